@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the window need. Idempotent.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libfmt-dev libcli11-dev
+  libsdl2-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev
+  libtweeny-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,285 @@
+#pragma once
+// The engine: owns the scenes, the per-frame passes, the modules (physics, tweens, animation,
+// cameras, rendering) and the frame loop.
+//
+// Engine::Step(realDelta) runs one frame, in this order:
+//   1. Apply a scene load requested during the previous frame.
+//   2. Time: unscaled delta = min(real delta, 1/3 s); delta = unscaled * timeScale.
+//   3. Pending Start()s, in execution order (a Start that enables further components runs theirs too).
+//   4. Fixed steps while the accumulated scaled time allows: FixedUpdate, then every module's
+//      PhysicsStep (transform sync, trigger callbacks), then routines waiting for the end of a
+//      physics step.
+//   5. Update.
+//   6. Routines resume (frame waits, scaled and real-time second waits, until/while conditions).
+//   7. Modules: TweenUpdate.
+//   8. Modules: AnimatorUpdate.
+//   9. LateUpdate.
+//  10. Modules: CameraUpdate.
+//  11. Modules: Render, then end-of-frame destruction (OnDisable, then OnDestroy, children first).
+//
+// Lifecycle rules:
+//   - Awake runs once, when the object is first active in hierarchy (at creation, or at its first
+//     activation); OnEnable follows it at once if the component is enabled.
+//   - Creating a scene (or instantiating, or activating a subtree) gives the components that
+//     become active Awake+OnEnable in ascending execution order, ties in scene order.
+//   - Start runs once, in step 3 of the first frame in which the component is enabled and active.
+//   - Deactivation or disabling calls OnDisable; reactivation OnEnable. Only started, enabled
+//     components of active objects get FixedUpdate/Update/LateUpdate.
+//   - OnDestroy runs only for components whose Awake ran.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/pass_list.h"
+#include "platform/core/project_settings.h"
+#include "platform/core/scene.h"
+
+namespace engine {
+
+class Engine;
+class RoutineScheduler;
+class TypeRegistry;
+
+// A subsystem that hooks into the frame. Modules are owned by the engine and called in the
+// order they were added within each phase.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void PhysicsStep(float /*fixedDelta*/) {}
+    virtual void TweenUpdate() {}
+    virtual void AnimatorUpdate() {}
+    virtual void CameraUpdate() {}
+    virtual void Render() {}
+    // Before the objects of an unloading scene are destroyed / after a scene was created.
+    virtual void OnSceneUnloading(Scene&) {}
+    virtual void OnSceneLoaded(Scene&) {}
+    // A GameObject is about to be freed (after its OnDestroy callbacks).
+    virtual void OnObjectFreed(GameObject&) {}
+};
+
+// Builds scene `index` into `scene` (roots staged, not yet activated). Returns false on error;
+// the engine then discards the staged objects without calling anything on them.
+using SceneBuilder = std::function<bool(int index, Scene& scene)>;
+
+struct TimeState {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    float time = 0;               // scaled, at the start of the frame
+    float unscaledTime = 0;
+    float fixedTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float realtimeSinceStartup = 0;
+    float fixedAccumulator = 0;
+    int frameCount = 0;
+    bool inFixedStep = false;
+    std::uint64_t fixedStepCount = 0;
+    float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this thread's run. Exactly one engine exists at a time.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    void Step(float realDeltaSeconds);
+
+    TimeState& time() { return _time; }
+    ProjectSettings& project() { return _project; }
+    TypeRegistry& types() { return *_types; }
+    RoutineScheduler& routines() { return *_routines; }
+
+    // ---- modules ----
+    template <class M, class... Args>
+    M& AddModule(Args&&... args) {
+        auto m = std::make_unique<M>(std::forward<Args>(args)...);
+        M& ref = *m;
+        _moduleIndex[std::type_index(typeid(M))] = m.get();
+        _modules.push_back(std::move(m));
+        return ref;
+    }
+    template <class M>
+    M* FindModule() const {
+        auto it = _moduleIndex.find(std::type_index(typeid(M)));
+        return it == _moduleIndex.end() ? nullptr : static_cast<M*>(it->second);
+    }
+
+    // ---- objects ----
+    // A new active root object in the active scene.
+    GameObject* CreateGameObject(const std::string& name = "GameObject", Transform* parent = nullptr);
+    // Marks for destruction at the end of the frame; handles read null at once.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Destroys now: OnDisable, OnDestroy, free. Not allowed inside a callback of the object itself.
+    void DestroyImmediate(GameObject* object);
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Copies a template (a prefab root or a scene object): every component, field and child.
+    // References inside the template point into the copy; outside references are kept. The copy
+    // gets Awake/OnEnable before this returns when it ends up active in hierarchy.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false);
+
+    // ---- scenes ----
+    void SetSceneBuilder(SceneBuilder builder) { _sceneBuilder = std::move(builder); }
+    // Takes effect at the start of the next frame.
+    void LoadScene(int buildIndex);
+    // Applies a pending load now (used by the program before its first frame and by tests).
+    bool ApplyPendingSceneLoad();
+    bool lastSceneLoadFailed() const { return _lastLoadFailed; }
+    Scene& activeScene() { return *_activeScene; }
+    Scene& keptAliveScene() { return *_keptAlive; }
+    // Builds a scene from an already staged set of roots (the content loader and tests).
+    void ActivateStaged(Scene& scene, const std::vector<GameObject*>& roots);
+
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    GameObject* FindGameObjectWithTag(const std::string& tag) const;
+    void ForEachRoot(const std::function<void(GameObject&)>& fn) const;
+
+    // OnApplicationPause(paused) on every live component (the app going to the background).
+    void RaiseApplicationPause(bool paused);
+
+    // Frame counter of destroyed objects waiting; for tests.
+    std::size_t pendingDestroyCount() const { return _destroyQueue.size(); }
+
+    // ---- internal: called by GameObject/Component ----
+    void OnComponentAdded(Component& c);
+    void OnObjectActivated(GameObject& root);
+    void OnObjectDeactivated(GameObject& root);
+    void OnComponentEnabledChanged(Component& c);
+    const ComponentTypeInfo* ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks);
+    std::uint64_t NextComponentSequence() { return ++_componentSequence; }
+    // Clone hook installed by the reflection layer (copies reflected fields and remaps refs).
+    using Cloner = std::function<GameObject*(const GameObject& original, Transform* parent)>;
+    void SetCloner(Cloner c) { _cloner = std::move(c); }
+
+private:
+    void RunPendingStarts();
+    void RunFixedSteps();
+    void ProcessDestroyQueue();
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void ActivateComponents(std::vector<Component*>& list);
+    void CollectActivating(GameObject& o, std::vector<Component*>& out);
+    void CollectDeactivating(GameObject& o, std::vector<Component*>& out);
+    void MarkDestroying(GameObject& o);
+    void DestroyTreeNow(GameObject& o);
+    void CallDestroyCallbacks(GameObject& o);
+    void UnloadScene(Scene& scene);
+    std::vector<Component*>& AcquireScratch();
+    void ReleaseScratch();
+
+    TimeState _time;
+    ProjectSettings _project;
+    std::unique_ptr<TypeRegistry> _types;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::vector<std::unique_ptr<EngineModule>> _modules;
+    std::unordered_map<std::type_index, EngineModule*> _moduleIndex;
+    std::unordered_map<std::type_index, std::unique_ptr<ComponentTypeInfo>> _implicitTypes;
+
+    std::unique_ptr<Scene> _activeScene;
+    std::unique_ptr<Scene> _keptAlive;
+    SceneBuilder _sceneBuilder;
+    Cloner _cloner;
+    int _pendingScene = -1;
+    bool _lastLoadFailed = false;
+
+    PassList _fixedPass{0};
+    PassList _updatePass{1};
+    PassList _latePass{2};
+    std::vector<Component*> _pendingStarts;
+    std::vector<Component*> _startBatch;
+    std::vector<GameObject*> _destroyQueue;
+    std::vector<Component*> _destroyComponentQueue;
+    std::deque<std::vector<Component*>> _scratch;
+    std::size_t _scratchDepth = 0;
+    std::uint64_t _componentSequence = 0;
+    double _realtime = 0;
+};
+
+// Free functions in the manner game code expects.
+inline GameObject* CreateGameObject(const std::string& name = "GameObject", Transform* parent = nullptr) {
+    return Engine::Current().CreateGameObject(name, parent);
+}
+inline void Destroy(GameObject* o) { Engine::Current().Destroy(o); }
+inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
+inline void DontDestroyOnLoad(GameObject* o) { Engine::Current().DontDestroyOnLoad(o); }
+template <class T>
+T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
+    return Engine::Current().Instantiate(original, parent, worldPositionStays);
+}
+
+// engine::Time: read-only view of the frame clock (plus timeScale).
+struct Time {
+    static float deltaTime() { return Engine::Current().time().deltaTime; }
+    static float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+    static float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
+    static float time() { return Engine::Current().time().time; }
+    static float unscaledTime() { return Engine::Current().time().unscaledTime; }
+    static float realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
+    static int frameCount() { return Engine::Current().time().frameCount; }
+    static float timeScale() { return Engine::Current().time().timeScale; }
+    static void SetTimeScale(float s) { Engine::Current().time().timeScale = s < 0 ? 0 : s; }
+    static void SetFixedDeltaTime(float s) { Engine::Current().time().fixedDeltaTime = s; }
+};
+
+template <class T>
+T* Engine::Instantiate(const T& original, Transform* parent, bool worldPositionStays) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        GameObject* copy = Instantiate(static_cast<const GameObject&>(original), parent, worldPositionStays);
+        return copy;
+    } else {
+        const GameObject& src = original.gameObject();
+        // Find the index of the component within its object to pick the same one in the copy.
+        int index = 0;
+        for (auto& c : src.components()) {
+            if (c.get() == &original) break;
+            ++index;
+        }
+        GameObject* copy = Instantiate(src, parent, worldPositionStays);
+        if (!copy || index >= static_cast<int>(copy->components().size())) return nullptr;
+        return dynamic_cast<T*>(copy->components()[index].get());
+    }
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const Scene* s : {_activeScene.get(), _keptAlive.get()})
+        for (auto& root : s->roots())
+            if (!root->_destroying) root->GetComponentsInChildren<T>(out, includeInactive);
+    if (!includeInactive)
+        std::erase_if(out, [](T* t) {
+            if constexpr (std::is_base_of_v<Component, T>)
+                return !t->isActiveAndEnabled();
+            else
+                return false;
+        });
+    return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace engine

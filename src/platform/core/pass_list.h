@@ -1,0 +1,37 @@
+#pragma once
+// One per-frame pass (FixedUpdate, Update or LateUpdate): the live components that override it,
+// ordered by (execution order, creation sequence).
+//
+// Changes made while the pass runs are safe: a removed component's slot is nulled and skipped,
+// an added one waits in a side list and joins (sorted in) when the next traversal begins, so it
+// runs from the next pass on. Compaction and merging only happen between traversals, and reuse
+// their vectors, so a steady state allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class PassList {
+public:
+    explicit PassList(int slot) : _slot(slot) {}
+    void Add(Component& c);
+    void Remove(Component& c);
+    // Calls fn on every component of the pass, in order.
+    template <class Fn>
+    void Run(Fn&& fn);
+    std::size_t size() const { return _items.size() + _added.size() - _removedCount; }
+
+private:
+    void Merge();
+    int _slot;
+    std::vector<Component*> _items;
+    std::vector<Component*> _added;
+    std::vector<Component*> _merged;
+    std::size_t _removedCount = 0;
+    int _running = 0;
+};
+
+}  // namespace engine

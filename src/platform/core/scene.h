@@ -1,0 +1,35 @@
+#pragma once
+// A scene: the roots it owns, its build index and name.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return _name; }
+    int buildIndex() const { return _buildIndex; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
+
+    // Takes ownership of a root (not yet activated: the caller activates).
+    GameObject* AddRoot(std::unique_ptr<GameObject> root);
+    // Releases ownership of a root object.
+    std::unique_ptr<GameObject> DetachRoot(GameObject* root);
+
+private:
+    friend class Engine;
+    std::string _name;
+    int _buildIndex;
+    std::vector<std::unique_ptr<GameObject>> _roots;
+};
+
+}  // namespace engine
