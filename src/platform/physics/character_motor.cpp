@@ -1,0 +1,102 @@
+#include "platform/physics/character_motor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics {
+
+namespace {
+
+constexpr int kMaxSlides = 5;
+constexpr float kMinMove = 1e-5f;
+constexpr float kCeilingNormalY = -0.7f;
+
+// Tries to climb onto a ledge no higher than stepOffset: up, across, down onto walkable ground.
+// Returns false (and leaves `pos` alone) when the ledge is too high or the landing not walkable.
+bool TryStep(CollisionWorld& world, BodyId self, glm::vec3& pos, const glm::vec3& horizontal, float stepOffset,
+             float skin, float cosSlope) {
+    SweepHit h;
+    float up = stepOffset;
+    if (world.Sweep(self, pos, glm::vec3(0, stepOffset, 0), h)) up = std::max(0.0f, h.fraction * stepOffset - skin);
+    if (up <= skin) return false;
+    glm::vec3 raised = pos + glm::vec3(0, up, 0);
+    float len = glm::length(horizontal);
+    glm::vec3 across = horizontal;
+    if (world.Sweep(self, raised, horizontal, h)) {
+        float travel = std::max(0.0f, h.fraction * len - skin);
+        if (travel <= skin) return false;  // still blocked: a wall, not a step
+        across = horizontal * (travel / len);
+    }
+    glm::vec3 over = raised + across;
+    float drop = up + skin;
+    if (!world.Sweep(self, over, glm::vec3(0, -drop, 0), h) || h.normal.y < cosSlope) return false;
+    pos = over + glm::vec3(0, -std::max(0.0f, h.fraction * drop - skin), 0);
+    return true;
+}
+
+}  // namespace
+
+MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& position, const glm::vec3& motion,
+                        const MotorParams& params) {
+    const float cosSlope = std::cos(glm::radians(std::clamp(params.slopeLimit, 0.0f, 90.0f)));
+    const float skin = std::max(0.0f, params.skinWidth);
+    MotorResult r;
+    float groundY = -2.0f;
+    // Something may have moved into the capsule since the last move.
+    glm::vec3 pos = position + world.Depenetrate(self, position, groundY);
+    bool startedGrounded = groundY >= cosSlope;
+
+    glm::vec3 remaining = motion;
+    bool stepped = false;
+    for (int i = 0; i < kMaxSlides; ++i) {
+        float len = glm::length(remaining);
+        if (len < kMinMove) break;
+        glm::vec3 dir = remaining / len;
+        SweepHit h;
+        if (!world.Sweep(self, pos, remaining, h)) {
+            pos += remaining;
+            break;
+        }
+        float travel = std::max(0.0f, h.fraction * len - skin);
+        pos += dir * travel;
+        remaining -= dir * travel;
+        const glm::vec3& n = h.normal;
+        if (n.y >= cosSlope) {
+            r.flags |= kCollidedBelow;
+            // Standing on walkable ground: the vertical part is spent, the rest follows the slope.
+            remaining.y = 0;
+            remaining -= n * glm::dot(remaining, n);
+            continue;
+        }
+        if (n.y <= kCeilingNormalY) {
+            r.flags |= kCollidedAbove;
+        } else {
+            r.flags |= kCollidedSides;
+            glm::vec3 horizontal(remaining.x, 0, remaining.z);
+            if (!stepped && params.stepOffset > 0 && (startedGrounded || (r.flags & kCollidedBelow)) &&
+                glm::length(horizontal) > kMinMove &&
+                TryStep(world, self, pos, horizontal, params.stepOffset, skin, cosSlope)) {
+                stepped = true;
+                r.flags |= kCollidedBelow;
+                remaining = glm::vec3(0.0f);  // the step used up the horizontal motion
+                continue;
+            }
+        }
+        remaining -= n * glm::dot(remaining, n);
+        // A steep surface never lifts the character.
+        if (n.y > 0 && remaining.y > 0) remaining.y = 0;
+    }
+
+    pos += world.Depenetrate(self, pos, groundY);
+    if (groundY >= cosSlope) r.flags |= kCollidedBelow;
+    if (!(r.flags & kCollidedBelow) && motion.y <= 0) {
+        // Walking on flat ground leaves a skin-width gap under the capsule; it still stands.
+        SweepHit h;
+        float probe = 2.0f * skin + 0.01f;
+        if (world.Sweep(self, pos, glm::vec3(0, -probe, 0), h) && h.normal.y >= cosSlope) r.flags |= kCollidedBelow;
+    }
+    r.position = pos;
+    return r;
+}
+
+}  // namespace engine::physics

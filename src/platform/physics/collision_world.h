@@ -1,0 +1,193 @@
+#pragma once
+// CollisionWorld: the engine's wrapper around a Bullet collision world (btCollisionWorld on a
+// btDbvtBroadphase, no dynamics). It knows bodies (a convex shape at a pose, a layer, a trigger
+// flag, a pairing group and an opaque user pointer), keeps the set of overlapping trigger pairs,
+// and answers overlap, ray and capsule-sweep queries. It knows nothing of components: the
+// physics module maps bodies to colliders.
+//
+// Trigger pairs are re-evaluated only for bodies that moved (or changed shape, layer or trigger
+// flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A pair
+// is eligible when at least one side is a trigger, the layers collide in the matrix and the two
+// bodies are in different groups.
+//
+// Queries never allocate: candidates come from the broadphase's AABB tree (its traversal stack
+// lives on the C++ stack), the narrow test from Bullet's pooled collision algorithms.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+class btCollisionWorld;
+class btCollisionObject;
+class btConvexInternalShape;
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btOverlappingPairCache;
+
+namespace engine::physics {
+
+using BodyId = std::int32_t;
+inline constexpr BodyId kNoBody = -1;
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+enum class ShapeType : std::uint8_t { Box, Sphere, Capsule };
+
+// A shape in world units (scale already applied), centred on the body's pose.
+struct ShapeDesc {
+    ShapeType type = ShapeType::Box;
+    glm::vec3 halfExtents{0.5f};  // Box
+    float radius = 0.5f;          // Sphere, Capsule
+    float height = 2.0f;          // Capsule: total height, caps included (a sphere when <= 2 radius)
+    int axis = 1;                 // Capsule: 0 = X, 1 = Y, 2 = Z
+
+    friend bool operator==(const ShapeDesc&, const ShapeDesc&) = default;
+};
+
+struct BodyDesc {
+    ShapeDesc shape;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int layer = 0;
+    bool isTrigger = false;
+    // Bodies of the same group never pair (colliders on one moving body, or one object).
+    std::uint64_t group = 0;
+    void* user = nullptr;
+};
+
+struct TriggerEvent {
+    BodyId a;  // a trigger (the lower id when both are)
+    BodyId b;
+    bool enter;  // false: exit
+};
+
+struct RayHitInfo {
+    BodyId body = kNoBody;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+struct SweepHit {
+    BodyId body = kNoBody;
+    float fraction = 1.0f;  // of the motion
+    glm::vec3 normal{0.0f};  // from the obstacle toward the swept shape
+    glm::vec3 point{0.0f};
+};
+
+class CollisionWorld {
+public:
+    CollisionWorld();
+    ~CollisionWorld();
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
+
+    // collides[a] bit b set when layers a and b interact. Changing it re-evaluates every pair.
+    void SetCollisionMatrix(const std::array<std::uint32_t, 32>& matrix);
+    bool LayersCollide(int a, int b) const { return (_matrix[a & 31] >> (b & 31)) & 1u; }
+
+    BodyId Add(const BodyDesc& desc);
+    // Drops the body and every pair it was in, without exit events.
+    void Remove(BodyId id);
+    bool IsValid(BodyId id) const;
+
+    void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
+    void SetShape(BodyId id, const ShapeDesc& shape);
+    void SetLayer(BodyId id, int layer);
+    void SetTrigger(BodyId id, bool isTrigger);
+
+    void* User(BodyId id) const;
+    int Layer(BodyId id) const;
+    bool IsTrigger(BodyId id) const;
+    const ShapeDesc& Shape(BodyId id) const;
+    glm::vec3 Position(BodyId id) const;
+    glm::quat Rotation(BodyId id) const;
+    // Exact world bounds of the shape.
+    void Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const;
+    int BodyCount() const { return _liveBodies; }
+    // Every live body id, for brute-force comparisons and debug views.
+    template <class F>
+    void ForEachBody(F&& f) const {
+        for (BodyId i = 0; i < static_cast<BodyId>(_bodies.size()); ++i)
+            if (_bodies[i].object) f(i);
+    }
+
+    // Re-evaluates the pairs of every body changed since the last call and returns the enter and
+    // exit events, exits first. The span is valid until the next call that changes the world.
+    std::span<const TriggerEvent> UpdateTriggers();
+    bool InPair(BodyId a, BodyId b) const;
+    std::size_t PairCount() const { return _pairs.size(); }
+
+    // Bodies overlapping the shape, at most `capacity` written to `out` (the count written is
+    // returned). Layers outside `layerMask` and, unless asked for, triggers are skipped.
+    int OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation, BodyId* out,
+                   int capacity, std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    int OverlapSphere(const glm::vec3& center, float radius, BodyId* out, int capacity,
+                      std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // Narrow overlap test of a shape at a pose against one body (used by the queries and by
+    // brute-force peers in benchmarks).
+    bool ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& position, const glm::quat& rotation, BodyId body);
+
+    // Closest hit along the ray within maxDistance (direction need not be unit length).
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RayHitInfo& hit,
+                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
+
+    // Sweeps the shape of `self` (at `from`, the body's rotation) by `motion` against solid bodies
+    // whose layers collide with self's layer. Hits on surfaces the motion leaves (normal along the
+    // motion) are ignored, so a shape resting on the ground can walk off it.
+    bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit);
+    // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
+    // correction applied; `groundNormalY` gets the largest upward normal component seen.
+    glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, float& groundNormalY, int iterations = 4);
+
+    btCollisionWorld& bullet() { return *_world; }
+
+private:
+    struct Body {
+        btCollisionObject* object = nullptr;  // owned; null for a free slot
+        btConvexInternalShape* shape = nullptr;  // owned
+        ShapeDesc desc;
+        void* user = nullptr;
+        std::uint64_t group = 0;
+        int layer = 0;
+        int pairCount = 0;
+        bool trigger = false;
+        bool moved = false;
+        glm::vec3 min{0.0f}, max{0.0f};
+    };
+    void MarkMoved(BodyId id);
+    bool Eligible(const Body& a, const Body& b) const;
+    bool Narrow(BodyId a, BodyId b);
+    void ErasePairsOf(BodyId id);
+    template <class Collect>
+    void QueryAabb(const glm::vec3& min, const glm::vec3& max, Collect&& collect) const;
+    int OverlapShape(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation, BodyId* out,
+                     int capacity, std::uint32_t layerMask, bool includeTriggers);
+
+    std::unique_ptr<btCollisionConfiguration> _config;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btOverlappingPairCache> _pairCache;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btCollisionWorld> _world;
+
+    std::vector<Body> _bodies;
+    std::vector<BodyId> _free;
+    int _liveBodies = 0;
+    std::array<std::uint32_t, 32> _matrix{};
+
+    // Sorted keys (lo << 32 | hi) of overlapping eligible pairs.
+    std::vector<std::uint64_t> _pairs;
+    std::vector<std::uint64_t> _kept;
+    std::vector<std::uint64_t> _found;
+    std::vector<std::uint64_t> _merged;
+    std::vector<BodyId> _moved;
+    std::vector<BodyId> _candidates;
+    std::vector<TriggerEvent> _events;
+};
+
+}  // namespace engine::physics

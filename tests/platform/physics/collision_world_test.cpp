@@ -1,0 +1,266 @@
+// The collision world on its own: trigger pairs, layer filtering, overlap queries, rays and the
+// capsule motor, without the engine.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/physics/character_motor.h"
+#include "platform/physics/collision_world.h"
+
+namespace engine::physics {
+namespace {
+
+BodyDesc Box(glm::vec3 pos, glm::vec3 half, bool trigger = false, int layer = 0, std::uint64_t group = 0) {
+    BodyDesc d;
+    d.shape.type = ShapeType::Box;
+    d.shape.halfExtents = half;
+    d.position = pos;
+    d.isTrigger = trigger;
+    d.layer = layer;
+    d.group = group;
+    return d;
+}
+
+BodyDesc Capsule(glm::vec3 pos, float radius = 0.5f, float height = 2.0f, int layer = 0, std::uint64_t group = 0) {
+    BodyDesc d;
+    d.shape.type = ShapeType::Capsule;
+    d.shape.radius = radius;
+    d.shape.height = height;
+    d.position = pos;
+    d.layer = layer;
+    d.group = group;
+    return d;
+}
+
+struct Recorded {
+    BodyId a, b;
+    bool enter;
+};
+
+std::vector<Recorded> Step(CollisionWorld& w) {
+    std::vector<Recorded> out;
+    for (const TriggerEvent& e : w.UpdateTriggers()) out.push_back({e.a, e.b, e.enter});
+    return out;
+}
+
+TEST(CollisionWorldTriggers, CapsuleWalkingThroughBoxEntersOnceAndExitsOnce) {
+    CollisionWorld w;
+    BodyId trigger = w.Add(Box({0, 1, 0}, {1, 1, 1}, true, 0, 1));
+    BodyId body = w.Add(Capsule({-5, 1, 0}, 0.5f, 2.0f, 0, 2));
+    int enters = 0, exits = 0;
+    for (float x = -5; x <= 5; x += 0.25f) {
+        w.SetPose(body, {x, 1, 0}, glm::quat(1, 0, 0, 0));
+        for (auto& e : Step(w)) {
+            EXPECT_EQ(e.a, trigger);  // the trigger side comes first
+            EXPECT_EQ(e.b, body);
+            (e.enter ? enters : exits)++;
+            if (e.enter) {
+                EXPECT_NEAR(x, -1.5f, 0.26f);
+            } else {
+                EXPECT_NEAR(x, 1.5f, 0.26f);
+            }
+        }
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+}
+
+TEST(CollisionWorldTriggers, BodyRemovedInsideDropsItsPairsWithoutExit) {
+    CollisionWorld w;
+    BodyId trigger = w.Add(Box({0, 0, 0}, {2, 2, 2}, true, 0, 1));
+    BodyId a = w.Add(Capsule({0, 0, 0}, 0.5f, 2.0f, 0, 2));
+    BodyId b = w.Add(Capsule({0.5f, 0, 0}, 0.5f, 2.0f, 0, 3));
+    EXPECT_EQ(Step(w).size(), 2u);
+    w.Remove(a);
+    EXPECT_FALSE(w.InPair(trigger, a));
+    EXPECT_TRUE(Step(w).empty());
+    // The slot is recycled by a body far away: no stale pair or event for it.
+    BodyId c = w.Add(Capsule({50, 0, 0}, 0.5f, 2.0f, 0, 4));
+    EXPECT_TRUE(Step(w).empty());
+    w.Remove(trigger);
+    w.SetPose(b, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_TRUE(Step(w).empty());
+    EXPECT_EQ(w.PairCount(), 0u);
+    (void)c;
+}
+
+TEST(CollisionWorldTriggers, PairEligibilityFollowsTriggerFlagLayersAndGroups) {
+    struct Case {
+        const char* name;
+        bool aTrigger, bTrigger;
+        int aLayer, bLayer;
+        std::uint64_t aGroup, bGroup;
+        bool matrixBlocks;  // clear bit (aLayer, bLayer) in the matrix
+        bool expectPair;
+    };
+    const Case cases[] = {
+        {"trigger vs solid", true, false, 0, 0, 1, 2, false, true},
+        {"trigger vs trigger", true, true, 0, 0, 1, 2, false, true},
+        {"solid vs solid", false, false, 0, 0, 1, 2, false, false},
+        {"layers that collide", true, false, 3, 5, 1, 2, false, true},
+        {"layers the matrix separates", true, false, 3, 5, 1, 2, true, false},
+        {"same group", true, false, 0, 0, 7, 7, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionWorld w;
+        if (c.matrixBlocks) {
+            std::array<std::uint32_t, 32> m;
+            m.fill(0xffffffffu);
+            m[c.aLayer] &= ~(1u << c.bLayer);
+            m[c.bLayer] &= ~(1u << c.aLayer);
+            w.SetCollisionMatrix(m);
+        }
+        BodyId a = w.Add(Box({0, 0, 0}, {1, 1, 1}, c.aTrigger, c.aLayer, c.aGroup));
+        BodyId b = w.Add(Box({0.5f, 0, 0}, {1, 1, 1}, c.bTrigger, c.bLayer, c.bGroup));
+        auto events = Step(w);
+        EXPECT_EQ(w.InPair(a, b), c.expectPair);
+        EXPECT_EQ(events.size(), c.expectPair ? 1u : 0u);
+    }
+}
+
+TEST(CollisionWorldTriggers, MatrixChangeReevaluatesStaticPairs) {
+    CollisionWorld w;
+    BodyId a = w.Add(Box({0, 0, 0}, {1, 1, 1}, true, 1, 1));
+    BodyId b = w.Add(Box({0, 0, 0}, {1, 1, 1}, false, 2, 2));
+    ASSERT_EQ(Step(w).size(), 1u);
+    std::array<std::uint32_t, 32> m;
+    m.fill(0xffffffffu);
+    m[1] &= ~(1u << 2);
+    m[2] &= ~(1u << 1);
+    w.SetCollisionMatrix(m);
+    auto events = Step(w);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].enter);
+    EXPECT_FALSE(w.InPair(a, b));
+}
+
+TEST(CollisionWorldTriggers, RotatedAndRoundShapesUseTheNarrowTest) {
+    CollisionWorld w;
+    // A box turned 45 degrees about Y: its bounds reach x = 1.414, the box itself only touches
+    // the sphere placed in the corner gap when the sphere is close enough.
+    BodyDesc turned = Box({0, 0, 0}, {1, 1, 1}, true, 0, 1);
+    turned.rotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+    BodyId box = w.Add(turned);
+    BodyDesc s;
+    s.shape.type = ShapeType::Sphere;
+    s.shape.radius = 0.2f;
+    s.position = {1.3f, 0, 1.3f};  // inside the bounds, outside the box
+    s.group = 2;
+    BodyId sphere = w.Add(s);
+    Step(w);
+    EXPECT_FALSE(w.InPair(box, sphere));
+    w.SetPose(sphere, {0.75f, 0, 0.75f}, glm::quat(1, 0, 0, 0));
+    Step(w);
+    EXPECT_TRUE(w.InPair(box, sphere));
+}
+
+TEST(CollisionWorldQueries, OverlapReportsAtMostCapacity) {
+    CollisionWorld w;
+    for (int i = 0; i < 200; ++i) w.Add(Box({float(i % 20), 0, float(i / 20)}, {0.4f, 0.4f, 0.4f}));
+    BodyId out[128];
+    EXPECT_EQ(w.OverlapBox({10, 0, 5}, {20, 1, 20}, glm::quat(1, 0, 0, 0), out, 128), 128);
+    EXPECT_EQ(w.OverlapSphere({10, 0, 5}, 50.0f, out, 128), 128);
+    EXPECT_EQ(w.OverlapBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, glm::quat(1, 0, 0, 0), out, 128), 1);
+    EXPECT_EQ(w.OverlapBox({0, 5, 0}, {0.5f, 0.5f, 0.5f}, glm::quat(1, 0, 0, 0), out, 128), 0);
+}
+
+TEST(CollisionWorldQueries, OverlapFiltersLayersTriggersAndShape) {
+    CollisionWorld w;
+    BodyId solid = w.Add(Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, 3));
+    BodyId trig = w.Add(Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, true, 4));
+    BodyId out[8];
+    EXPECT_EQ(w.OverlapBox({0, 0, 0}, {1, 1, 1}, glm::quat(1, 0, 0, 0), out, 8, 1u << 3), 1);
+    EXPECT_EQ(out[0], solid);
+    EXPECT_EQ(w.OverlapBox({0, 0, 0}, {1, 1, 1}, glm::quat(1, 0, 0, 0), out, 8, 1u << 4), 1);
+    EXPECT_EQ(out[0], trig);
+    EXPECT_EQ(w.OverlapBox({0, 0, 0}, {1, 1, 1}, glm::quat(1, 0, 0, 0), out, 8, kAllLayers, false), 1);
+    // A sphere of radius 1 around the corner region misses the box (corner distance 0.5*sqrt(3)
+    // from the box centre is 0.87; the sphere centre sits 2.2 away along the diagonal).
+    EXPECT_EQ(w.OverlapSphere({1.27f, 1.27f, 1.27f}, 1.0f, out, 8), 0);
+    EXPECT_EQ(w.OverlapSphere({1.0f, 1.0f, 1.0f}, 1.0f, out, 8), 2);
+}
+
+TEST(CollisionWorldQueries, RaycastFindsClosestHitWithinRange) {
+    CollisionWorld w;
+    BodyId ground = w.Add(Box({0, -0.5f, 0}, {50, 0.5f, 50}));
+    BodyId crate = w.Add(Box({0, 1, 5}, {0.5f, 0.5f, 0.5f}, false, 6));
+    RayHitInfo hit;
+    ASSERT_TRUE(w.Raycast({0, 1, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.body, crate);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_FALSE(w.Raycast({0, 1, 0}, {0, 0, 1}, 4.0f, hit));
+    EXPECT_FALSE(w.Raycast({0, 1, 0}, {0, 0, 1}, 100, hit, ~(1u << 6)));
+    ASSERT_TRUE(w.Raycast({3, 10, 3}, {0, -2, 0}, 1e30f, hit));
+    EXPECT_EQ(hit.body, ground);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+}
+
+class MotorTest : public ::testing::Test {
+protected:
+    CollisionWorld w;
+    MotorParams params;
+    BodyId ground = w.Add(Box({0, -0.5f, 0}, {50, 0.5f, 50}));
+    BodyId self = kNoBody;
+    void SetUp() override { self = w.Add(Capsule({0, 1.1f, 0}, 0.5f, 2.0f, 0, 99)); }
+};
+
+TEST_F(MotorTest, FallsToTheGroundAndReportsGrounded) {
+    glm::vec3 pos(0, 6, 0);
+    w.SetPose(self, pos, glm::quat(1, 0, 0, 0));
+    MotorResult r = MoveCapsule(w, self, pos, {0, -9.81f, 0}, params);
+    EXPECT_TRUE(r.grounded());
+    EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 0.03f);
+    // Walking on with no vertical motion keeps it grounded and level.
+    r = MoveCapsule(w, self, r.position, {0.2f, 0, 0}, params);
+    EXPECT_TRUE(r.grounded());
+    EXPECT_NEAR(r.position.x, 0.2f, 1e-3f);
+    EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 0.03f);
+    // In the air and not falling: not grounded.
+    r = MoveCapsule(w, self, {0, 5, 0}, {0.1f, 0, 0}, params);
+    EXPECT_FALSE(r.grounded());
+}
+
+TEST_F(MotorTest, SlidesAlongAWallAndStaysOutOfIt) {
+    w.Add(Box({2, 1, 0}, {0.5f, 2, 20}));  // wall face at x = 1.5
+    glm::vec3 pos(0, 1.1f, 0);
+    const glm::vec3 diagonal = glm::normalize(glm::vec3(1, 0, 1)) * 0.2f;
+    MotorResult r;
+    for (int i = 0; i < 50; ++i) {
+        r = MoveCapsule(w, self, pos, diagonal + glm::vec3(0, -0.5f, 0), params);
+        pos = r.position;
+        EXPECT_LE(pos.x, 1.5f - 0.5f + 1e-3f) << "step " << i;
+    }
+    EXPECT_TRUE(r.flags & kCollidedSides);
+    EXPECT_GT(pos.x, 1.0f - params.skinWidth - 0.02f);
+    EXPECT_GT(pos.z, 5.0f);  // kept sliding along the wall
+    EXPECT_NEAR(pos.y, 1.0f + params.skinWidth, 0.05f);
+}
+
+TEST_F(MotorTest, PushedOutWhenSomethingMovedIntoIt) {
+    BodyId crate = w.Add(Box({0.6f, 1, 0}, {0.5f, 0.5f, 0.5f}));
+    MotorResult r = MoveCapsule(w, self, {0, 1.1f, 0}, {0, 0, 0}, params);
+    EXPECT_LE(r.position.x, 0.6f - 0.5f - 0.5f + 1e-2f);
+    (void)crate;
+}
+
+TEST_F(MotorTest, ClimbsAStepBelowStepOffsetButNotAHigherOne) {
+    w.Add(Box({3, 0.1f, 0}, {1, 0.1f, 5}));   // 0.2 high, from x = 2
+    w.Add(Box({3, 0.5f, 8}, {1, 0.5f, 2}));   // 1.0 high, at z = 8 (its own lane)
+    glm::vec3 pos(0, 1.1f, 0);
+    for (int i = 0; i < 40; ++i) pos = MoveCapsule(w, self, pos, {0.1f, -0.3f, 0}, params).position;
+    EXPECT_GT(pos.x, 2.5f);
+    EXPECT_NEAR(pos.y, 1.2f + params.skinWidth, 0.05f);
+
+    glm::vec3 other(0, 1.1f, 8);
+    w.SetPose(self, other, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 40; ++i) other = MoveCapsule(w, self, other, {0.1f, -0.3f, 0}, params).position;
+    EXPECT_LT(other.x, 1.5f);
+    EXPECT_NEAR(other.y, 1.0f + params.skinWidth, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine::physics
