@@ -184,6 +184,7 @@ private:
     void DestroyTreeNow(GameObject& o);
     void CallDestroyCallbacks(GameObject& o);
     void UnloadScene(Scene& scene);
+    void StopRoutinesInTree(GameObject& o);
     std::vector<Component*>& AcquireScratch();
     void ReleaseScratch();
 

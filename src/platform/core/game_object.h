@@ -54,6 +54,10 @@ public:
     // Built into a scene (as opposed to a template held by the asset database).
     bool isInWorld() const { return _inWorld; }
 
+    // Staging (content loader, cloner): adopts a child without running callbacks; the caller
+    // activates the finished tree (Engine::ActivateStaged).
+    GameObject* AdoptStagedChild(std::unique_ptr<GameObject> child);
+
     static constexpr int kMaxLayer = 31;
 
 private:

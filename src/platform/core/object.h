@@ -10,12 +10,14 @@
 
 namespace engine {
 
+class Object;
+
 namespace detail {
 // Liveness slots: a slot's generation changes when its object is destroyed, so every handle that
 // recorded the old generation reads dead. Slots are reused through a free list; only the main
 // thread touches the table.
 struct ObjectSlot {
-    class Object* object = nullptr;
+    Object* object = nullptr;
     std::uint32_t generation = 1;
 };
 class ObjectTable {

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
+#include "platform/core/component.h"
 
-class Component;
+namespace engine {
 
 class PassList {
 public:
@@ -33,5 +33,17 @@ private:
     std::size_t _removedCount = 0;
     int _running = 0;
 };
+
+template <class Fn>
+void PassList::Run(Fn&& fn) {
+    // Only the outermost traversal reshapes the list; a nested one (a pass triggered from inside
+    // a callback) walks the same items.
+    if (_running == 0) Merge();
+    ++_running;
+    const std::size_t n = _items.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = _items[i]) fn(*c);
+    --_running;
+}
 
 }  // namespace engine

@@ -1,0 +1,79 @@
+#include <cstdio>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/log.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+int CountObjects(const engine::GameObject& o) {
+    int n = 1;
+    for (auto& c : o.children()) n += CountObjects(*c);
+    return n;
+}
+}  // namespace
+
+int RunHeadless(const Options& opts) {
+    SessionConfig config;
+    config.contentDir = opts.contentDir;
+    config.dataDir = opts.dataDir;
+    config.seed = opts.seed;
+    Session session(config);
+    if (!session.ok()) return 2;
+    if (!session.Boot()) {
+        std::fprintf(stderr, "the start scene failed to load\n");
+        return 2;
+    }
+    auto& e = session.engine();
+    int lastScene = e.activeScene().buildIndex();
+    std::printf("scene %d \"%s\" loaded\n", lastScene, e.activeScene().name().c_str());
+    for (int frame = 0; frame < opts.frames; ++frame) {
+        session.Step(opts.dt);
+        if (e.lastSceneLoadFailed()) {
+            std::fprintf(stderr, "frame %d: a scene failed to load\n", frame);
+            return 2;
+        }
+        if (e.activeScene().buildIndex() != lastScene) {
+            lastScene = e.activeScene().buildIndex();
+            std::printf("frame %d: scene %d \"%s\" loaded\n", e.time().frameCount, lastScene,
+                        e.activeScene().name().c_str());
+        }
+    }
+    session.Pause();
+    int objects = 0;
+    e.ForEachRoot([&](engine::GameObject& r) { objects += CountObjects(r); });
+    std::printf("summary: frames=%d game_time=%.2fs scene=\"%s\" objects=%d\n", e.time().frameCount, e.time().time,
+                e.activeScene().name().c_str(), objects);
+    return 0;
+}
+
+int RunValidate(const Options& opts) {
+    engine::Engine e;
+    RegisterAllTypes(e.types());
+    engine::InstallStandardModules(e);
+    fs::path root = opts.contentDir.empty() ? DefaultContentDir() : fs::path(opts.contentDir);
+    auto errors = engine::ValidateContent(e, root);
+    for (auto& err : errors) std::fprintf(stderr, "%s\n", err.c_str());
+    if (!errors.empty()) {
+        std::fprintf(stderr, "content check failed: %zu error(s) in %s\n", errors.size(), root.string().c_str());
+        return 1;
+    }
+    std::printf("content ok: %s\n", root.string().c_str());
+    return 0;
+}
+
+bool WindowAvailable() {
+#ifdef TIMBERHAVEN_HAS_WINDOW
+    return true;
+#else
+    return false;
+#endif
+}
+
+int RunWindow(const Options& opts) { return RunHeadless(opts); }
+
+}  // namespace app

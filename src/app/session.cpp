@@ -1,0 +1,52 @@
+#include "app/session.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "foundation/register_types.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/random.h"
+#include "platform/storage/files.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+    engine::RegisterPlatformTypes(registry);
+    game::RegisterGameTypes(registry);
+}
+
+fs::path DefaultContentDir() {
+    if (const char* env = std::getenv("TIMBERHAVEN_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (fs::exists(dir / "content" / "project.json", ec)) return dir / "content";
+    }
+#ifdef TIMBERHAVEN_DEFAULT_CONTENT
+    return TIMBERHAVEN_DEFAULT_CONTENT;
+#else
+    return "content";
+#endif
+}
+
+Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine::Engine>()) {
+    // Statics are reset by the engine's construction: set process-wide state after it.
+    if (!config.dataDir.empty()) engine::files::SetDataDirOverride(config.dataDir);
+    engine::Random::InitState(static_cast<int>(config.seed));
+    RegisterAllTypes(_engine->types());
+    engine::InstallStandardModules(*_engine);
+    _content = engine::InstallContent(*_engine, config.contentDir.empty() ? DefaultContentDir() : config.contentDir);
+}
+
+Session::~Session() = default;
+
+bool Session::Boot() {
+    if (!_content) return false;
+    _engine->LoadScene(0);
+    return _engine->ApplyPendingSceneLoad();
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// One run of the game: an engine with every type registered, the standard modules and the
+// content installed, the data folder and the random seed set. The program and the integration
+// tests both go through here.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/reflect/content.h"
+
+namespace app {
+
+struct SessionConfig {
+    std::filesystem::path contentDir;  // empty: DefaultContentDir()
+    std::filesystem::path dataDir;     // empty: the usual data folder
+    std::uint32_t seed = 1;
+};
+
+class Session {
+public:
+    explicit Session(const SessionConfig& config);
+    ~Session();
+
+    // False when the project could not be loaded (errors logged).
+    bool ok() const { return _content != nullptr; }
+    engine::Engine& engine() { return *_engine; }
+    engine::ContentModule& content() { return *_content; }
+
+    // Requests the start scene and applies it before the first frame.
+    bool Boot();
+    void Step(float dt) { _engine->Step(dt); }
+    // The app going to the background (saves), as at the end of a headless run.
+    void Pause() { _engine->RaiseApplicationPause(true); }
+
+private:
+    std::unique_ptr<engine::Engine> _engine;
+    engine::ContentModule* _content = nullptr;
+};
+
+// Where the content folder is when --content is not given: $TIMBERHAVEN_CONTENT, then a
+// content/ folder beside or above the executable, then the source tree's.
+std::filesystem::path DefaultContentDir();
+
+// Registers every type of the engine layer and of the game.
+void RegisterAllTypes(engine::TypeRegistry& registry);
+
+}  // namespace app

@@ -1,0 +1,9 @@
+#include "foundation/boot.h"
+
+namespace game {
+
+void DontDestroyOnLoad::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+
+void GameplaySceneLoader::Start() { engine::Engine::Current().LoadScene(_startSceneIndex); }
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#include "platform/core/game_object.h"
+
+#include <cassert>
+
+#include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
+#include "platform/services/log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    t->_gameObject = this;
+    t->SetName(Name());
+    _transform = t.get();
+    _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order of addition (the Transform last).
+    _children.clear();
+    while (!_components.empty()) _components.pop_back();
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* o = this;
+    while (o->_parent) o = o->_parent;
+    return o->_scene;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > kMaxLayer) {
+        Log::Error("GameObject.SetLayer: layer out of range 0..31", this);
+        return;
+    }
+    _layer = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    if (_destroying) {
+        _activeSelf = active;
+        return;
+    }
+    bool parentActive = _parent ? _parent->_activeInHierarchy : _inWorld;
+    bool was = _activeInHierarchy;
+    _activeSelf = active;
+    bool now = active && parentActive;
+    if (now == was || !Engine::HasCurrent()) return;
+    if (now)
+        Engine::Current().OnObjectActivated(*this);
+    else
+        Engine::Current().OnObjectDeactivated(*this);
+}
+
+Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, const ComponentTypeInfo* info) {
+    Component* c = component.get();
+    c->_gameObject = this;
+    c->_typeInfo = info;
+    c->_order = info ? info->executionOrder : 0;
+    c->_callbacks = info ? info->callbacks : 0;
+    if (c->Name().empty()) c->SetName(Name());
+    _components.push_back(std::move(component));
+    if (Engine::HasCurrent()) {
+        c->_sequence = Engine::Current().NextComponentSequence();
+        Engine::Current().OnComponentAdded(*c);
+    }
+    return c;
+}
+
+GameObject* GameObject::AdoptStagedChild(std::unique_ptr<GameObject> child) {
+    GameObject* raw = child.get();
+    raw->_parent = this;
+    raw->_scene = nullptr;
+    raw->_inWorld = false;
+    _children.push_back(std::move(child));
+    raw->transform().MarkDirty();
+    return raw;
+}
+
+const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks) {
+    if (!Engine::HasCurrent()) return nullptr;
+    Engine& e = Engine::Current();
+    if (const ComponentTypeInfo* info = e.types().FindComponentInfo(type)) return info;
+    return e.ImplicitTypeInfo(type, fallbackName, callbacks);
+}
+
+const std::string& Component::TypeName() const {
+    static const std::string unknown = "Component";
+    return _typeInfo ? _typeInfo->name : unknown;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (Engine::HasCurrent() && _gameObject && _gameObject->isInWorld()) Engine::Current().OnComponentEnabledChanged(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "platform/reflect/load_context.h"
+
+namespace engine {
+
+std::string LoadContext::Pointer() const {
+    std::string p;
+    for (auto& s : _path) {
+        p += '/';
+        // JSON pointer escaping.
+        for (char c : s) {
+            if (c == '~')
+                p += "~0";
+            else if (c == '/')
+                p += "~1";
+            else
+                p += c;
+        }
+    }
+    return p.empty() ? "/" : p;
+}
+
+void LoadContext::Error(const std::string& message) {
+    ++_errorCount;
+    _errors.push_back(_file + ": " + Pointer() + ": " + message);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// State of one content file being read: where we are (file and JSON path, for error messages),
+// the objects of the file by id, and how to reach assets and templates.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/type_registry.h"
+
+namespace engine {
+
+class GameObject;
+
+// Resolves content paths to assets and templates (implemented by the asset database).
+class AssetResolver {
+public:
+    virtual ~AssetResolver() = default;
+    // "assets/resources/wood" -> the asset (loaded on first use); nullptr and an error on failure.
+    virtual Asset* ResolveAsset(const std::string& path, LoadContext& ctx) = 0;
+    // "prefabs/wood_piece" -> the template's root object; nullptr and an error on failure.
+    virtual GameObject* ResolvePrefab(const std::string& path, LoadContext& ctx) = 0;
+};
+
+class LoadContext {
+public:
+    LoadContext(std::string file, TypeRegistry& types, AssetResolver* assets, std::vector<std::string>& errors)
+        : _file(std::move(file)), _types(types), _assets(assets), _errors(errors) {}
+
+    const std::string& file() const { return _file; }
+    TypeRegistry& types() { return _types; }
+    AssetResolver* assets() { return _assets; }
+
+    // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number"
+    void Error(const std::string& message);
+    std::string Pointer() const;
+    bool failed() const { return _errorCount > 0; }
+    int errorCount() const { return _errorCount; }
+
+    // RAII step into a member or an array element of the JSON path.
+    class Scope {
+    public:
+        Scope(LoadContext& ctx, std::string segment) : _ctx(ctx) { _ctx._path.push_back(std::move(segment)); }
+        Scope(LoadContext& ctx, std::size_t index) : _ctx(ctx) { _ctx._path.push_back(std::to_string(index)); }
+        ~Scope() { _ctx._path.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        LoadContext& _ctx;
+    };
+
+    // Objects of this file by their "id".
+    std::unordered_map<std::string, GameObject*>& ids() { return _ids; }
+    GameObject* FindId(const std::string& id) const {
+        auto it = _ids.find(id);
+        return it == _ids.end() ? nullptr : it->second;
+    }
+
+private:
+    std::string _file;
+    TypeRegistry& _types;
+    AssetResolver* _assets;
+    std::vector<std::string>& _errors;
+    std::vector<std::string> _path;
+    std::unordered_map<std::string, GameObject*> _ids;
+    int _errorCount = 0;
+};
+
+// Copying a template: maps every object of the original tree to its copy, so that references
+// into the tree are redirected and references out of it are kept.
+class CloneContext {
+public:
+    std::unordered_map<const Object*, Object*>& map() { return _map; }
+    Object* Remap(const Object* o) const {
+        if (!o) return nullptr;
+        auto it = _map.find(o);
+        return it == _map.end() ? const_cast<Object*>(o) : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> _map;
+};
+
+}  // namespace engine

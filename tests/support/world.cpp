@@ -1,0 +1,67 @@
+#include "support/world.h"
+
+#include "app/session.h"
+#include "platform/reflect/reflector.h"
+#include "platform/runtime/runtime.h"
+
+namespace engine::testing {
+
+World::World(WorldOptions options) {
+    _engine = std::make_unique<Engine>();
+    _log = std::make_unique<LogCapture>();
+    if (options.registerGameTypes)
+        app::RegisterAllTypes(_engine->types());
+    else
+        RegisterPlatformTypes(_engine->types());
+    if (options.standardModules) InstallStandardModules(*_engine);
+    std::string root = options.contentRoot.empty() ? std::string(TH_FIXTURES_DIR) : options.contentRoot;
+    _content = &_engine->AddModule<ContentModule>(root);
+    _engine->SetCloner([](const GameObject& original, Transform* parent) { return CloneObjectTree(original, parent); });
+    _engine->SetSceneBuilder([this](int index, Scene& scene) { return _content->BuildScene(index, scene); });
+}
+
+World::~World() {
+    _engine.reset();
+    _log.reset();
+}
+
+void World::Step(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) _engine->Step(dt);
+}
+
+void World::StepSeconds(float seconds, float dt) {
+    int frames = static_cast<int>(seconds / dt + 0.5f);
+    Step(frames, dt);
+}
+
+bool World::Load(const std::string& text, std::vector<std::string>* errorsOut) {
+    std::vector<std::string> errors;
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        errors.push_back(std::string("fixture: malformed JSON: ") + e.what());
+    }
+    std::vector<std::unique_ptr<GameObject>> roots;
+    LoadContext ctx("fixture.json", _engine->types(), &_content->assets(), errors);
+    if (errors.empty()) {
+        if (!json.is_object() || !json.contains("objects"))
+            ctx.Error("expected {\"objects\": [...]}");
+        else
+            roots = BuildObjects(json["objects"], ctx);
+    }
+    if (errorsOut) *errorsOut = errors;
+    if (!errors.empty()) return false;
+    for (auto& [id, go] : ctx.ids()) _ids[id] = go;
+    std::vector<GameObject*> raw;
+    for (auto& r : roots) raw.push_back(_engine->activeScene().AddRoot(std::move(r)));
+    _engine->ActivateStaged(_engine->activeScene(), raw);
+    return true;
+}
+
+GameObject* World::Find(const std::string& id) const {
+    auto it = _ids.find(id);
+    return it == _ids.end() ? nullptr : it->second;
+}
+
+}  // namespace engine::testing
