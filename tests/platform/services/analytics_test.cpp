@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/statics.h"
+#include "platform/services/analytics.h"
+#include "platform/services/log.h"
+#include "platform/storage/fault_file_system.h"
+#include "platform/storage/files.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Statics::ResetAll();
+        std::string pattern = (std::filesystem::temp_directory_path() / "th-analytics-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        // A folder that does not exist yet: the first event must create it.
+        files::SetDataDirOverride(root / "data");
+    }
+    void TearDown() override {
+        Statics::ResetAll();
+        std::filesystem::remove_all(root);
+    }
+    std::vector<std::string> Lines() {
+        auto text = files::ReadAllText(root / "data" / "analytics.jsonl");
+        std::vector<std::string> lines;
+        std::istringstream in(text.text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        EXPECT_TRUE(text.text.empty() || text.text.back() == '\n');
+        return lines;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(AnalyticsTest, FileBackendWritesOneJsonObjectPerCall) {
+    GameAnalyticsService::Initialize("game-key-1", "s3cr3t-value");
+    GameAnalyticsService::DesignEvent("setting:music:off");
+    GameAnalyticsService::DesignEvent("fps", 59.5f);
+    GameAnalyticsService::ProgressionEvent(ProgressionStatus::Start, "object_unlock", "house", "01");
+    GameAnalyticsService::ProgressionEvent(ProgressionStatus::Fail, "quest", "6", std::nullopt, 120);
+    PublisherAnalyticsFacade::GameplayStarted();
+    PublisherAnalyticsFacade::TutorialStepStarted(6);
+    PublisherAnalyticsFacade::TutorialStepCompleted();
+    GameAnalyticsService::DesignEvent("multi\nline \"quoted\" \xff bad utf8");
+
+    const Json expected[] = {
+        {{"service", "game_analytics"}, {"event", "initialize"}, {"gameKey", "game-key-1"}, {"secretProvided", true}},
+        {{"service", "game_analytics"}, {"event", "design"}, {"eventId", "setting:music:off"}},
+        {{"service", "game_analytics"}, {"event", "design"}, {"eventId", "fps"}, {"value", 59.5}},
+        {{"service", "game_analytics"}, {"event", "progression"}, {"status", "Start"}, {"p1", "object_unlock"},
+         {"p2", "house"}, {"p3", "01"}},
+        {{"service", "game_analytics"}, {"event", "progression"}, {"status", "Fail"}, {"p1", "quest"}, {"p2", "6"},
+         {"score", 120}},
+        {{"service", "publisher"}, {"event", "gameplay_started"}},
+        {{"service", "publisher"}, {"event", "tutorial_step_started"}, {"step", 6}},
+        {{"service", "publisher"}, {"event", "tutorial_step_completed"}, {"step", 6}},
+        {{"service", "game_analytics"}, {"event", "design"}, {"eventId", "multi\nline \"quoted\" \xef\xbf\xbd bad utf8"}},
+    };
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), std::size(expected));
+    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        auto parsed = Json::parse(lines[i], nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded());
+        ASSERT_TRUE(parsed.contains("timestamp"));
+        EXPECT_TRUE(std::regex_match(parsed["timestamp"].get<std::string>(), iso));
+        EXPECT_EQ(parsed.back(), parsed["timestamp"]) << "timestamp comes last";
+        parsed.erase("timestamp");
+        EXPECT_EQ(parsed, expected[i]);
+    }
+    EXPECT_EQ(files::ReadAllText(root / "data" / "analytics.jsonl").text.find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, TimestampIsUtcWithMilliseconds) {
+    using namespace std::chrono;
+    // 2026-12-23 01:02:03.045 UTC, and a moment before the epoch.
+    auto when = system_clock::time_point(milliseconds(1797987723045LL));
+    auto line = Json::parse(FileAnalyticsBackend::FormatLine({"s", "e"}, when));
+    EXPECT_EQ(line["timestamp"], "2026-12-23T01:02:03.045Z");
+    auto before = Json::parse(FileAnalyticsBackend::FormatLine({"s", "e"}, system_clock::time_point(milliseconds(-1))));
+    EXPECT_EQ(before["timestamp"], "1969-12-31T23:59:59.999Z");
+}
+
+TEST_F(AnalyticsTest, WriteFailureIsLoggedNotThrown) {
+    auto fs = std::make_shared<FaultFileSystem>();
+    fs->SetFile("/data/prefs.json", "{}");
+    fs->FailOn(FaultFileSystem::Op::Open, 1, "read-only file system");
+    files::SetFileSystem(fs);
+    files::SetDataDirOverride("/data");
+    LogCapture log;
+    EXPECT_NO_THROW(GameAnalyticsService::DesignEvent("GameplayStarted"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "read-only file system"));
+    GameAnalyticsService::DesignEvent("next");
+    EXPECT_NE(fs->Content("/data/analytics.jsonl")->find("next"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, FacadeCompletesTheStepItLastStarted) {
+    auto& rec = PublisherAnalyticsFacade::SetBackend(std::make_unique<RecordingAnalyticsBackend>());
+    PublisherAnalyticsFacade::TutorialStepCompleted();
+    PublisherAnalyticsFacade::TutorialStepStarted(2);
+    PublisherAnalyticsFacade::TutorialStepStarted(3);
+    PublisherAnalyticsFacade::TutorialStepCompleted();
+    PublisherAnalyticsFacade::TutorialStepCompleted();
+    PublisherAnalyticsFacade::TutorialStepCompleted(9);
+    std::vector<Json> steps;
+    for (auto& e : rec.events) steps.push_back(e.fields.value("step", Json()));
+    EXPECT_EQ(steps, (std::vector<Json>{nullptr, 2, 3, 3, nullptr, 9}));
+}
+
+TEST_F(AnalyticsTest, FailingBackendThrowsToTheCallerAndLeavesTheOtherServiceAlone) {
+    auto& failing = GameAnalyticsService::SetBackend(std::make_unique<FailingAnalyticsBackend>("sdk exploded"));
+    auto& rec = PublisherAnalyticsFacade::SetBackend(std::make_unique<RecordingAnalyticsBackend>());
+    EXPECT_THROW(
+        {
+            try {
+                GameAnalyticsService::ProgressionEvent(ProgressionStatus::Complete, "quest", "6", "q7");
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "sdk exploded");
+                throw;
+            }
+        },
+        std::runtime_error);
+    PublisherAnalyticsFacade::GameplayStarted();
+    EXPECT_EQ(failing.attempts, 1);
+    ASSERT_EQ(rec.events.size(), 1u);
+    EXPECT_EQ(rec.events[0].event, "gameplay_started");
+
+    Statics::ResetAll();
+    files::SetDataDirOverride(root / "data");
+    GameAnalyticsService::DesignEvent("after reset");
+    EXPECT_EQ(Lines().size(), 1u) << "reset puts the file backends back";
+}
+
+}  // namespace
+}  // namespace engine
