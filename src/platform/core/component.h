@@ -99,6 +99,16 @@ struct ComponentTypeInfo {
     std::uint8_t callbacks = 0;
 };
 
+// A component type may declare `static constexpr int kExecutionOrder`; registration (or, for
+// unregistered types, AddComponent) uses it unless Reflect sets another order.
+template <class T>
+constexpr int ExecutionOrderOf() {
+    if constexpr (requires { T::kExecutionOrder; })
+        return T::kExecutionOrder;
+    else
+        return 0;
+}
+
 template <class T>
 constexpr std::uint8_t CallbackBitsOf() {
     std::uint8_t bits = 0;

@@ -234,12 +234,14 @@ void Engine::OnComponentAdded(Component& c) {
     if (c._enabled && !c._destroying && c._gameObject->_activeInHierarchy) Enable(c);
 }
 
-const ComponentTypeInfo* Engine::ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks) {
+const ComponentTypeInfo* Engine::ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks,
+                                                  int executionOrder) {
     auto& slot = _implicitTypes[std::type_index(type)];
     if (!slot) {
         slot = std::make_unique<ComponentTypeInfo>();
         slot->name = name;
         slot->callbacks = callbacks;
+        slot->executionOrder = executionOrder;
     }
     return slot.get();
 }

@@ -165,7 +165,8 @@ public:
     void OnObjectActivated(GameObject& root);
     void OnObjectDeactivated(GameObject& root);
     void OnComponentEnabledChanged(Component& c);
-    const ComponentTypeInfo* ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks);
+    const ComponentTypeInfo* ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks,
+                                              int executionOrder);
     std::uint64_t NextComponentSequence() { return ++_componentSequence; }
     // Clone hook installed by the reflection layer (copies reflected fields and remaps refs).
     using Cloner = std::function<GameObject*(const GameObject& original, Transform* parent)>;

@@ -78,11 +78,12 @@ GameObject* GameObject::AdoptStagedChild(std::unique_ptr<GameObject> child) {
     return raw;
 }
 
-const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks) {
+const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks,
+                                          int executionOrder) {
     if (!Engine::HasCurrent()) return nullptr;
     Engine& e = Engine::Current();
     if (const ComponentTypeInfo* info = e.types().FindComponentInfo(type)) return info;
-    return e.ImplicitTypeInfo(type, fallbackName, callbacks);
+    return e.ImplicitTypeInfo(type, fallbackName, callbacks, executionOrder);
 }
 
 const std::string& Component::TypeName() const {

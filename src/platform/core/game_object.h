@@ -80,7 +80,8 @@ private:
 
 // Type information for components added from code: the registered info when the engine's type
 // registry knows T, else an implicit one (order 0, C++ name).
-const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks);
+const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks,
+                                          int executionOrder);
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
@@ -88,7 +89,7 @@ T* GameObject::AddComponent(Args&&... args) {
     static_assert(!std::is_same_v<T, Transform>, "every GameObject already has a Transform");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    AddComponentInstance(std::move(c), ComponentInfoFor(typeid(T), typeid(T).name(), CallbackBitsOf<T>()));
+    AddComponentInstance(std::move(c), ComponentInfoFor(typeid(T), typeid(T).name(), CallbackBitsOf<T>(), ExecutionOrderOf<T>()));
     return raw;
 }
 

@@ -390,6 +390,7 @@ TypeInfo& TypeRegistry::Component(const std::string& name) {
     TypeInfo& info = Add(name, typeid(T), TypeKind::Component);
     info.component.name = name;
     info.component.callbacks = CallbackBitsOf<T>();
+    info.component.executionOrder = ExecutionOrderOf<T>();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.createComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
