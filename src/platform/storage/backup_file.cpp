@@ -1,5 +1,7 @@
 #include "platform/storage/backup_file.h"
 
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "platform/services/log.h"
@@ -59,17 +61,34 @@ Attempt TryLoad(const std::filesystem::path& path, const ParseCheck& parses, std
     return Attempt::Unusable;
 }
 
+FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
+    if (fs.Exists(path)) {
+        // Rename, not copy: a crash before the new write lands leaves NAME missing and the
+        // loader takes NAME.bak, which is exactly the content NAME had.
+        if (auto r = fs.Rename(path, BackupPathFor(path)); !r) return r;
+    }
+    return WriteAtomically(fs, path, text);
+}
+
 }  // namespace
 
 std::filesystem::path BackupPathFor(const std::filesystem::path& path) { return WithSuffix(path, ".bak"); }
 
 FileResult WriteKeepingBackup(const std::filesystem::path& path, std::string_view text) {
-    if (Exists(path)) {
-        // Rename, not copy: a crash before the new write lands leaves NAME missing and the
-        // loader takes NAME.bak, which is exactly the content NAME had.
-        if (auto r = CurrentFileSystem()->Rename(path, BackupPathFor(path)); !r) return r;
+    return WriteKeepingBackupOn(*CurrentFileSystem(), path, text);
+}
+
+std::future<FileResult> WriteKeepingBackupAsync(std::filesystem::path path, std::string text) {
+    auto fs = CurrentFileSystem();
+    try {
+        return std::async(std::launch::async, [fs = std::move(fs), path = std::move(path), text = std::move(text)] {
+            return WriteKeepingBackupOn(*fs, path, text);
+        });
+    } catch (const std::system_error& e) {
+        std::promise<FileResult> failed;
+        failed.set_value(FileResult::Failure(fmt::format("Could not start the background write: {}", e.what())));
+        return failed.get_future();
     }
-    return WriteAllText(path, text);
 }
 
 GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck& parses) {

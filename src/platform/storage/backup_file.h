@@ -34,6 +34,9 @@ using ParseCheck = std::function<bool(std::string_view text)>;
 std::filesystem::path BackupPathFor(const std::filesystem::path& path);
 
 FileResult WriteKeepingBackup(const std::filesystem::path& path, std::string_view text);
+// Both steps on a background thread, against the file system in use at the call (see
+// WriteAllTextAsync for the future's hazard). Never run two writes of one file at once.
+std::future<FileResult> WriteKeepingBackupAsync(std::filesystem::path path, std::string text);
 // Never fails: with nothing usable on disk the source is None and the caller starts fresh.
 GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck& parses);
 

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <random>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -48,12 +51,24 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
+std::uint32_t ProcessNonce() {
+    // The pid alone is not enough: a temp file left by a crash keeps its name, and a later run
+    // can get the same pid (containers start every run with the same small ones), which would
+    // make every exclusive create of that name fail.
+    static const std::uint32_t nonce = [] {
+        std::random_device device;
+        auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return device() ^ static_cast<std::uint32_t>(ticks) ^ static_cast<std::uint32_t>(ticks >> 32);
+    }();
+    return nonce;
+}
+
 std::filesystem::path TempPathFor(const std::filesystem::path& target) {
     // Unique per write so two writers never share a temp file. A crash can leave one behind;
     // it never shadows the target, and the name says what it was.
     static std::atomic<unsigned> counter{0};
-    auto name = fmt::format("{}.tmp-{}-{}", target.filename().string(), static_cast<long>(::getpid()),
-                            counter.fetch_add(1, std::memory_order_relaxed));
+    auto name = fmt::format("{}.tmp-{}-{:08x}-{}", target.filename().string(), static_cast<long>(::getpid()),
+                            ProcessNonce(), counter.fetch_add(1, std::memory_order_relaxed));
     return FolderOf(target) / name;
 }
 

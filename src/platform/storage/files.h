@@ -42,6 +42,8 @@ TextResult ReadAllText(const std::filesystem::path& path);
 FileResult WriteAllText(const std::filesystem::path& path, std::string_view text);
 // The same write on a background thread. The text is owned by the task, so the caller may change
 // its own data at once. The file system in use at the call is the one the task uses.
+// Hazard: destroying the last copy of the future waits for the write (std::async semantics);
+// keep it and poll wait_for(0s) from the frame loop instead.
 std::future<FileResult> WriteAllTextAsync(std::filesystem::path path, std::string text);
 // Appends without the temp-and-rename dance (logs, not documents): a crash may lose or tear the
 // last append, never earlier ones.

@@ -40,6 +40,16 @@ TEST_F(BackupFileTest, WriteKeepsThePreviousContentAsBak) {
     EXPECT_EQ(fs->Files().size(), 2u);
 }
 
+TEST_F(BackupFileTest, BackgroundWriteRotatesToo) {
+    fs->SetFile("/d/save", "{old}");
+    std::string text = "{new}";
+    auto pending = files::WriteKeepingBackupAsync("/d/save", text);
+    text.clear();
+    ASSERT_TRUE(pending.get().Ok());
+    EXPECT_EQ(fs->Content("/d/save"), "{new}");
+    EXPECT_EQ(fs->Content("/d/save.bak"), "{old}");
+}
+
 TEST_F(BackupFileTest, WriteKeepingBackupOnTheRealFileSystem) {
     files::SetFileSystem(nullptr);
     auto path = Root() / "save";
