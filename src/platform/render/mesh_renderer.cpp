@@ -1,0 +1,50 @@
+#include "platform/render/mesh_renderer.h"
+
+#include <array>
+#include <utility>
+
+namespace engine {
+
+MeshRenderer::~MeshRenderer() = default;
+
+std::optional<PrimitiveMesh> MeshRenderer::ParsePrimitive(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 6> kNames{{
+        {"Cube", PrimitiveMesh::Cube},
+        {"Sphere", PrimitiveMesh::Sphere},
+        {"Cylinder", PrimitiveMesh::Cylinder},
+        {"Capsule", PrimitiveMesh::Capsule},
+        {"Plane", PrimitiveMesh::Plane},
+        {"Quad", PrimitiveMesh::Quad},
+    }};
+    for (const auto& [n, p] : kNames)
+        if (n == name) return p;
+    return std::nullopt;
+}
+
+void MeshRenderer::SetSharedMaterial(Material* m) {
+    _sharedMaterial = m;
+    _instanceActive = false;
+}
+
+void MeshRenderer::SetMaterial(Material* m) {
+    if (m == renderMaterial()) return;
+    SetSharedMaterial(m);
+}
+
+Material* MeshRenderer::material() {
+    if (_instanceActive) return _instance.get();
+    if (!_instance) {
+        _instance = _sharedMaterial ? _sharedMaterial->CreateInstance() : std::make_unique<Material>("Default (Instance)");
+    } else if (_sharedMaterial) {
+        std::string keep = _sharedMaterial->Name() + " (Instance)";
+        _instance->CopyPropertiesFrom(*_sharedMaterial);
+        _instance->SetName(std::move(keep));
+    } else {
+        _instance->CopyPropertiesFrom(Material("Default"));
+        _instance->SetName("Default (Instance)");
+    }
+    _instanceActive = true;
+    return _instance.get();
+}
+
+}  // namespace engine

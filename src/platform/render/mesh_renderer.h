@@ -1,0 +1,61 @@
+#pragma once
+// MeshRenderer: draws a mesh with a material (the window backend draws; headless it is data).
+// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad") or the
+// content path of an OBJ model ("models/tree_1").
+//
+// Materials: sharedMaterial() is the asset, shared with every renderer using it. material()
+// gives this renderer its own copy on first call and draws with it from then on, so writes to
+// it change only this renderer. The copy is owned by the renderer and lives (at one address) as
+// long as the renderer: assigning another material (SetSharedMaterial/SetMaterial) switches
+// drawing back to the assigned asset, and the next material() call re-copies into the same
+// instance, so a pointer taken from material() never dangles while the renderer exists. Keep a
+// Ref<Material> to it across frames like any pointer into a scene object.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/render/material.h"
+
+namespace engine {
+
+template <class T> class Reflector;
+
+enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    ~MeshRenderer() override;
+
+    const std::string& mesh() const { return _mesh; }
+    void SetMesh(std::string mesh) { _mesh = std::move(mesh); }
+    // The primitive `mesh` names, or nullopt for a model path.
+    std::optional<PrimitiveMesh> primitive() const { return ParsePrimitive(_mesh); }
+    static std::optional<PrimitiveMesh> ParsePrimitive(std::string_view name);
+
+    Material* sharedMaterial() const { return _sharedMaterial; }
+    // Draws with `m` from now on; an existing instance stops being drawn (see above).
+    void SetSharedMaterial(Material* m);
+    // Same as SetSharedMaterial; a no-op when `m` is already what is drawn, so assigning the
+    // same material every frame costs nothing.
+    void SetMaterial(Material* m);
+    // This renderer's own material, copied from sharedMaterial() on first call (from a default
+    // material when there is none).
+    Material* material();
+    bool hasMaterialInstance() const { return _instanceActive; }
+    // What the backend draws with: the instance when active, else the shared material (may be null).
+    const Material* renderMaterial() const { return _instanceActive ? _instance.get() : _sharedMaterial; }
+
+    static void Reflect(Reflector<MeshRenderer>& r);
+
+private:
+    std::string _mesh = "Cube";
+    Material* _sharedMaterial = nullptr;
+    std::unique_ptr<Material> _instance;
+    bool _instanceActive = false;
+};
+
+}  // namespace engine

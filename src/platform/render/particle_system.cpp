@@ -1,0 +1,137 @@
+#include "platform/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+
+namespace engine {
+
+namespace {
+template <class Fn>
+void WalkDescendants(Transform& t, Fn& fn) {
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform* c = t.GetChild(i);
+        if (auto* ps = c->gameObject().GetComponent<ParticleSystem>()) fn(*ps);
+        WalkDescendants(*c, fn);
+    }
+}
+}  // namespace
+
+template <class Fn>
+void ParticleSystem::ForEachInTree(bool withChildren, Fn&& fn) {
+    fn(*this);
+    if (withChildren) WalkDescendants(transform(), fn);
+}
+
+void ParticleSystem::SetMaxParticles(int count) {
+    _maxParticles = std::max(count, 0);
+    // Keeps the newest particles that still fit.
+    const std::size_t cap = static_cast<std::size_t>(_maxParticles);
+    std::vector<double> kept;
+    kept.reserve(cap);
+    std::size_t drop = _count > cap ? _count - cap : 0;
+    for (std::size_t i = drop; i < _count; ++i) kept.push_back(_births[(_head + i) % _births.size()]);
+    _births = std::move(kept);
+    _births.resize(cap);
+    _count -= drop;
+    _head = 0;
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForEachInTree(withChildren, [](ParticleSystem& ps) {
+        if (ps._playing) return;
+        ps._playing = true;
+        ps._emitting = true;
+        ps._burstDue = true;
+        ps._time = 0.0f;
+        ps._emitCarry = 0.0f;
+        ps._emittedSincePlay = 0;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    ForEachInTree(withChildren, [behavior](ParticleSystem& ps) {
+        ps._playing = false;
+        ps._emitting = false;
+        ps._burstDue = false;
+        ps._time = 0.0f;
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear) ps._count = 0;
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForEachInTree(withChildren, [](ParticleSystem& ps) {
+        ps._count = 0;
+        ps._head = 0;
+    });
+}
+
+void ParticleSystem::EmitNow(std::uint64_t count) {
+    if (_births.size() != static_cast<std::size_t>(_maxParticles)) SetMaxParticles(_maxParticles);
+    _emittedSincePlay += count;
+    const std::size_t cap = _births.size();
+    for (std::uint64_t i = 0; i < count && _count < cap; ++i) {
+        _births[(_head + _count) % cap] = _simTime;
+        ++_count;
+    }
+}
+
+void ParticleSystem::Emit(int count) {
+    if (count > 0) EmitNow(static_cast<std::uint64_t>(count));
+}
+
+void ParticleSystem::Age() {
+    while (_count > 0 && _simTime - _births[_head] >= static_cast<double>(_startLifetime)) {
+        _head = (_head + 1) % _births.size();
+        --_count;
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+    _simTime += dt;
+    Age();
+    if (!_playing) return;
+    if (_emitting) {
+        if (_burstDue && _emissionEnabled) EmitNow(static_cast<std::uint64_t>(_burstCount));
+        _burstDue = false;
+        float remaining = dt;
+        // Cycles that end within this step start the next one (with its burst) at once.
+        while (remaining > 0.0f && _emitting) {
+            float span = _duration > 0.0f ? std::min(remaining, _duration - _time) : remaining;
+            if (_emissionEnabled) {
+                _emitCarry += _rateOverTime * span;
+                float whole = std::floor(_emitCarry);
+                _emitCarry -= whole;
+                EmitNow(static_cast<std::uint64_t>(whole));
+            }
+            _time += span;
+            remaining -= span;
+            if (_duration > 0.0f && _time >= _duration) {
+                if (_loop) {
+                    _time = 0.0f;
+                    if (_emissionEnabled) EmitNow(static_cast<std::uint64_t>(_burstCount));
+                } else {
+                    _time = _duration;
+                    _emitting = false;
+                }
+            }
+            if (_duration <= 0.0f) break;
+        }
+    }
+    // A finished one-shot system stops playing once its last particle died.
+    if (!_emitting && _count == 0) _playing = false;
+}
+
+void ParticleSystem::OnEnable() {
+    if (_playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() { Stop(false, ParticleStopBehavior::StopEmittingAndClear); }
+
+void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "platform/render/register_types.h"
+
+#include "platform/reflect/reflector.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
+
+namespace engine {
+
+void MaterialFloat::Reflect(Reflector<MaterialFloat>& r) {
+    r.Field("name", &MaterialFloat::name);
+    r.Field("value", &MaterialFloat::value);
+}
+
+void MaterialVector::Reflect(Reflector<MaterialVector>& r) {
+    r.Field("name", &MaterialVector::name);
+    r.Field("value", &MaterialVector::value);
+}
+
+void MaterialColor::Reflect(Reflector<MaterialColor>& r) {
+    r.Field("name", &MaterialColor::name);
+    r.Field("value", &MaterialColor::value);
+}
+
+void Material::Reflect(Reflector<Material>& r) {
+    r.Field("color", &Material::_color);
+    r.Field("shader", &Material::_shader);
+    r.Field("floats", &Material::_floats);
+    r.Field("vectors", &Material::_vectors);
+    r.Field("colors", &Material::_colors);
+}
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+    r.Field("mesh", &MeshRenderer::_mesh);
+    r.Field("sharedMaterial", &MeshRenderer::_sharedMaterial);
+}
+
+void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
+    r.Field("duration", &ParticleSystem::_duration);
+    r.Field("loop", &ParticleSystem::_loop);
+    r.Field("playOnAwake", &ParticleSystem::_playOnAwake);
+    r.Field("startLifetime", &ParticleSystem::_startLifetime);
+    r.Field("startSpeed", &ParticleSystem::_startSpeed);
+    r.Field("startSize", &ParticleSystem::_startSize);
+    r.Field("startColor", &ParticleSystem::_startColor);
+    r.Field("maxParticles", &ParticleSystem::_maxParticles);
+    r.Field("emissionEnabled", &ParticleSystem::_emissionEnabled);
+    r.Field("rateOverTime", &ParticleSystem::_rateOverTime);
+    r.Field("burstCount", &ParticleSystem::_burstCount);
+}
+
+void TrailRenderer::Reflect(Reflector<TrailRenderer>& r) {
+    r.Field("time", &TrailRenderer::_time);
+    r.Field("emitting", &TrailRenderer::_emitting);
+    r.Field("minVertexDistance", &TrailRenderer::_minVertexDistance);
+    r.Field("startWidth", &TrailRenderer::_startWidth);
+    r.Field("endWidth", &TrailRenderer::_endWidth);
+    r.Field("color", &TrailRenderer::_color);
+}
+
+void RegisterRenderTypes(TypeRegistry& registry) {
+    registry.Record<MaterialFloat>("MaterialFloat");
+    registry.Record<MaterialVector>("MaterialVector");
+    registry.Record<MaterialColor>("MaterialColor");
+    registry.Asset<Material>("Material");
+    registry.Component<MeshRenderer>("MeshRenderer");
+    registry.Component<ParticleSystem>("ParticleSystem");
+    registry.Component<TrailRenderer>("TrailRenderer");
+}
+
+}  // namespace engine

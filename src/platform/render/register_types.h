@@ -1,0 +1,7 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+// Material, MeshRenderer, ParticleSystem, TrailRenderer and the material property records.
+void RegisterRenderTypes(TypeRegistry& registry);
+}  // namespace engine
