@@ -1,0 +1,39 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/reflect/reflector.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Image::SetFillAmount(float f) { _fillAmount = std::isfinite(f) ? std::clamp(f, 0.0f, 1.0f) : 0.0f; }
+
+void Graphic::Reflect(Reflector<Graphic>& r) {
+    r.Field("color", &Graphic::_color);
+    r.Field("raycastTarget", &Graphic::_raycastTarget);
+}
+
+void Image::Reflect(Reflector<Image>& r) {
+    r.Base<Graphic>();
+    r.Field("sprite", &Image::_sprite);
+    r.Field("type", &Image::_type);
+    r.Field("fillMethod", &Image::_fillMethod);
+    r.Field("fillOrigin", &Image::_fillOrigin);
+    r.Field("fillClockwise", &Image::_fillClockwise);
+    r.Field("fillAmount", &Image::_fillAmount);
+    r.Field("preserveAspect", &Image::_preserveAspect);
+}
+
+void Text::Reflect(Reflector<Text>& r) {
+    r.Base<Graphic>();
+    r.Field("text", &Text::_text);
+    r.Field("fontSize", &Text::_fontSize);
+    r.Field("alignment", &Text::_alignment);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// Sprite: a picture for UI images, {"type": "Sprite", "file": "sprites/wood.png"}. Headless runs
+// keep only the file name and size; the window backend loads the pixels when it first draws it.
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/asset.h"
+
+namespace engine {
+
+template <class T>
+class Reflector;
+
+class Sprite : public Asset {
+public:
+    // Image file under content/ (PNG), as authored.
+    const std::string& file() const { return _file; }
+    void SetFile(std::string f) { _file = std::move(f); }
+    // Size in pixels as authored (0 when unknown; the renderer then uses the image's own size).
+    glm::vec2 size() const { return _size; }
+
+    static void Reflect(Reflector<Sprite>& r);
+
+private:
+    std::string _file;
+    glm::vec2 _size{0.0f};
+};
+
+}  // namespace engine
