@@ -270,10 +270,8 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
             if (!root->_destroying) root->GetComponentsInChildren<T>(out, includeInactive);
     if (!includeInactive)
         std::erase_if(out, [](T* t) {
-            if constexpr (std::is_base_of_v<Component, T>)
-                return !t->isActiveAndEnabled();
-            else
-                return false;
+            const Component* c = dynamic_cast<const Component*>(t);
+            return c && !c->isActiveAndEnabled();
         });
     return out;
 }
