@@ -256,8 +256,13 @@ bool TweenManager::Goto(TweenCore& core, float elapsed, bool fire) {
     } else if (atEnd) {
         loop = core.loops - 1;
         p = core.duration;
+    } else if (core.elapsed <= 0.0f) {
+        loop = 0;
+        p = 0.0f;
     } else {
-        float whole = std::floor(core.elapsed / core.duration);
+        // A time exactly on a loop boundary shows the end of the loop that just finished, so
+        // the end value of every loop is seen even when frames line up with the loops.
+        float whole = std::ceil(core.elapsed / core.duration) - 1.0f;
         loop = static_cast<int>(std::min(whole, 1.0e9f));
         p = std::clamp(core.elapsed - whole * core.duration, 0.0f, core.duration);
     }

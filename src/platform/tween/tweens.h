@@ -79,6 +79,14 @@ namespace detail {
 Tweener& NewCustomTweener(int dims, float duration);
 
 template <class V>
+constexpr int Dimensions() {
+    if constexpr (std::is_arithmetic_v<V>)
+        return 1;
+    else
+        return static_cast<int>(V::length());
+}
+
+template <class V>
 glm::vec4 ToVec4(const V& v) {
     if constexpr (std::is_arithmetic_v<V>)
         return glm::vec4(static_cast<float>(v), 0, 0, 0);
@@ -99,7 +107,7 @@ V FromVec4(const glm::vec4& v) {
 
 template <class V, class G, class S>
 TweenHandle DoCustom(G&& getter, S&& setter, const V& to, float duration) {
-    constexpr int dims = std::is_arithmetic_v<V> ? 1 : static_cast<int>(V::length());
+    constexpr int dims = Dimensions<V>();
     Tweener& r = NewCustomTweener(dims, duration);
     r.getter.Emplace([g = std::forward<G>(getter)]() mutable { return ToVec4<V>(static_cast<V>(g())); });
     r.setter.Emplace([s = std::forward<S>(setter)](const glm::vec4& v) mutable { s(FromVec4<V>(v)); });
@@ -108,7 +116,7 @@ TweenHandle DoCustom(G&& getter, S&& setter, const V& to, float duration) {
 }
 template <class V, class S>
 TweenHandle DoCustomFromTo(const V& from, const V& to, float duration, S&& setter) {
-    constexpr int dims = std::is_arithmetic_v<V> ? 1 : static_cast<int>(V::length());
+    constexpr int dims = Dimensions<V>();
     Tweener& r = NewCustomTweener(dims, duration);
     r.setter.Emplace([s = std::forward<S>(setter)](const glm::vec4& v) mutable { s(FromVec4<V>(v)); });
     r.hasFrom = true;
