@@ -42,12 +42,12 @@ private:
         if constexpr (std::is_pointer_v<F> && std::is_base_of_v<engine::Object, std::remove_pointer_t<F>>) {
             // A leading object pointer is the context.
             std::ostringstream s;
-            (s << ... << rest);
+            ((s << rest), ...);
             engine::Log::Write(level, s.str(), first);
         } else {
             std::ostringstream s;
             s << first;
-            (s << ... << rest);
+            ((s << rest), ...);
             engine::Log::Write(level, s.str(), nullptr);
         }
     }
