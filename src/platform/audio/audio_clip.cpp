@@ -1,6 +1,9 @@
 #include "platform/audio/audio_clip.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/engine.h"
+#include "platform/reflect/content.h"
 #include "platform/services/log.h"
 
 namespace engine {
@@ -37,8 +40,15 @@ bool AudioClip::Decode(const std::string& path) {
 void AudioClip::OnLoaded() {
     if (_file.empty()) return;
     const std::string root = Engine::HasCurrent() ? Engine::Current().project().contentRoot : std::string();
-    const std::string full = root.empty() ? _file : root + "/" + _file;
-    if (!Decode(full)) Log::Error(_loadError, this);
+    std::string why;
+    auto full = ContentFile(root.empty() ? std::filesystem::path(".") : std::filesystem::path(root), _file, "", &why);
+    if (!full) {
+        _loadError = fmt::format("{}: bad sound file \"{}\": {}", path(), _file, why);
+        _pcm = {};
+    } else if (Decode(full->string())) {
+        return;
+    }
+    Log::Error(_loadError, this);
 }
 
 }  // namespace engine
