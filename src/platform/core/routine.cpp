@@ -4,12 +4,103 @@
 
 #include <cassert>
 #include <exception>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TH_ROUTINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TH_ROUTINE_ASAN 1
+#endif
+#endif
+#if defined(TH_ROUTINE_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/statics.h"
 #include "platform/services/log.h"
 
 namespace engine {
+
+// ---------------------------------------------------------------- frame pool
+
+namespace {
+// Free lists per 64-byte size class; frames above the largest class go to the global heap.
+// Blocks are only ever reused for frames of the same class and are never returned to the heap
+// while the run lasts (Statics resets release the free ones). Under AddressSanitizer free blocks
+// stay poisoned, so a use of a destroyed frame is still caught.
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 32;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct FramePool {
+    FreeBlock* free[kClasses] = {};
+    void ReleaseFree();
+};
+
+void Poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(TH_ROUTINE_ASAN)
+    ASAN_POISON_MEMORY_REGION(p, n);
+#endif
+}
+void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t n) {
+#if defined(TH_ROUTINE_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#endif
+}
+
+FramePool& Pool() {
+    static FramePool pool;
+    static const bool registered = [] {
+        Statics::Register([] { pool.ReleaseFree(); });
+        return true;
+    }();
+    (void)registered;
+    return pool;
+}
+
+void FramePool::ReleaseFree() {
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        while (FreeBlock* b = free[c]) {
+            Unpoison(b, (c + 1) * kGranule);
+            free[c] = b->next;
+            ::operator delete(b);
+        }
+    }
+}
+
+std::size_t SizeClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+}  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) {
+    const std::size_t c = SizeClass(size);
+    if (c >= kClasses) return ::operator new(size);
+    FramePool& pool = Pool();
+    if (FreeBlock* b = pool.free[c]) {
+        Unpoison(b, (c + 1) * kGranule);
+        pool.free[c] = b->next;
+        return b;
+    }
+    return ::operator new((c + 1) * kGranule);
+}
+
+void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = SizeClass(size);
+    if (c >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FramePool& pool = Pool();
+    auto* b = static_cast<FreeBlock*>(frame);
+    b->next = pool.free[c];
+    pool.free[c] = b;
+    Poison(b, (c + 1) * kGranule);
+}
 
 // ---------------------------------------------------------------- awaitables
 

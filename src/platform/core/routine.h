@@ -175,6 +175,11 @@ struct RoutinePromise {
     }
     RoutineAwaiter await_transform(RoutineHandle awaited) const noexcept { return RoutineAwaiter(awaited); }
 
+    // Frames come from a size-class pool, so starting routines every frame allocates nothing
+    // once the pool has grown to the peak number of live frames.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
+
     detail::RoutineWait wait;
     RoutineScheduler* scheduler = nullptr;
     RoutineHandle self;
