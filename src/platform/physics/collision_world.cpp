@@ -104,6 +104,13 @@ CollisionWorld::CollisionWorld() {
     _broadphase = std::move(bp);
     _world = std::make_unique<btCollisionWorld>(_dispatcher.get(), _broadphase.get(), _config.get());
     _world->setForceUpdateAllAabbs(false);
+    _pairs.reserve(256);
+    _kept.reserve(256);
+    _found.reserve(256);
+    _merged.reserve(256);
+    _moved.reserve(256);
+    _candidates.reserve(128);
+    _events.reserve(128);
 }
 
 CollisionWorld::~CollisionWorld() {
@@ -139,6 +146,7 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.group = desc.group;
     b.layer = desc.layer & 31;
     b.trigger = desc.isTrigger;
+    b.moving = desc.moving;
     b.shape = MakeShape(desc.shape);
     b.object = new btCollisionObject();
     b.object->setCollisionShape(b.shape);
@@ -228,6 +236,14 @@ void CollisionWorld::SetTrigger(BodyId id, bool isTrigger) {
     MarkMoved(id);
 }
 
+void CollisionWorld::SetGroup(BodyId id, std::uint64_t group, bool moving) {
+    Body& b = _bodies[id];
+    if (b.group == group && b.moving == moving) return;
+    b.group = group;
+    b.moving = moving;
+    MarkMoved(id);
+}
+
 void* CollisionWorld::User(BodyId id) const { return _bodies[id].user; }
 int CollisionWorld::Layer(BodyId id) const { return _bodies[id].layer; }
 bool CollisionWorld::IsTrigger(BodyId id) const { return _bodies[id].trigger; }
@@ -252,7 +268,8 @@ void CollisionWorld::QueryAabb(const glm::vec3& min, const glm::vec3& max, Colle
 }
 
 bool CollisionWorld::Eligible(const Body& a, const Body& b) const {
-    return (a.trigger || b.trigger) && a.group != b.group && LayersCollide(a.layer, b.layer);
+    return (a.trigger || b.trigger) && (a.moving || b.moving) && a.group != b.group &&
+           LayersCollide(a.layer, b.layer);
 }
 
 bool CollisionWorld::Narrow(BodyId ia, BodyId ib) {
@@ -330,9 +347,8 @@ std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
     return _events;
 }
 
-int CollisionWorld::OverlapShape(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation, BodyId* out,
-                                 int capacity, std::uint32_t layerMask, bool includeTriggers) {
-    if (capacity <= 0) return 0;
+void CollisionWorld::Overlap(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation,
+                             OverlapSink& sink, std::uint32_t layerMask, bool includeTriggers) {
     btBoxShape box(ToBt(glm::max(shape.halfExtents, glm::vec3(kMinDimension))));
     btSphereShape sphere(std::max(shape.radius, kMinDimension));
     btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
@@ -341,41 +357,60 @@ int CollisionWorld::OverlapShape(const ShapeDesc& shape, const glm::vec3& center
     probe.setWorldTransform(Pose(center, rotation));
     btVector3 mn, mx;
     query->getAabb(probe.getWorldTransform(), mn, mx);
-    bool queryAligned = shape.type == ShapeType::Box && IsIdentity(rotation);
+    const bool queryAligned = shape.type == ShapeType::Box && IsIdentity(rotation);
 
-    int count = 0;
+    bool open = true;
     auto visit = [&](BodyId id) {
-        if (count >= capacity) return;
+        if (!open) return;
         Body& b = _bodies[id];
         if (!((layerMask >> b.layer) & 1u) || (b.trigger && !includeTriggers)) return;
         bool hit;
-        if (queryAligned && b.desc.type == ShapeType::Box && IsIdentity(ToGlm(b.object->getWorldTransform().getRotation()))) {
+        if (queryAligned && b.desc.type == ShapeType::Box &&
+            IsIdentity(ToGlm(b.object->getWorldTransform().getRotation()))) {
             hit = true;  // both are their bounds
         } else {
             AnyContact cb;
             _world->contactPairTest(&probe, b.object, cb);
             hit = cb.hit;
         }
-        if (hit) out[count++] = id;
+        if (hit) open = sink.Add(id);
     };
     QueryAabb(ToGlm(mn), ToGlm(mx), visit);
-    return count;
 }
+
+namespace {
+struct ArraySink final : OverlapSink {
+    ArraySink(BodyId* out, int capacity) : out(out), capacity(capacity) {}
+    BodyId* out;
+    int capacity;
+    int count = 0;
+    bool Add(BodyId id) override {
+        out[count++] = id;
+        return count < capacity;
+    }
+};
+}  // namespace
 
 int CollisionWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
                                BodyId* out, int capacity, std::uint32_t layerMask, bool includeTriggers) {
+    if (capacity <= 0) return 0;
     ShapeDesc d;
     d.type = ShapeType::Box;
     d.halfExtents = halfExtents;
-    return OverlapShape(d, center, rotation, out, capacity, layerMask, includeTriggers);
+    ArraySink sink(out, capacity);
+    Overlap(d, center, rotation, sink, layerMask, includeTriggers);
+    return sink.count;
 }
 
 int CollisionWorld::OverlapSphere(const glm::vec3& center, float radius, BodyId* out, int capacity,
                                   std::uint32_t layerMask, bool includeTriggers) {
+    if (capacity <= 0) return 0;
     ShapeDesc d;
     d.type = ShapeType::Sphere;
     d.radius = radius;
-    return OverlapShape(d, center, glm::quat(1, 0, 0, 0), out, capacity, layerMask, includeTriggers);
+    ArraySink sink(out, capacity);
+    Overlap(d, center, glm::quat(1, 0, 0, 0), sink, layerMask, includeTriggers);
+    return sink.count;
 }
 
 bool CollisionWorld::ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& position, const glm::quat& rotation,

@@ -7,8 +7,9 @@
 //
 // Trigger pairs are re-evaluated only for bodies that moved (or changed shape, layer or trigger
 // flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A pair
-// is eligible when at least one side is a trigger, the layers collide in the matrix and the two
-// bodies are in different groups.
+// is eligible when at least one side is a trigger, at least one side is a moving body (static
+// level geometry never triggers static level geometry), the layers collide in the matrix and the
+// two bodies are in different groups.
 //
 // Queries never allocate: candidates come from the broadphase's AABB tree (its traversal stack
 // lives on the C++ stack), the narrow test from Bullet's pooled collision algorithms.
@@ -55,6 +56,8 @@ struct BodyDesc {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     int layer = 0;
     bool isTrigger = false;
+    // Part of a moving body (a rigidbody or a character). Two static bodies never pair.
+    bool moving = false;
     // Bodies of the same group never pair (colliders on one moving body, or one object).
     std::uint64_t group = 0;
     void* user = nullptr;
@@ -80,6 +83,14 @@ struct SweepHit {
     glm::vec3 point{0.0f};
 };
 
+// Receives overlap results; returning false ends the query (the caller's buffer is full).
+struct OverlapSink {
+    virtual bool Add(BodyId id) = 0;
+
+protected:
+    ~OverlapSink() = default;
+};
+
 class CollisionWorld {
 public:
     CollisionWorld();
@@ -100,6 +111,7 @@ public:
     void SetShape(BodyId id, const ShapeDesc& shape);
     void SetLayer(BodyId id, int layer);
     void SetTrigger(BodyId id, bool isTrigger);
+    void SetGroup(BodyId id, std::uint64_t group, bool moving);
 
     void* User(BodyId id) const;
     int Layer(BodyId id) const;
@@ -129,6 +141,9 @@ public:
                    int capacity, std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     int OverlapSphere(const glm::vec3& center, float radius, BodyId* out, int capacity,
                       std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+    // A box (halfExtents) or sphere (radius) query feeding `sink`.
+    void Overlap(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation, OverlapSink& sink,
+                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true);
     // Narrow overlap test of a shape at a pose against one body (used by the queries and by
     // brute-force peers in benchmarks).
     bool ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& position, const glm::quat& rotation, BodyId body);
@@ -157,6 +172,7 @@ private:
         int layer = 0;
         int pairCount = 0;
         bool trigger = false;
+        bool moving = false;
         bool moved = false;
         glm::vec3 min{0.0f}, max{0.0f};
     };
@@ -166,8 +182,6 @@ private:
     void ErasePairsOf(BodyId id);
     template <class Collect>
     void QueryAabb(const glm::vec3& min, const glm::vec3& max, Collect&& collect) const;
-    int OverlapShape(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation, BodyId* out,
-                     int capacity, std::uint32_t layerMask, bool includeTriggers);
 
     std::unique_ptr<btCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;

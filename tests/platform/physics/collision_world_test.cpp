@@ -11,8 +11,10 @@
 namespace engine::physics {
 namespace {
 
-BodyDesc Box(glm::vec3 pos, glm::vec3 half, bool trigger = false, int layer = 0, std::uint64_t group = 0) {
+BodyDesc Box(glm::vec3 pos, glm::vec3 half, bool trigger = false, int layer = 0, std::uint64_t group = 0,
+             bool moving = false) {
     BodyDesc d;
+    d.moving = moving;
     d.shape.type = ShapeType::Box;
     d.shape.halfExtents = half;
     d.position = pos;
@@ -30,6 +32,7 @@ BodyDesc Capsule(glm::vec3 pos, float radius = 0.5f, float height = 2.0f, int la
     d.position = pos;
     d.layer = layer;
     d.group = group;
+    d.moving = true;
     return d;
 }
 
@@ -91,16 +94,19 @@ TEST(CollisionWorldTriggers, PairEligibilityFollowsTriggerFlagLayersAndGroups) {
         bool aTrigger, bTrigger;
         int aLayer, bLayer;
         std::uint64_t aGroup, bGroup;
+        bool aMoving, bMoving;
         bool matrixBlocks;  // clear bit (aLayer, bLayer) in the matrix
         bool expectPair;
     };
     const Case cases[] = {
-        {"trigger vs solid", true, false, 0, 0, 1, 2, false, true},
-        {"trigger vs trigger", true, true, 0, 0, 1, 2, false, true},
-        {"solid vs solid", false, false, 0, 0, 1, 2, false, false},
-        {"layers that collide", true, false, 3, 5, 1, 2, false, true},
-        {"layers the matrix separates", true, false, 3, 5, 1, 2, true, false},
-        {"same group", true, false, 0, 0, 7, 7, false, false},
+        {"trigger vs moving solid", true, false, 0, 0, 1, 2, false, true, false, true},
+        {"moving trigger vs static solid", true, false, 0, 0, 1, 2, true, false, false, true},
+        {"static trigger vs static solid", true, false, 0, 0, 1, 2, false, false, false, false},
+        {"trigger vs trigger", true, true, 0, 0, 1, 2, false, true, false, true},
+        {"solid vs solid", false, false, 0, 0, 1, 2, true, true, false, false},
+        {"layers that collide", true, false, 3, 5, 1, 2, false, true, false, true},
+        {"layers the matrix separates", true, false, 3, 5, 1, 2, false, true, true, false},
+        {"same group", true, false, 0, 0, 7, 7, true, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +118,8 @@ TEST(CollisionWorldTriggers, PairEligibilityFollowsTriggerFlagLayersAndGroups) {
             m[c.bLayer] &= ~(1u << c.aLayer);
             w.SetCollisionMatrix(m);
         }
-        BodyId a = w.Add(Box({0, 0, 0}, {1, 1, 1}, c.aTrigger, c.aLayer, c.aGroup));
-        BodyId b = w.Add(Box({0.5f, 0, 0}, {1, 1, 1}, c.bTrigger, c.bLayer, c.bGroup));
+        BodyId a = w.Add(Box({0, 0, 0}, {1, 1, 1}, c.aTrigger, c.aLayer, c.aGroup, c.aMoving));
+        BodyId b = w.Add(Box({0.5f, 0, 0}, {1, 1, 1}, c.bTrigger, c.bLayer, c.bGroup, c.bMoving));
         auto events = Step(w);
         EXPECT_EQ(w.InPair(a, b), c.expectPair);
         EXPECT_EQ(events.size(), c.expectPair ? 1u : 0u);
@@ -123,7 +129,7 @@ TEST(CollisionWorldTriggers, PairEligibilityFollowsTriggerFlagLayersAndGroups) {
 TEST(CollisionWorldTriggers, MatrixChangeReevaluatesStaticPairs) {
     CollisionWorld w;
     BodyId a = w.Add(Box({0, 0, 0}, {1, 1, 1}, true, 1, 1));
-    BodyId b = w.Add(Box({0, 0, 0}, {1, 1, 1}, false, 2, 2));
+    BodyId b = w.Add(Box({0, 0, 0}, {1, 1, 1}, false, 2, 2, true));
     ASSERT_EQ(Step(w).size(), 1u);
     std::array<std::uint32_t, 32> m;
     m.fill(0xffffffffu);
@@ -148,6 +154,7 @@ TEST(CollisionWorldTriggers, RotatedAndRoundShapesUseTheNarrowTest) {
     s.shape.radius = 0.2f;
     s.position = {1.3f, 0, 1.3f};  // inside the bounds, outside the box
     s.group = 2;
+    s.moving = true;
     BodyId sphere = w.Add(s);
     Step(w);
     EXPECT_FALSE(w.InPair(box, sphere));

@@ -1,0 +1,64 @@
+#pragma once
+// PhysicsModule: owns the collision world and the colliders in it, and runs the physics step.
+//
+// PhysicsStep (frame step 4, after FixedUpdate):
+//   1. Take the layer collision matrix from the project settings.
+//   2. Mirror every collider whose transform changed (Transform::changeCount), whose layer or
+//      fields were edited, into the world.
+//   3. Re-evaluate trigger pairs and collect the enter/exit events (exits first).
+//   4. Deliver them: OnTriggerEnter/OnTriggerExit(other collider) on every enabled component of
+//      the trigger's object, then of the other object. Before each call both colliders must
+//      still be alive and in the world as they were when the event was found; a callback that
+//      destroys or disables either drops the rest of that event (and nothing dangles).
+//
+// Find it with Engine::Current().FindModule<PhysicsModule>().
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision_world.h"
+
+namespace engine {
+
+class PhysicsModule final : public EngineModule {
+public:
+    PhysicsModule();
+    ~PhysicsModule() override;
+
+    void PhysicsStep(float fixedDelta) override;
+
+    physics::CollisionWorld& world() { return _world; }
+    // Mirrors one collider now (the character controller does this before it moves).
+    void SyncCollider(Collider& c);
+    // Mirrors the colliders added since the last step, whose fields are often set right after
+    // AddComponent. Queries and moves call this first; it is cheap (usually nothing to do).
+    void SyncAdded();
+    // Collider of a body (null for bodies that are not colliders).
+    Collider* ColliderOf(physics::BodyId id) const;
+    int colliderCount() const { return static_cast<int>(_colliders.size()); }
+
+    // Called by Collider::OnEnable/OnDisable.
+    void Add(Collider& c);
+    void Remove(Collider& c);
+
+private:
+    struct PendingEvent {
+        Ref<Collider> a, b;
+        std::uint32_t regA, regB;
+        bool enter;
+    };
+    bool StillPaired(const PendingEvent& e) const;
+    void Deliver(Collider& self, Collider& other, const PendingEvent& e);
+    // The body a collider belongs to: its group id, and whether that body moves.
+    std::uint64_t GroupOf(const Collider& c, bool& moving) const;
+
+    physics::CollisionWorld _world;
+    std::vector<Collider*> _colliders;  // each knows its index (Collider::_index)
+    std::vector<PendingEvent> _pending;
+    std::vector<Ref<Collider>> _added;
+    std::uint32_t _nextRegistration = 0;
+};
+
+}  // namespace engine
