@@ -26,12 +26,11 @@ bool AnimationEventRegistry::IsRegistered(std::string_view name) {
 namespace {
 // Content-callable methods of the engine's type registry (Reflect's r.Method) taking no
 // arguments are animation event targets too.
-bool CallReflected(Component& c, std::string_view name) {
+bool CallReflected(Component& c, const std::string& name) {
     if (!Engine::HasCurrent()) return false;
     const TypeInfo* type = Engine::Current().types().TypeOf(c);
     if (!type) return false;
-    const std::string key(name);
-    const MethodInfo* method = type->FindMethod(key);
+    const MethodInfo* method = type->FindMethod(name);
     if (!method || method->arity != 0 || !method->invoke) return false;
     const TypeInfo* declaring = type;
     for (const TypeInfo* ti = type; ti; ti = ti->base)
@@ -46,7 +45,7 @@ bool CallReflected(Component& c, std::string_view name) {
 }
 }  // namespace
 
-int AnimationEventRegistry::Dispatch(GameObject& target, std::string_view name) {
+int AnimationEventRegistry::Dispatch(GameObject& target, const std::string& name) {
     const Table& t = table();
     auto it = t.find(name);
     static const std::vector<Entry> kNoEntries;

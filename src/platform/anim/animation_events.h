@@ -38,7 +38,7 @@ public:
     // Calls `name` on the components of `target`; returns how many were called. Safe against
     // handlers that add components (added ones are not called) or destroy objects (dead
     // components are skipped).
-    static int Dispatch(GameObject& target, std::string_view name);
+    static int Dispatch(GameObject& target, const std::string& name);
 
 private:
     struct Entry {
