@@ -2,6 +2,10 @@
 // Where mixed audio goes. The window backend's device takes the rendered samples and queues them
 // to the sound card; headless runs and tests use NullAudioDevice, which renders nothing (voices
 // still advance in time, so isPlaying ends on schedule) and records every play.
+//
+// Samples arrive once per engine frame, as much audio as the frame's unscaled time covers, on the
+// main thread. A sound-card device queues them (float32, 2 channels, 48 kHz) and should drop
+// audio rather than let its queue grow when frames run long, so sound never lags the game.
 
 #include <cstddef>
 #include <cstdint>

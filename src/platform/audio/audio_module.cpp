@@ -32,6 +32,10 @@ AudioModule::AudioModule(std::unique_ptr<AudioDevice> device) : _device(std::mov
     _sounding.reserve(_mixer.capacity());
 }
 
+void AudioModule::SetDevice(std::unique_ptr<AudioDevice> device) {
+    if (device) _device = std::move(device);
+}
+
 AudioModule* AudioModule::Find() { return Engine::HasCurrent() ? Engine::Current().FindModule<AudioModule>() : nullptr; }
 
 audio::VoiceKey AudioModule::KeyOf(const AudioSource& source) {

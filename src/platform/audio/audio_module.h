@@ -26,6 +26,8 @@ public:
 
     audio::SoftwareMixer& mixer() { return _mixer; }
     AudioDevice& device() { return *_device; }
+    // Swaps the output (the window backend installs its sound-card device); voices keep playing.
+    void SetDevice(std::unique_ptr<AudioDevice> device);
     // The device as a NullAudioDevice, when it is one.
     NullAudioDevice* nullDevice() { return dynamic_cast<NullAudioDevice*>(_device.get()); }
 

@@ -59,6 +59,18 @@ UIFrame Canvas::RootFrame() const {
 
 std::span<Canvas* const> Canvas::Enabled() { return Registry().enabled; }
 
+void Canvas::SortedRoots(std::vector<Canvas*>& out, bool includeWorldSpace) {
+    out.clear();
+    for (Canvas* c : Registry().enabled)
+        if ((includeWorldSpace || c->_renderMode == CanvasRenderMode::ScreenSpaceOverlay) && c->isActiveAndEnabled() &&
+            c->isRootCanvas())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->_sortingOrder != b->_sortingOrder) return a->_sortingOrder < b->_sortingOrder;
+        return a->_enableSequence < b->_enableSequence;
+    });
+}
+
 void Canvas::OnEnable() {
     CanvasRegistry& r = Registry();
     _enableSequence = ++r.sequence;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -51,6 +52,9 @@ public:
 
     // Enabled canvases, in enable order. Valid until the next enable or disable of a canvas.
     static std::span<Canvas* const> Enabled();
+    // Replaces `out` with the live root canvases in drawing order: ascending sortingOrder, ties
+    // by enable order. World-space canvases only when `includeWorldSpace`.
+    static void SortedRoots(std::vector<Canvas*>& out, bool includeWorldSpace);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -21,7 +21,7 @@ void Graphic::Reflect(Reflector<Graphic>& r) {
 void Image::Reflect(Reflector<Image>& r) {
     r.Base<Graphic>();
     r.Field("sprite", &Image::_sprite);
-    r.Field("type", &Image::_type);
+    r.Field("imageType", &Image::_type);  // "type" names the component in content
     r.Field("fillMethod", &Image::_fillMethod);
     r.Field("fillOrigin", &Image::_fillOrigin);
     r.Field("fillClockwise", &Image::_fillClockwise);

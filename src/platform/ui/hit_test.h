@@ -5,7 +5,8 @@
 // (canvases by ascending sorting order, then each canvas depth-first, parents before children,
 // siblings in child order), so the last entry is drawn on top. Each entry is one element that can
 // catch a ray: its rect, whether it is a raycast target, and the pointer handler that would get
-// the press (the element's own, or the nearest one above it, like a button behind its label).
+// the press (the element's own, or the nearest enabled one above it, like a button behind its
+// icon). A handler component that is disabled does not count, so its image is a plain panel.
 //
 // Rules, from the top down, among entries whose rect contains the point:
 //   - raycastTarget == false: invisible to the pointer, skipped;

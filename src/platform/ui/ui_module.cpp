@@ -147,14 +147,7 @@ PointerHandler* UIModule::Raycast(glm::vec2 screenPoint) {
 
 void UIModule::BuildEntries() {
     _entries.clear();
-    _canvases.clear();
-    for (Canvas* c : Canvas::Enabled())
-        if (c->renderMode() == CanvasRenderMode::ScreenSpaceOverlay && c->isActiveAndEnabled() && c->isRootCanvas())
-            _canvases.push_back(c);
-    std::stable_sort(_canvases.begin(), _canvases.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
-        return a->enableSequence() < b->enableSequence();
-    });
+    Canvas::SortedRoots(_canvases, false);
     for (const Canvas* c : _canvases) Collect(c->gameObject(), c->RootFrame(), *c);
 }
 
