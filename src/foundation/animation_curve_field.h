@@ -1,0 +1,20 @@
+#pragma once
+// Content reading of AnimationCurve fields: the curve's own content form,
+// {"keys":[{"time":0,"value":1,"inTangent":0,"outTangent":0}, ...]}.
+//
+// Lives here until the reflection layer carries it; any translation unit that reflects an
+// AnimationCurve field must include this header (the primary FieldTraits template would otherwise
+// try to read the curve as a registered record).
+
+#include "platform/math/animation_curve.h"
+#include "platform/reflect/reflector.h"
+
+namespace engine {
+
+template <>
+struct FieldTraits<AnimationCurve> {
+    static void Read(const Json& j, AnimationCurve& v, LoadContext& ctx);
+    static void Clone(const AnimationCurve& s, AnimationCurve& d, CloneContext&) { d = s; }
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The privacy button's action: opens the app store's data-safety page of this app, or an
+// override address.
+
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
+
+namespace game {
+
+class PrivacyPolicyUrlOpener : public engine::Component {
+public:
+    bool _overrideUrl = false;
+    std::string _url;
+
+    // "https://<storeHost>/store/apps/datasafety?id=<applicationIdentifier>" from the project
+    // settings, or _url exactly when _overrideUrl. The browser refuses anything but http(s)
+    // links (one error line).
+    void OpenUrl();
+    // The address OpenUrl opens.
+    std::string TargetUrl() const;
+
+    static void Reflect(engine::Reflector<PrivacyPolicyUrlOpener>& r) {
+        r.Field("_overrideUrl", &PrivacyPolicyUrlOpener::_overrideUrl);
+        r.Field("_url", &PrivacyPolicyUrlOpener::_url);
+        r.Method("OpenUrl", &PrivacyPolicyUrlOpener::OpenUrl);
+    }
+};
+
+}  // namespace game
