@@ -3,9 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "platform/render/enabled_set.h"
+
 namespace engine {
 
-MeshRenderer::~MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() { detail::RemoveEnabled(this); }
+
+void MeshRenderer::OnEnable() { detail::AddEnabled(this); }
+void MeshRenderer::OnDisable() { detail::RemoveEnabled(this); }
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return detail::EnabledSet<MeshRenderer>(); }
 
 std::optional<PrimitiveMesh> MeshRenderer::ParsePrimitive(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 6> kNames{{

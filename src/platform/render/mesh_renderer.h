@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
@@ -48,6 +49,12 @@ public:
     bool hasMaterialInstance() const { return _instanceActive; }
     // What the backend draws with: the instance when active, else the shared material (may be null).
     const Material* renderMaterial() const { return _instanceActive ? _instance.get() : _sharedMaterial; }
+
+    // Every enabled renderer on an active object, in enabling order (the backend's draw list).
+    static const std::vector<MeshRenderer*>& enabledRenderers();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     static void Reflect(Reflector<MeshRenderer>& r);
 

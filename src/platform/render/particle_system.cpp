@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -126,11 +127,19 @@ void ParticleSystem::Simulate(float dt) {
     if (!_emitting && _count == 0) _playing = false;
 }
 
+ParticleSystem::~ParticleSystem() { detail::RemoveEnabled(this); }
+
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return detail::EnabledSet<ParticleSystem>(); }
+
 void ParticleSystem::OnEnable() {
+    detail::AddEnabled(this);
     if (_playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnDisable() { Stop(false, ParticleStopBehavior::StopEmittingAndClear); }
+void ParticleSystem::OnDisable() {
+    detail::RemoveEnabled(this);
+    Stop(false, ParticleStopBehavior::StopEmittingAndClear);
+}
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
 

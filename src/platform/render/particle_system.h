@@ -29,6 +29,7 @@ enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
 class ParticleSystem : public Component {
 public:
     ParticleSystem() = default;
+    ~ParticleSystem() override;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
@@ -74,6 +75,9 @@ public:
     void ForEachParticleAge(Fn&& fn) const {
         for (std::size_t i = 0; i < _count; ++i) fn(_simTime - _births[(_head + i) % _births.size()]);
     }
+
+    // Every enabled system on an active object, in enabling order (the backend's draw list).
+    static const std::vector<ParticleSystem*>& enabledSystems();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -24,6 +25,11 @@ void TrailRenderer::Sample(float now) {
     _points[(_head + _count) % kMaxPoints] = {p, now};
     ++_count;
 }
+
+TrailRenderer::~TrailRenderer() { detail::RemoveEnabled(this); }
+void TrailRenderer::OnEnable() { detail::AddEnabled(this); }
+void TrailRenderer::OnDisable() { detail::RemoveEnabled(this); }
+const std::vector<TrailRenderer*>& TrailRenderer::enabledTrails() { return detail::EnabledSet<TrailRenderer>(); }
 
 void TrailRenderer::LateUpdate() { Sample(Time::time()); }
 

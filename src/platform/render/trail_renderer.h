@@ -22,6 +22,7 @@ public:
     static constexpr std::size_t kMaxPoints = 256;
 
     TrailRenderer() = default;
+    ~TrailRenderer() override;
 
     float time() const { return _time; }
     void SetTime(float seconds) { _time = seconds; }
@@ -40,6 +41,11 @@ public:
     // Drops expired points and adds the current position (LateUpdate does it with Time.time).
     void Sample(float now);
 
+    // Every enabled trail on an active object, in enabling order (the backend's draw list).
+    static const std::vector<TrailRenderer*>& enabledTrails();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
     static void Reflect(Reflector<TrailRenderer>& r);

@@ -88,6 +88,21 @@ TEST_F(RenderWorld, AssigningAMaterialSwitchesBackAndTheInstanceAddressStaysVali
     EXPECT_EQ(own->Name(), "locked (Instance)");
 }
 
+TEST_F(RenderWorld, DrawListsFollowActivityAndDestruction) {
+    auto* a = Create("a")->AddComponent<MeshRenderer>();
+    auto* b = Create("b")->AddComponent<MeshRenderer>();
+    auto* fx = Create("fx")->AddComponent<ParticleSystem>();
+    EXPECT_EQ(MeshRenderer::enabledRenderers(), (std::vector<MeshRenderer*>{a, b}));
+    EXPECT_EQ(ParticleSystem::enabledSystems(), (std::vector<ParticleSystem*>{fx}));
+    a->gameObject().SetActive(false);
+    EXPECT_EQ(MeshRenderer::enabledRenderers(), (std::vector<MeshRenderer*>{b}));
+    engine.Destroy(&b->gameObject());
+    Step();
+    EXPECT_TRUE(MeshRenderer::enabledRenderers().empty());
+    a->gameObject().SetActive(true);
+    EXPECT_EQ(MeshRenderer::enabledRenderers(), (std::vector<MeshRenderer*>{a}));
+}
+
 TEST(MeshRenderer, PrimitiveNamesParseAndModelPathsDoNot) {
     EXPECT_EQ(MeshRenderer::ParsePrimitive("Capsule"), PrimitiveMesh::Capsule);
     EXPECT_EQ(MeshRenderer::ParsePrimitive("Quad"), PrimitiveMesh::Quad);
