@@ -106,7 +106,7 @@ void Animator::SetController(AnimatorController* controller) {
 }
 
 bool Animator::EnsureBound() {
-    if (!_bound) {
+    if (!_bound || !_player.current()) {
         _bound = true;
         _player.Bind(_controller);
         BindTransforms();

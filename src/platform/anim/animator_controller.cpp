@@ -194,6 +194,7 @@ bool AnimatorController::Bake() {
         }
     }
     _baked = true;
+    ++_bakeCount;
     return ok;
 }
 

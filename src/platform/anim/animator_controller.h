@@ -5,8 +5,10 @@
 //
 // The authored fields are plain names; Bake() resolves them to indices once (parameters, states,
 // transition destinations) and reports bad data. Animators bake lazily on first use, so a
-// controller built in code or filled by the content loader needs no explicit call, but a
-// controller edited after baking must call Bake() again before it is played.
+// controller built in code or filled by the content loader needs no explicit call. A controller
+// edited after baking must call Bake() again before it is next played (the baked form points
+// into the authored vectors); every Animator using it then rebinds (parameters back to their
+// defaults) on its next use.
 
 #include <cstdint>
 #include <string>
@@ -171,7 +173,8 @@ public:
     // leaves the offending condition's transition out. Returns false when anything was dropped.
     bool Bake();
     bool baked() const { return _baked; }
-    void Invalidate() { _baked = false; }
+    // Counts Bake() calls; players compare it to notice a re-bake.
+    std::uint32_t bakeCount() const { return _bakeCount; }
 
     const std::vector<BakedLayer>& bakedLayers() const { return _bakedLayers; }
     const std::vector<Binding>& bindings() const { return _bindings; }
@@ -183,6 +186,7 @@ private:
     bool BakeTransition(const AnimatorTransition& t, int layer, const std::string& where, BakedTransition& out);
 
     bool _baked = false;
+    std::uint32_t _bakeCount = 0;
     std::vector<int> _parameterHashes;
     std::vector<BakedLayer> _bakedLayers;
     std::vector<Binding> _bindings;

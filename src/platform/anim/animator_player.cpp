@@ -15,6 +15,7 @@ void AnimatorPlayer::Bind(AnimatorController* controller) {
     _layers.clear();
     if (!controller) return;
     if (!controller->baked()) controller->Bake();
+    _bakeCount = controller->bakeCount();
 
     _values.resize(controller->parameters.size());
     for (std::size_t i = 0; i < _values.size(); ++i) {

@@ -41,6 +41,8 @@ public:
     void Bind(AnimatorController* controller);
     const AnimatorController* controller() const { return _controller; }
     bool bound() const { return _controller != nullptr; }
+    // False once the controller was baked again after Bind (the caller must Bind again).
+    bool current() const { return !_controller || _controller->bakeCount() == _bakeCount; }
 
     // ---- parameters, by index into controller()->parameters (no type checks here) ----
     int parameterCount() const { return static_cast<int>(_values.size()); }
@@ -98,6 +100,7 @@ private:
     void AdvanceLayer(int layerIndex, float dt, std::vector<FiredEvent>* fired);
 
     const AnimatorController* _controller = nullptr;
+    std::uint32_t _bakeCount = 0;
     std::vector<Value> _values;
     std::vector<Layer> _layers;
 };

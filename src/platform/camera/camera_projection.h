@@ -6,7 +6,9 @@
 // with the origin at the bottom-left; their z is the depth in world units along the camera's
 // forward axis (negative behind the camera). Viewport points are the same in [0, 1].
 // viewMatrix()/projectionMatrix() are OpenGL style (view space looks down -Z, clip depth -1..1),
-// which is what the window backend draws with.
+// which is what the window backend draws with. The view matrix mirrors z (engine space is
+// left-handed, GL's right-handed), so it also flips triangle winding: faces wound clockwise
+// as seen in engine space arrive counter-clockwise in GL.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -158,6 +158,23 @@ TEST_F(AnimatorWorld, HandlerThatDeactivatesTheObjectStopsTheRestOfTheFramesEven
     EXPECT_EQ(tool->hits, 0);
 }
 
+TEST_F(AnimatorWorld, ReBakedControllerRebindsItsAnimators) {
+    auto* animator = Create("model")->AddComponent<Animator>();
+    AnimatorController* c = SwingController();
+    animator->SetController(c);
+    animator->SetFloat("chopSpeed", 3.0f);
+    Step(3);
+    AnimatorState rest;
+    rest.name = "Rest";
+    c->layers[0].states.push_back(rest);  // moves the states the baked form pointed at
+    c->Bake();
+    animator->Play("Rest");
+    EXPECT_TRUE(animator->IsInState(0, "Rest"));
+    EXPECT_FLOAT_EQ(animator->GetFloat("chopSpeed"), 1.0f) << "rebinding restores the defaults";
+    Step(3);
+    EXPECT_TRUE(animator->IsInState(0, "Rest"));
+}
+
 TEST_F(AnimatorWorld, BadParameterUseWarnsOncePerNameAndChangesNothing) {
     GameObject* model = Create("model");
     auto* animator = model->AddComponent<Animator>();
