@@ -61,8 +61,8 @@ struct ElasticShape {
     float period;  // normalised to a unit duration
     float shift;
 };
-ElasticShape Elastic(float amplitude, float period, float duration, float defaultPeriod) {
-    float p = period > 0.0f ? period / duration : defaultPeriod;
+ElasticShape Elastic(float amplitude, float periodFraction, float defaultPeriod) {
+    float p = periodFraction > 0.0f ? periodFraction : defaultPeriod;
     float a = amplitude;
     float s;
     if (a < 1.0f) {
@@ -109,13 +109,17 @@ std::string_view EaseName(Ease ease) {
 }
 
 float EvaluateEase(Ease ease, float time, float duration, float overshoot, float period) {
-    bool flash = ease >= Ease::Flash;
-    if (duration <= 0.0f || time >= duration) {
-        if (!flash) return 1.0f;
-        time = duration = 1.0f;
+    if (duration <= 0.0f) return EvaluateEaseUnit(ease, 1.0f, overshoot, 0.0f);
+    // The flash "period" is a damping factor, not a time.
+    return EvaluateEaseUnit(ease, time / duration, overshoot, ease >= Ease::Flash ? period : period / duration);
+}
+
+float EvaluateEaseUnit(Ease ease, float x, float overshoot, float periodFraction) {
+    if (x >= 1.0f) {
+        if (ease < Ease::Flash) return 1.0f;
+        x = 1.0f;
     }
-    if (time <= 0.0f) return 0.0f;
-    float x = time / duration;
+    if (x <= 0.0f) return 0.0f;
 
     switch (ease) {
         case Ease::Linear: return x;
@@ -148,16 +152,16 @@ float EvaluateEase(Ease ease, float time, float duration, float overshoot, float
             return 0.5f * (1.0f + std::sqrt(std::max(0.0f, 1.0f - y * y)));
         }
         case Ease::InElastic: {
-            ElasticShape e = Elastic(overshoot, period, duration, 0.3f);
+            ElasticShape e = Elastic(overshoot, periodFraction, 0.3f);
             float y = x - 1.0f;
             return -(e.amplitude * std::exp2(10.0f * y) * std::sin((y - e.shift) * kTwoPi / e.period));
         }
         case Ease::OutElastic: {
-            ElasticShape e = Elastic(overshoot, period, duration, 0.3f);
+            ElasticShape e = Elastic(overshoot, periodFraction, 0.3f);
             return e.amplitude * std::exp2(-10.0f * x) * std::sin((x - e.shift) * kTwoPi / e.period) + 1.0f;
         }
         case Ease::InOutElastic: {
-            ElasticShape e = Elastic(overshoot, period, duration, 0.45f);
+            ElasticShape e = Elastic(overshoot, periodFraction, 0.45f);
             float y = 2.0f * x - 1.0f;
             float wave = std::sin((y - e.shift) * kTwoPi / e.period);
             if (y < 0.0f) return -0.5f * e.amplitude * std::exp2(10.0f * y) * wave;
@@ -182,7 +186,7 @@ float EvaluateEase(Ease ease, float time, float duration, float overshoot, float
         case Ease::Flash:
         case Ease::InFlash:
         case Ease::OutFlash:
-        case Ease::InOutFlash: return EvaluateFlash(ease, x, overshoot, period);
+        case Ease::InOutFlash: return EvaluateFlash(ease, x, overshoot, periodFraction);
     }
     return x;
 }

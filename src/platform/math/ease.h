@@ -45,4 +45,9 @@ std::string_view EaseName(Ease ease);
 float EvaluateEase(Ease ease, float time, float duration = 1.0f, float overshootOrAmplitude = kDefaultOvershoot,
                    float period = 0.0f);
 
+// The same on a unit duration: x in [0, 1] (clamped); for elastic eases the period is given as a
+// fraction of the duration (flashes take their damping unchanged).
+// The tween update calls this with a precomputed 1 / duration.
+float EvaluateEaseUnit(Ease ease, float x, float overshootOrAmplitude = kDefaultOvershoot, float periodFraction = 0.0f);
+
 }  // namespace engine

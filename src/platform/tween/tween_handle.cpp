@@ -43,7 +43,7 @@ float HandleBase::Duration(bool includeLoops) const {
 
 float HandleBase::Elapsed() const {
     const TweenCore* c = Resolve(_id);
-    return c ? c->elapsed : 0.0f;
+    return c ? std::max(c->elapsed, 0.0f) : 0.0f;
 }
 
 void HandleBase::Play() const {
@@ -82,6 +82,7 @@ void HandleBase::SetLoopsImpl(int loops, LoopType type) const {
     TweenCore* c = Resolve(_id);
     if (!c) return;
     c->loops = loops < 0 ? -1 : std::max(loops, 1);
+    c->Set(TweenCore::kSimple, false);
     c->loopType = type;
 }
 
@@ -89,7 +90,7 @@ void HandleBase::SetDelayImpl(float seconds) const {
     TweenCore* c = Resolve(_id);
     if (!c || c->Has(TweenCore::kStarted)) return;
     c->delay = std::max(seconds, 0.0f);
-    c->delayElapsed = 0.0f;
+    c->elapsed = -c->delay;
     c->Set(TweenCore::kDelayDone, false);
 }
 

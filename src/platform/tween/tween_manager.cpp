@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <fmt/format.h>
+#include <memory>
 
 #include "platform/services/log.h"
 
@@ -22,6 +23,8 @@ std::vector<TweenManager*>& Managers() {
     return managers;
 }
 
+constexpr std::size_t kPrefetchDistance = 8;
+
 bool IsAlive(std::uint32_t slot, std::uint32_t generation) {
     return engine::detail::ObjectTable::IsAlive(slot, generation);
 }
@@ -38,11 +41,14 @@ TweenManager::TweenManager(int tweenCapacity, int sequenceCapacity) {
     _callbacks.Reserve(static_cast<std::uint32_t>(std::max(tweenCapacity, 1)));
     _releases.reserve(64);
     Managers().push_back(this);
+    s_current = this;
 }
 
-TweenManager::~TweenManager() { std::erase(Managers(), this); }
+TweenManager::~TweenManager() {
+    std::erase(Managers(), this);
+    s_current = Managers().empty() ? nullptr : Managers().back();
+}
 
-TweenManager* TweenManager::Current() { return Managers().empty() ? nullptr : Managers().back(); }
 
 TweenManager& TweenManager::Instance() {
     if (TweenManager* m = Current()) return *m;
@@ -110,13 +116,13 @@ const TweenCore* TweenManager::Find(HandleId id) const {
 }
 
 void TweenManager::SetTargetOf(TweenCore& core, const Object* target) {
-    core.target = target;
     core.Set(TweenCore::kHasTarget, target != nullptr);
     core.targetSlot = target ? target->Slot() : 0;
     core.targetGeneration = target ? target->Generation() : 0;
 }
 
 void TweenManager::SetCurveOf(TweenCore& core, const AnimationCurve& curve) {
+    core.Set(TweenCore::kSimple, false);
     if (core.curve == kNone) {
         if (_curves.exhausted()) _curves.Reserve(_curves.capacity() + detail::ChunkPool<AnimationCurve>::kChunkSize);
         core.curve = _curves.Acquire();
@@ -175,11 +181,21 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     std::size_t count = _active.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
+        // Records are a few cache lines each and the pass is memory-bound with many tweens:
+        // fetch the lines an update reads a few records ahead.
+        if (i + kPrefetchDistance < count) {
+            const char* ahead = reinterpret_cast<const char*>(_active[i + kPrefetchDistance].core);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         ActiveEntry e = _active[i];
         TweenCore& c = *e.core;
         if (!Alive(c, e.generation) || c.Has(TweenCore::kNested)) continue;
-        if (c.Has(TweenCore::kPlaying) && !c.Has(TweenCore::kComplete))
-            Advance(c, c.Has(TweenCore::kUnscaled) ? unscaledDeltaTime : deltaTime);
+        if (c.Has(TweenCore::kPlaying) && !c.Has(TweenCore::kComplete)) {
+            float dt = c.Has(TweenCore::kUnscaled) ? unscaledDeltaTime : deltaTime;
+            if (!c.Has(TweenCore::kSimple) || !AdvanceSimple(static_cast<Tweener&>(c), dt)) Advance(c, dt);
+        }
         if (Alive(c, e.generation)) _active[kept++] = e;
     }
     for (std::size_t i = count; i < _active.size(); ++i) _active[kept++] = _active[i];
@@ -203,6 +219,23 @@ bool TweenManager::TargetsAlive(const TweenCore& core) {
     return true;
 }
 
+inline bool TweenManager::AdvanceSimple(Tweener& t, float dt) {
+    float elapsed = t.elapsed + dt;
+    if (elapsed >= t.duration) return false;  // completion runs the full path
+    if (t.Has(TweenCore::kHasTarget) && !IsAlive(t.targetSlot, t.targetGeneration)) return false;
+    t.elapsed = elapsed;
+    float period = t.ease >= Ease::Flash ? t.period : t.period * t.invDuration;
+    float f = EvaluateEaseUnit(t.ease, elapsed * t.invDuration, t.overshoot, period);
+    if (t.Has(TweenCore::kCustomLerp)) {
+        t.setter(t.start * (1.0f - f) + t.end * f);
+    } else {
+        if (t.transform && !IsAlive(t.transformSlot, t.transformGeneration)) return false;
+        detail::Apply(t, f, 0);
+    }
+    if (t.callbackKinds & static_cast<std::uint8_t>(CallbackKind::Update)) Fire(t, CallbackKind::Update);
+    return true;
+}
+
 void TweenManager::Advance(TweenCore& c, float dt) {
     if (!TargetsAlive(c)) {
         KillCore(c, false, false);
@@ -210,20 +243,30 @@ void TweenManager::Advance(TweenCore& c, float dt) {
     }
     std::uint32_t generation = c.generation;
     if (!c.Has(TweenCore::kDelayDone)) {
-        c.delayElapsed += dt;
-        if (c.delayElapsed < c.delay) return;
-        dt = c.delayElapsed - c.delay;
+        // The delay runs as negative elapsed time.
+        float e = c.elapsed + dt;
+        if (e < 0.0f) {
+            c.elapsed = e;
+            return;
+        }
+        c.elapsed = 0.0f;
+        dt = e;
         c.Set(TweenCore::kDelayDone, true);
     }
     if (!c.Has(TweenCore::kStarted)) {
         Startup(c);
         if (!Alive(c, generation)) return;
     }
-    if (Goto(c, c.elapsed + dt, true) && Alive(c, generation) && c.Has(TweenCore::kAutoKill)) KillCore(c, false, true);
+    if (Goto(c, c.elapsed + dt, true)) {
+        if (Alive(c, generation) && c.Has(TweenCore::kAutoKill)) KillCore(c, false, true);
+    } else if (Alive(c, generation) && !c.IsSequence() && c.loops == 1 && c.curve == kNone && c.duration > 0.0f) {
+        c.Set(TweenCore::kSimple, true);
+    }
 }
 
 void TweenManager::Startup(TweenCore& c) {
     c.Set(TweenCore::kStarted, true);
+    c.invDuration = c.duration > 0.0f ? 1.0f / c.duration : 0.0f;
     if (c.IsSequence())
         c.Set(TweenCore::kLocked, true);
     else
@@ -275,7 +318,7 @@ bool TweenManager::Goto(TweenCore& core, float elapsed, bool fire) {
         detail::Apply(static_cast<Tweener&>(core), Factor(core, position),
                       core.loopType == LoopType::Incremental ? loop : 0);
     }
-    core.appliedLoop = loop;
+    if (core.IsSequence()) static_cast<Sequence&>(core).appliedLoop = loop;
     if (fire) {
         Fire(core, CallbackKind::Update);
         if (!Alive(core, generation)) return false;
@@ -299,7 +342,7 @@ void TweenManager::ResetToStart(TweenCore& core) {
         }
     }
     core.elapsed = 0.0f;
-    core.appliedLoop = -1;
+    if (core.IsSequence()) static_cast<Sequence&>(core).appliedLoop = -1;
     core.Set(TweenCore::kComplete, false);
 }
 
@@ -311,7 +354,8 @@ void TweenManager::Restart(TweenCore& core, bool includeDelay, bool play) {
         return;
     }
     ResetToStart(core);
-    core.delayElapsed = 0.0f;
+    core.Set(TweenCore::kSimple, false);
+    core.elapsed = includeDelay ? -core.delay : 0.0f;
     core.Set(TweenCore::kDelayDone, !includeDelay);
     core.Set(TweenCore::kPlaying, play);
 }
@@ -383,21 +427,25 @@ void TweenManager::Release(TweenCore& core) {
     if (core.curve != kNone) _curves.Release(core.curve);  // keys kept: the next user reuses them
     std::uint32_t generation = core.generation;
     std::uint32_t index = core.index;
+    // Rebuilt in place: cheaper than assigning a fresh record, and the slot keeps its
+    // generation (and a sequence its item storage).
     if (core.IsSequence()) {
-        auto& s = static_cast<Sequence&>(core);
-        std::vector<detail::SequenceItem> items = std::move(s.items);
+        auto* s = static_cast<Sequence*>(&core);
+        std::vector<detail::SequenceItem> items = std::move(s->items);
         items.clear();
-        s = Sequence{};
-        s.items = std::move(items);
-        s.generation = generation;
-        s.index = index;
+        std::destroy_at(s);
+        std::construct_at(s);
+        s->items = std::move(items);
+        s->generation = generation;
+        s->index = index;
         _sequences.Release(index);
         --_pendingSequences;
     } else {
-        auto& t = static_cast<Tweener&>(core);
-        t = Tweener{};
-        t.generation = generation;
-        t.index = index;
+        auto* t = static_cast<Tweener*>(&core);
+        std::destroy_at(t);
+        std::construct_at(t);
+        t->generation = generation;
+        t->index = index;
         _tweeners.Release(index);
         --_pendingTweeners;
     }
@@ -411,7 +459,7 @@ int TweenManager::Kill(const Object* target, bool complete) {
     for (std::size_t i = 0; i < n; ++i) {
         ActiveEntry e = _active[i];
         TweenCore& c = *e.core;
-        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || c.target != target) continue;
+        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || !c.Has(TweenCore::kHasTarget)) continue;
         if (c.targetSlot != target->Slot() || c.targetGeneration != target->Generation()) continue;
         KillCore(c, complete, TargetsAlive(c));
         ++count;
@@ -437,7 +485,7 @@ bool TweenManager::IsTweening(const Object* target, bool alsoCheckIfPlaying) con
     if (!target) return false;
     for (const ActiveEntry& e : _active) {
         const TweenCore& c = *e.core;
-        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || c.target != target) continue;
+        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || !c.Has(TweenCore::kHasTarget)) continue;
         if (c.targetSlot != target->Slot() || c.targetGeneration != target->Generation()) continue;
         if (alsoCheckIfPlaying && (!c.Has(TweenCore::kPlaying) || c.Has(TweenCore::kComplete))) continue;
         return true;

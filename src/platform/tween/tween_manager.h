@@ -38,7 +38,7 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
 
     // The manager handles and the Do* functions talk to: the most recently created one alive.
-    static TweenManager* Current();
+    static TweenManager* Current() { return s_current; }
     // Current(), or a new module added to the current engine when there is none.
     static TweenManager& Instance();
 
@@ -99,6 +99,8 @@ private:
     };
 
     void Advance(detail::TweenCore& core, float dt);
+    // The short path of a kSimple tweener; false when the full Advance must run instead.
+    bool AdvanceSimple(detail::Tweener& t, float dt);
     void Startup(detail::TweenCore& core);
     // Moves to `elapsed` (clamped to the timeline), applies values and runs OnUpdate and, on
     // reaching the end, OnComplete. Returns true when the end was reached by this call.
@@ -116,6 +118,8 @@ private:
     void Release(detail::TweenCore& core);
     void GrowWarning(bool sequences);
     void Validate() const;
+
+    static inline TweenManager* s_current = nullptr;
 
     detail::ChunkPool<detail::Tweener> _tweeners;
     detail::ChunkPool<detail::Sequence> _sequences;

@@ -36,24 +36,28 @@ struct TweenCore {
         kDelayDone = 1 << 9,
         kSequence = 1 << 10,
         kLocked = 1 << 11,    // a sequence that has been updated can no longer take items
+        // A started single-loop tweener without a curve: its updates take the short path
+        // until it nears its end. Cleared by every setting that breaks those conditions.
+        kSimple = 1 << 12,
+        kCustomLerp = 1 << 13,  // a getter/setter tweener: the update writes through the setter
     };
+    // Read by every update: the first 40 bytes; the whole core is one cache line.
     std::uint32_t generation = 1;
     std::uint16_t flags = 0;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    std::uint8_t callbackKinds = 0;  // CallbackKind bits present in the list
+    float elapsed = 0;               // loops included; negative while the delay runs
     float duration = 0;              // one loop
-    float elapsed = 0;               // loops included, delay excluded
-    float delay = 0;
-    float delayElapsed = 0;
-    int loops = 1;                   // -1: forever
-    int appliedLoop = -1;            // loop index last applied (sequences use it for wraps)
+    float invDuration = 0;           // 1 / duration, set at start (0 for a zero duration)
     float overshoot = kDefaultOvershoot;
     float period = 0;
-    std::uint32_t curve = kNone;     // index into the curve pool
+    int loops = 1;                   // -1: forever
+    std::uint8_t callbackKinds = 0;  // CallbackKind bits present in the list
     std::uint32_t callbackHead = kNone;
+    std::uint32_t curve = kNone;     // index into the curve pool
+    float delay = 0;
     std::uint32_t callbackTail = kNone;
-    const Object* target = nullptr;
+    // The target's liveness slot; it also identifies the target for Kill(target).
     std::uint32_t targetSlot = 0;
     std::uint32_t targetGeneration = 0;
     std::uint32_t index = 0;         // own slot in its pool
@@ -81,28 +85,30 @@ enum class Shape : std::uint8_t {
     Follow,     // lerp towards a moving transform's position
 };
 
+// The update of a custom tweener reads the core line and the next one (start, end, setter).
 struct Tweener : TweenCore {
+    glm::vec4 start{0.0f};
+    glm::vec4 end{0.0f};
+    InlineFunction<void(const glm::vec4&), 24> setter;
     Shape shape = Shape::Lerp;
     Property property = Property::Custom;
     std::uint8_t axisMask = 0xF;  // components written by Lerp
     std::uint8_t dims = 1;        // custom value dimension (1..4)
+    Transform* transform = nullptr;  // Transform tweens; liveness checked before every write
+    std::uint32_t transformSlot = 0;
+    std::uint32_t transformGeneration = 0;
+    // Shape parameters and start-time data.
     bool hasFrom = false;         // start given at creation instead of read
     bool localAxes = false;       // AxisAdd: about the object's own axes
     AxisConstraint constraint = AxisConstraint::None;
     int jumps = 1;
     int vibrato = 10;
     float power = 0;              // jump height / punch elasticity
-    glm::vec4 start{0.0f};
-    glm::vec4 end{0.0f};
     glm::vec3 aux{0.0f};          // LookAt: up; Follow: offset
-    Transform* transform = nullptr;  // Transform tweens; liveness checked before every write
-    std::uint32_t transformSlot = 0;
-    std::uint32_t transformGeneration = 0;
     const Transform* follow = nullptr;
     std::uint32_t followSlot = 0;
     std::uint32_t followGeneration = 0;
     InlineFunction<glm::vec4(), 24> getter;
-    InlineFunction<void(const glm::vec4&), 24> setter;
 };
 
 struct SequenceItem {
@@ -114,6 +120,7 @@ struct SequenceItem {
 
 struct Sequence : TweenCore {
     std::vector<SequenceItem> items;  // sorted by start time (stable)
+    int appliedLoop = -1;             // loop index last applied, -1 before the first
     float lastTime = -1.0f;           // timeline time last applied, -1 before the first
     float lastInsert = 0.0f;          // start of the last appended/inserted tween (Join)
 };
@@ -123,6 +130,8 @@ struct CallbackNode {
     std::uint32_t next = kNone;
     CallbackKind kind = CallbackKind::Start;
 };
+
+static_assert(sizeof(TweenCore) == 64, "the core of a tween is one cache line");
 
 // Fixed-size chunks so records never move: callbacks may create tweens (growing the pool) while
 // a record of the same pool is being updated or is running one of its callbacks.

@@ -76,6 +76,7 @@ Tweener& NewCustomTweener(int dims, float duration) {
     Tweener& r = TweenManager::Instance().CreateTweener();
     r.property = Property::Custom;
     r.shape = Shape::Lerp;
+    r.Set(detail::TweenCore::kCustomLerp, true);
     r.dims = static_cast<std::uint8_t>(dims);
     r.duration = std::max(duration, 0.0f);
     return r;
