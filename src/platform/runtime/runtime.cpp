@@ -7,6 +7,8 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/register_types.h"
 #include "platform/input/register_types.h"
+#include "platform/nav/nav_module.h"
+#include "platform/nav/register_types.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/register_types.h"
 #include "platform/reflect/reflector.h"
@@ -19,6 +21,7 @@ namespace engine {
 
 void RegisterPlatformTypes(TypeRegistry& registry) {
     RegisterPhysicsTypes(registry);
+    RegisterNavTypes(registry);
     RegisterRenderTypes(registry);
     RegisterAnimTypes(registry);
     RegisterCameraTypes(registry);
@@ -32,6 +35,7 @@ void InstallStandardModules(Engine& engine) {
     // anything else reacts, physics steps before navigation moves its agents.
     engine.AddModule<UIModule>();
     engine.AddModule<PhysicsModule>();
+    engine.AddModule<NavModule>();
     engine.AddModule<tween::TweenManager>();
     engine.AddModule<AnimatorModule>();
     engine.AddModule<CameraModule>();
