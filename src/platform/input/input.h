@@ -4,10 +4,13 @@
 // Coordinates are screen pixels with the origin at the bottom-left corner and +y up (the window
 // backend flips its top-left device coordinates when it injects).
 //
-// Frame protocol (the runner's job, before Engine::Step): call BeginFrame(), then inject the
-// events that arrived since the last frame. BeginFrame clears the down/up edges of the previous
-// frame and ages touches (Began/Moved become Stationary, Ended/Canceled ones are removed), so
-// every edge is visible for exactly one frame.
+// Frame protocol: events injected between two engine frames are seen by the next frame. The UI
+// module calls BeginFrame() at the end of every engine frame (its Render hook), which clears the
+// down/up edges and ages touches (Began/Moved become Stationary, Ended/Canceled ones are
+// removed), so every edge is visible for exactly one frame. Runners and engine tests therefore
+// only inject; code that uses Input without an engine calls BeginFrame itself between "frames".
+// Calling it a second time between two frames is a second frame boundary (a tap's Ended phase
+// would be lost), so only one owner may call it.
 //
 // A touch that begins and ends between two frames keeps phase Began for its first frame and
 // reports Ended in the next one: a quick tap is never lost to a reader that looks for Began.

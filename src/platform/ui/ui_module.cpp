@@ -111,6 +111,8 @@ void UIModule::ProcessPointers() {
     InputField::ProcessKeyboard();
 }
 
+void UIModule::Render() { Input::BeginFrame(); }
+
 void UIModule::Press(Pointer& p, glm::vec2 position) {
     PointerHandler* hit = Raycast(position);
     p.down = true;

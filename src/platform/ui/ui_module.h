@@ -9,6 +9,9 @@
 // ProcessPointers() runs at most once per frame, so an earlier hook can call it without
 // double-processing.
 //
+// The module also owns the input frame boundary: its Render hook calls Input::BeginFrame(), so
+// events injected before a frame live exactly through that frame.
+//
 // Every touch is its own pointer (by finger id); the mouse is pointer kMousePointerId. The
 // window backend must not also inject the mouse events its platform synthesises from touches.
 
@@ -31,6 +34,8 @@ public:
     UIModule();
 
     void CameraUpdate() override { ProcessPointers(); }
+    // Ends the frame's input: Input::BeginFrame() (see platform/input/input.h).
+    void Render() override;
 
     void ProcessPointers();
     // The handler a press at `screenPoint` would reach (nullptr: nothing, or blocked).

@@ -130,6 +130,28 @@ TEST_F(PointerTest, TouchTapClicksOnceInTheFrameItEnds) {
     EXPECT_EQ(clicks, "A");  // a cancelled touch never clicks
 }
 
+// Reads key edges in Update, as game components do.
+class KeyReader : public Component {
+public:
+    void Update() override {
+        downs += Input::GetKeyDown(KeyCode::Space);
+        held += Input::GetKey(KeyCode::Space);
+    }
+    int downs = 0, held = 0;
+};
+
+TEST_F(PointerTest, EachInjectedEdgeLastsExactlyOneFrame) {
+    KeyReader* r = engine.CreateGameObject("Reader")->AddComponent<KeyReader>();
+    Frame();  // Start
+    Input::InjectKey(KeyCode::Space, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(r->downs, 1);
+    EXPECT_EQ(r->held, 2);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+}
+
 TEST_F(PointerTest, ScriptedClickTakesThePointerPathChecks) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* o = MakeElement(canvas, "A", {0, 0}, {100, 100});

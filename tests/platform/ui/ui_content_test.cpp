@@ -116,7 +116,6 @@ TEST_F(UiContentTest, AuthoredHudReadsAndClicks) {
 
     // A press on the label (which does not catch rays) reaches the button, whose authored call
     // switches the toggle on.
-    Input::BeginFrame();
     Input::InjectMousePosition({1000, 1850});
     Input::InjectMouseButton(0, true);
     Input::InjectMouseButton(0, false);

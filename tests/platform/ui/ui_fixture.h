@@ -13,7 +13,7 @@ namespace engine::testing_ui {
 
 class UiFixture : public ::testing::Test {
 protected:
-    UiFixture() : ui(engine.AddModule<UIModule>()) { Input::BeginFrame(); }
+    UiFixture() : ui(engine.AddModule<UIModule>()) {}
 
     GameObject* MakeCanvas(const char* name, int sortingOrder = 0) {
         GameObject* o = engine.CreateGameObject(name);
@@ -34,11 +34,8 @@ protected:
         return o;
     }
 
-    // One frame; input injected before it is seen by it.
-    void Frame() {
-        engine.Step(1.0f / 60.0f);
-        Input::BeginFrame();
-    }
+    // One frame; input injected before it is seen by it (the module clears it at the frame's end).
+    void Frame() { engine.Step(1.0f / 60.0f); }
     void MouseTap(glm::vec2 p) {
         Input::InjectMousePosition(p);
         Input::InjectMouseButton(0, true);
