@@ -1,0 +1,59 @@
+// The program's own path: the shipped content boots through the start scene into gameplay,
+// headless, and the content passes validation.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/options.h"
+#include "app/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDataDir(const char* name) {
+    fs::path p = fs::temp_directory_path() / (std::string("th_app_") + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+TEST(SessionTest, ShippedContentBootsIntoGameplayAndKeepsThePersistentParent) {
+    app::SessionConfig config;
+    config.contentDir = fs::path(TH_SOURCE_DIR) / "content";
+    config.dataDir = TempDataDir("boot");
+    app::Session session(config);
+    ASSERT_TRUE(session.ok());
+    ASSERT_TRUE(session.Boot());
+    auto& e = session.engine();
+    EXPECT_EQ(e.activeScene().buildIndex(), 0);
+    for (int i = 0; i < 5; ++i) session.Step(1.0f / 60.0f);
+    EXPECT_FALSE(e.lastSceneLoadFailed());
+    EXPECT_EQ(e.activeScene().buildIndex(), 1) << "the start scene opens the gameplay scene";
+    bool persistent = false;
+    for (auto& r : e.keptAliveScene().roots()) persistent = persistent || r->Name() == "Persistent";
+    EXPECT_TRUE(persistent);
+    session.Pause();
+    fs::remove_all(config.dataDir);
+}
+
+TEST(SessionTest, ShippedContentValidates) {
+    app::Options opts;
+    opts.contentDir = (fs::path(TH_SOURCE_DIR) / "content").string();
+    EXPECT_EQ(app::RunValidate(opts), 0);
+}
+
+TEST(SessionTest, BrokenContentFailsValidationWithANonZeroStatus) {
+    fs::path root = TempDataDir("broken_content");
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "project.json") << R"({"scenes": [{"name": "Start", "path": "scenes/start"}]})";
+    std::ofstream(root / "scenes/start.json") << R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})";
+    app::Options opts;
+    opts.contentDir = root.string();
+    EXPECT_NE(app::RunValidate(opts), 0);
+    fs::remove_all(root);
+}
+
+}  // namespace
