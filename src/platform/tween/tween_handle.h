@@ -193,7 +193,9 @@ public:
 // A timeline of tweens and callbacks. Items are placed at build time; a sequence must be built
 // before its first update (adding to a started sequence is a programmer error). Tweens added
 // to a sequence are driven by it: their own control calls stop working, and infinite loops on
-// them count as one. The sequence's easing remaps its whole timeline.
+// them become a very large count (the sequence then runs practically forever). Settings of a
+// tween must be made before it is added (its length on the timeline is fixed then). The
+// sequence's easing remaps its whole timeline.
 class SequenceHandle : public detail::HandleOps<SequenceHandle> {
 public:
     SequenceHandle() = default;

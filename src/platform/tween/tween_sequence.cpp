@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/services/log.h"
 #include "platform/tween/tween_manager.h"
 
 namespace engine::tween {
@@ -18,6 +17,8 @@ using detail::SequenceItem;
 using detail::TweenCore;
 
 namespace {
+constexpr int kNestedForever = 1 << 30;
+
 bool Alive(const TweenCore& c, std::uint32_t generation) { return c.generation == generation && c.Has(TweenCore::kAlive); }
 
 bool CanEdit(const Sequence& s) {
@@ -38,10 +39,9 @@ void TweenManager::SequenceInsert(Sequence& s, float atTime, TweenCore& child, b
     bool usable = &child != &s && !child.Has(TweenCore::kNested) && !child.Has(TweenCore::kStarted);
     assert(usable && "a tween can join one sequence, before it has started");
     if (!usable) return;
-    if (child.Infinite()) {
-        Log::Warning("A tween looping forever was added to a sequence; it plays one loop there.");
-        child.loops = 1;
-    }
+    // A timeline needs a length: "forever" inside a sequence becomes 2^30 loops, which makes the
+    // sequence itself run practically forever (years for a one-second loop).
+    if (child.Infinite()) child.loops = kNestedForever;
     child.Set(TweenCore::kNested, true);
     SequenceItem item;
     item.start = join ? s.lastInsert : (atTime < 0.0f ? s.duration : atTime);

@@ -121,6 +121,14 @@ TEST_F(SequenceTest, RestartLoopsRewindTheTimelineAndRunCallbacksEveryLoop) {
     EXPECT_EQ(manager.tweenCount(), 0);
 }
 
+TEST_F(SequenceTest, ANestedTweenLoopingForeverKeepsTheSequenceGoing) {
+    float v = 0;
+    SequenceHandle s = Sequence().Append(Linear(v, 10, 1.0f).SetLoops(-1));
+    Step(0.25f, 41);  // ten loops and a quarter
+    EXPECT_FLOAT_EQ(v, 2.5f);
+    EXPECT_TRUE(s.IsActive());
+}
+
 TEST_F(SequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
     float a = 0, b = 0;
     SequenceHandle s = Sequence().Append(Linear(a, 10, 1.0f)).Append(Linear(b, 10, 1.0f)).SetLoops(2, LoopType::Yoyo);
