@@ -65,10 +65,14 @@ void Canvas::SortedRoots(std::vector<Canvas*>& out, bool includeWorldSpace) {
         if ((includeWorldSpace || c->_renderMode == CanvasRenderMode::ScreenSpaceOverlay) && c->isActiveAndEnabled() &&
             c->isRootCanvas())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Insertion sort: stable, and unlike std::stable_sort it never allocates a buffer (this runs
+    // on every press and every drawn frame, over a handful of canvases).
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->_sortingOrder != b->_sortingOrder) return a->_sortingOrder < b->_sortingOrder;
         return a->_enableSequence < b->_enableSequence;
-    });
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t k = i; k > 0 && before(out[k], out[k - 1]); --k) std::swap(out[k], out[k - 1]);
 }
 
 void Canvas::OnEnable() {
