@@ -1,5 +1,6 @@
 #include "foundation/register_types.h"
 
+#include "character/register_types.h"
 #include "foundation/boot.h"
 #include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
@@ -85,6 +86,9 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
     registry.Component<CameraLooker>("CameraLooker");
 }
 
-void RegisterGameTypes(engine::TypeRegistry& registry) { RegisterFoundationTypes(registry); }
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    RegisterFoundationTypes(registry);
+    RegisterCharacterTypes(registry);
+}
 
 }  // namespace game
