@@ -17,6 +17,36 @@ Engine*& CurrentEngine() {
 bool ByOrder(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
+#ifndef NDEBUG
+namespace {
+// Debug builds check the object tree after structural changes: owner links agree with the
+// ownership, activity follows the parents, no destroyed object is still owned after frame end.
+void ValidateNode(const GameObject& o, const GameObject* parent, bool parentActive) {
+    assert(o.parent() == parent && "child's parent link disagrees with its owner");
+    assert(!parent || o.scene() == parent->scene());
+    const bool expectActive = o.activeSelf() && parentActive;
+    assert(o.activeInHierarchy() == expectActive && "activeInHierarchy out of date");
+    assert(o.isInWorld() && "an object in a scene is not marked in-world");
+    assert(o.IsAlive() && "a destroyed object is still owned after frame end");
+    for (auto& c : o.components()) {
+        assert(&c->gameObject() == &o);
+        assert(!c->isActiveAndEnabled() || (o.activeInHierarchy() && c->enabled()));
+    }
+    for (auto& ch : o.children()) ValidateNode(*ch, &o, o.activeInHierarchy());
+}
+}  // namespace
+
+void Engine::DebugValidateTree() const {
+    for (const Scene* s : {_activeScene.get(), _keptAlive.get()})
+        for (auto& r : s->roots()) {
+            assert(r->scene() == s && "root's scene link disagrees with its owner");
+            ValidateNode(*r, nullptr, true);
+        }
+}
+#else
+void Engine::DebugValidateTree() const {}
+#endif
+
 void Engine::StopRoutinesInTree(GameObject& o) {
     if (_routines->Count() == 0) return;
     _routines->StopAllOnObject(o);
@@ -459,6 +489,7 @@ void Engine::ProcessDestroyQueue() {
                 if (!ancestorQueued) roots.push_back(o);
             }
             for (GameObject* o : roots) DestroyTreeNow(*o);
+            DebugValidateTree();
         }
     }
 }
@@ -505,6 +536,7 @@ bool Engine::ApplyPendingSceneLoad() {
     for (auto& r : _activeScene->_roots) roots.push_back(r.get());
     ActivateStaged(*_activeScene, roots);
     for (auto& m : _modules) m->OnSceneLoaded(*_activeScene);
+    DebugValidateTree();
     return true;
 }
 

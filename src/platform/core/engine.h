@@ -157,6 +157,9 @@ public:
     // OnApplicationPause(paused) on every live component (the app going to the background).
     void RaiseApplicationPause(bool paused);
 
+    // Debug builds: asserts the object tree's invariants (runs after destruction and scene loads).
+    void DebugValidateTree() const;
+
     // Frame counter of destroyed objects waiting; for tests.
     std::size_t pendingDestroyCount() const { return _destroyQueue.size(); }
 
