@@ -65,7 +65,7 @@ void CameraBrain::ManualUpdate(float deltaTime) {
             rotation = math::Slerp(_fromRotation, rotation, t);
             if (u >= 1.0f) _blending = false;
         }
-        self.SetPositionAndRotation(position, rotation);
+        if (position != self.position() || rotation != self.rotation()) self.SetPositionAndRotation(position, rotation);
     }
     if (changed) OnActiveCameraChanged.Raise(best, outgoing);
 }
