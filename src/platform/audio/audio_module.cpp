@@ -45,7 +45,8 @@ audio::VoiceKey AudioModule::KeyOf(const AudioSource& source) {
 audio::VoiceParams AudioModule::ParamsFor(const AudioSource& s) {
     audio::VoiceParams p;
     p.pitch = s.pitch();
-    float gain = s.mute() ? 0.0f : s.volume() * GroupGain(s);
+    // Content writes fields directly, past the setters' clamps.
+    float gain = s.mute() ? 0.0f : std::clamp(s.volume(), 0.0f, 1.0f) * GroupGain(s);
     const float blend = s.spatialBlend();
     const AudioListener* listener = AudioListener::Active();
     if (blend > 0.0f && listener) {
@@ -68,10 +69,13 @@ audio::VoiceParams AudioModule::ParamsFor(const AudioSource& s) {
 void AudioModule::Play(AudioSource& source, const AudioClip& clip, float volumeScale, bool oneShot) {
     const audio::VoiceKey key = KeyOf(source);
     const bool loop = !oneShot && source.loop();
-    if (source.outputMixer() && !source.outputGroup().empty() && source.outputMixer()->FindGroup(source.outputGroup()) < 0)
+    if (source.outputMixer() && !source.outputGroup().empty() && source.outputMixer()->FindGroup(source.outputGroup()) < 0 &&
+        !source._warnedMissingGroup) {
+        source._warnedMissingGroup = true;
         Log::Warning(fmt::format("AudioSource {}: mixer {} has no group \"{}\"", source.gameObject().Name(),
                                  source.outputMixer()->path(), source.outputGroup()),
                      &source);
+    }
 
     PlayRecord rec;
     rec.clip = &clip;

@@ -26,6 +26,7 @@ void AudioSource::SetSpatialBlend(float b) { _spatialBlend = Clamped(b, 0.0f, 1.
 void AudioSource::SetOutput(AudioMixer* mixer, std::string group) {
     _outputMixer = mixer;
     _outputGroup = std::move(group);
+    _warnedMissingGroup = false;
 }
 
 void AudioSource::Play() {

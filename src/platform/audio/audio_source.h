@@ -48,7 +48,7 @@ public:
     void SetMaxDistance(float d) { _maxDistance = d; }
     AudioMixer* outputMixer() const { return _outputMixer; }
     const std::string& outputGroup() const { return _outputGroup; }
-    void SetOutput(AudioMixer* mixer, std::string group);
+    void SetOutput(AudioMixer* mixer, std::string group);  // re-arms the missing-group warning
     bool playOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool p) { _playOnAwake = p; }
 
@@ -67,6 +67,8 @@ public:
     static void Reflect(Reflector<AudioSource>& r);
 
 private:
+    friend class AudioModule;
+
     AudioClip* _clip = nullptr;
     float _volume = 1.0f;
     float _pitch = 1.0f;
@@ -78,6 +80,7 @@ private:
     float _maxDistance = 500.0f;
     AudioMixer* _outputMixer = nullptr;
     std::string _outputGroup;
+    bool _warnedMissingGroup = false;  // routing errors are reported once per source
 };
 
 // The ears of the scene, normally on the main camera. The most recently enabled listener is

@@ -41,6 +41,25 @@ UIFrame FrameOf(const GameObject& o) {
 Canvas* RectTransform::rootCanvas() const { return ui::RootCanvasOf(gameObject()); }
 UIFrame RectTransform::frame() const { return ui::FrameOf(gameObject()); }
 
+glm::vec2 RectTransform::pivotScreenPosition() const {
+    const UIFrame f = frame();
+    return f.toScreen.Apply(PivotPoint(f.rect, _pivot));
+}
+
+void RectTransform::SetPivotScreenPosition(glm::vec2 screen) {
+    const GameObject& o = gameObject();
+    const Canvas* root = ui::RootCanvasOf(o);
+    if (!root || &root->gameObject() == &o || !o.parent()) return;
+    const UIFrame parent = ui::FrameOf(*o.parent());
+    if (parent.toScreen.scale.x == 0.0f || parent.toScreen.scale.y == 0.0f) return;
+    // Own local scale acts about the pivot, so the pivot maps through the parent's frame alone.
+    const glm::vec2 local = (screen - parent.toScreen.offset) / parent.toScreen.scale;
+    const glm::vec2 psize = parent.rect.size();
+    const glm::vec2 anchorMin = parent.rect.min + psize * _anchorMin;
+    const glm::vec2 anchorMax = parent.rect.min + psize * _anchorMax;
+    _anchoredPosition = local - (anchorMin + (anchorMax - anchorMin) * _pivot);
+}
+
 void RectTransform::SetLayout(const RectLayout& l) {
     _anchorMin = l.anchorMin;
     _anchorMax = l.anchorMax;

@@ -39,6 +39,12 @@ public:
     UIRect GetScreenRect() const { return frame().ScreenRect(); }
     // Size of the rect in canvas units (before local scale).
     glm::vec2 rectSize() const { return frame().rect.size(); }
+    // Where the pivot is on screen (pixels; canvas units for world-space canvases).
+    glm::vec2 pivotScreenPosition() const;
+    // Moves the element (through anchoredPosition) so its pivot lands on `screen`: how arrows and
+    // markers are placed over a point found on screen (a button, a projected world position).
+    // Does nothing when not under a canvas or when a parent's scale is zero.
+    void SetPivotScreenPosition(glm::vec2 screen);
 
     static void Reflect(Reflector<RectTransform>& r);
 

@@ -95,6 +95,7 @@ bool DispatchClick(PointerHandler& handler, const PointerEvent& event);
 // A scripted press of a button or other control (the autoplay bot, tests): a click at the
 // centre of its rect. Returns whether the click was delivered.
 bool Click(PointerHandler& handler);
+inline bool Click(PointerHandler* handler) { return handler && Click(*handler); }
 }  // namespace ui
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/services/log.h"
 
 namespace engine {
 namespace {
@@ -166,6 +167,22 @@ TEST_F(AudioTest, SpatialAttenuationAndPan) {
     }
     s->SetMute(true);
     EXPECT_EQ(AudioModule::ParamsFor(*s).gain, 0.0f);
+}
+
+TEST_F(AudioTest, UnknownGroupIsReportedOnceAndPlaysAtUnity) {
+    Use(std::make_unique<NullAudioDevice>());
+    AudioMixer mixer;
+    mixer.AddGroup("Music", "", "BGM", -80.0f);
+    AudioSource* s = MakeSource("Sfx");
+    s->SetOutput(&mixer, "SFX");
+    Log::SetStderrEnabled(false);
+    LogCapture log;
+    s->PlayOneShot(pop.get());
+    s->PlayOneShot(pop.get());
+    Log::SetStderrEnabled(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("no group \"SFX\""));
+    EXPECT_EQ(AudioModule::ParamsFor(*s).gain, 1.0f);
 }
 
 }  // namespace

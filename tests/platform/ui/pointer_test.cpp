@@ -187,5 +187,21 @@ TEST_F(PointerTest, RaycastFollowsScreenScaling) {
     EXPECT_EQ(ui.Raycast({160, 160}), a);
 }
 
+TEST_F(PointerTest, PlacingAnElementOverAScreenPoint) {
+    Screen::SetSize(540, 960);
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* panel = MakeElement(canvas, "Panel", {100, 200}, {400, 400});
+    panel->transform().SetLocalScale({2, 2, 1});
+    GameObject* arrow = MakeElement(panel, "Arrow", {0, 0}, {50, 50});
+    RectTransform* rt = arrow->GetComponent<RectTransform>();
+    rt->SetAnchorMin({1, 1});
+    rt->SetAnchorMax({1, 1});
+    for (glm::vec2 target : {glm::vec2(10, 20), glm::vec2(300, 700), glm::vec2(-50, 1000)}) {
+        rt->SetPivotScreenPosition(target);
+        EXPECT_NEAR(rt->pivotScreenPosition().x, target.x, 1e-3);
+        EXPECT_NEAR(rt->pivotScreenPosition().y, target.y, 1e-3);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing_ui
