@@ -6,6 +6,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 namespace engine::physics {
 
@@ -65,14 +66,103 @@ bool ResizeInPlace(btConvexInternalShape* shape, const ShapeDesc& from, const Sh
 
 bool IsIdentity(const glm::quat& q) { return q.w >= 1.0f - 1e-7f || q.w <= -1.0f + 1e-7f; }
 
-struct AnyContact final : btCollisionWorld::ContactResultCallback {
-    bool hit = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() <= 0) hit = true;
-        return 0;
-    }
+// Boolean overlap of two convex shapes: GJK on the shapes' cores (margins off), which is all a
+// yes/no answer needs; the contact pipeline would also run EPA for a penetration depth nobody
+// reads, at several times the cost. Touching counts as overlapping.
+bool GjkOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb) {
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    if (btGjkEpaSolver2::Distance(a, ta, b, tb, guess, r)) return r.distance <= a->getMargin() + b->getMargin();
+    return true;  // the cores intersect (or GJK gave up on shapes that just touch)
+}
+
+btScalar Radius(const ShapeDesc& d) { return std::max(d.radius, kMinDimension); }
+btScalar HalfCylinder(const ShapeDesc& d) { return CylinderHeight(d, float(Radius(d))) * 0.5f; }
+btVector3 Half(const ShapeDesc& d) { return ToBt(glm::max(d.halfExtents, glm::vec3(kMinDimension))); }
+btVector3 Clamp(const btVector3& p, const btVector3& h) {
+    return btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+}
+
+// A shape for the narrow tests: its parameters and pose (kept in the body records, so the common
+// tests touch no Bullet object) and the Bullet shape for GJK.
+struct Convex {
+    const ShapeDesc& desc;
+    const btTransform& pose;
+    const btConvexShape* shape;
 };
+
+bool SphereBox(const Convex& s, const Convex& b) {
+    btVector3 local = b.pose.invXform(s.pose.getOrigin());
+    btScalar r = Radius(s.desc);
+    return (local - Clamp(local, Half(b.desc))).length2() <= r * r;
+}
+
+bool SphereCapsule(const Convex& s, const Convex& c) {
+    btVector3 axis = c.pose.getBasis().getColumn(c.desc.axis) * HalfCylinder(c.desc);
+    btVector3 p = s.pose.getOrigin() - c.pose.getOrigin();
+    btScalar len2 = axis.length2();
+    btScalar t = len2 > 0 ? btClamped(p.dot(axis) / len2, btScalar(-1), btScalar(1)) : btScalar(0);
+    btScalar r = Radius(s.desc) + Radius(c.desc);
+    return (p - axis * t).length2() <= r * r;
+}
+
+// Distance from a box to points along a segment is convex in the segment parameter, so a
+// golden-section search finds its minimum; it stops as soon as a point within the radius shows up.
+bool CapsuleBox(const Convex& c, const Convex& b) {
+    btVector3 axis = c.pose.getBasis().getColumn(c.desc.axis) * HalfCylinder(c.desc);
+    const btVector3 p0 = b.pose.invXform(c.pose.getOrigin() - axis);
+    const btVector3 d = b.pose.invXform(c.pose.getOrigin() + axis) - p0;
+    const btVector3 h = Half(b.desc);
+    const btScalar r = Radius(c.desc), r2 = r * r;
+    auto dist2 = [&](btScalar t) {
+        btVector3 p = p0 + d * t;
+        return (p - Clamp(p, h)).length2();
+    };
+    if (dist2(0) <= r2 || dist2(1) <= r2) return true;
+    const btScalar g = btScalar(0.6180339887);
+    btScalar lo = 0, hi = 1;
+    btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    btScalar f1 = dist2(x1), f2 = dist2(x2);
+    for (int i = 0; i < 40; ++i) {
+        if (f1 <= r2 || f2 <= r2) return true;
+        if (f1 < f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = dist2(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = dist2(x2);
+        }
+    }
+    return std::min(f1, f2) <= r2;
+}
+
+// Exact tests for the common pairs (unrotated boxes, anything against a sphere, capsule against
+// box), Bullet's GJK for the rest (rotated box pairs, capsule pairs). The caller has already
+// found the bounds to overlap.
+bool ShapesOverlap(const Convex& a, const Convex& b) {
+    const ShapeType ka = a.desc.type, kb = b.desc.type;
+    if (ka == ShapeType::Box && kb == ShapeType::Box && IsIdentity(ToGlm(a.pose.getRotation())) &&
+        IsIdentity(ToGlm(b.pose.getRotation())))
+        return true;  // unrotated boxes are their bounds
+    if (kb == ShapeType::Sphere && ka != ShapeType::Sphere) return ShapesOverlap(b, a);
+    if (ka == ShapeType::Sphere) {
+        if (kb == ShapeType::Sphere) {
+            btScalar r = Radius(a.desc) + Radius(b.desc);
+            return (a.pose.getOrigin() - b.pose.getOrigin()).length2() <= r * r;
+        }
+        return kb == ShapeType::Box ? SphereBox(a, b) : SphereCapsule(a, b);
+    }
+    if (ka == ShapeType::Capsule && kb == ShapeType::Box) return CapsuleBox(a, b);
+    if (ka == ShapeType::Box && kb == ShapeType::Capsule) return CapsuleBox(b, a);
+    return GjkOverlap(a.shape, a.pose, b.shape, b.pose);
+}
 
 template <class Collect>
 struct AabbCollector final : btBroadphaseAabbCallback {
@@ -150,7 +240,8 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.shape = MakeShape(desc.shape);
     b.object = new btCollisionObject();
     b.object->setCollisionShape(b.shape);
-    b.object->setWorldTransform(Pose(desc.position, desc.rotation));
+    b.pose = Pose(desc.position, desc.rotation);
+    b.object->setWorldTransform(b.pose);
     b.object->setUserIndex(id);
     _world->addCollisionObject(b.object);
     btVector3 mn, mx;
@@ -158,6 +249,7 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.min = ToGlm(mn);
     b.max = ToGlm(mx);
     ++_liveBodies;
+    ++_addedSinceRebuild;
     MarkMoved(id);
     return id;
 }
@@ -200,9 +292,10 @@ void CollisionWorld::MarkMoved(BodyId id) {
 
 void CollisionWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
     Body& b = _bodies[id];
-    b.object->setWorldTransform(Pose(position, rotation));
+    b.pose = Pose(position, rotation);
+    b.object->setWorldTransform(b.pose);
     btVector3 mn, mx;
-    b.shape->getAabb(b.object->getWorldTransform(), mn, mx);
+    b.shape->getAabb(b.pose, mn, mx);
     b.min = ToGlm(mn);
     b.max = ToGlm(mx);
     _world->updateSingleAabb(b.object);
@@ -248,9 +341,9 @@ void* CollisionWorld::User(BodyId id) const { return _bodies[id].user; }
 int CollisionWorld::Layer(BodyId id) const { return _bodies[id].layer; }
 bool CollisionWorld::IsTrigger(BodyId id) const { return _bodies[id].trigger; }
 const ShapeDesc& CollisionWorld::Shape(BodyId id) const { return _bodies[id].desc; }
-glm::vec3 CollisionWorld::Position(BodyId id) const { return ToGlm(_bodies[id].object->getWorldTransform().getOrigin()); }
+glm::vec3 CollisionWorld::Position(BodyId id) const { return ToGlm(_bodies[id].pose.getOrigin()); }
 glm::quat CollisionWorld::Rotation(BodyId id) const {
-    return ToGlm(_bodies[id].object->getWorldTransform().getRotation());
+    return ToGlm(_bodies[id].pose.getRotation());
 }
 void CollisionWorld::Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const {
     min = _bodies[id].min;
@@ -273,16 +366,9 @@ bool CollisionWorld::Eligible(const Body& a, const Body& b) const {
 }
 
 bool CollisionWorld::Narrow(BodyId ia, BodyId ib) {
-    Body& a = _bodies[ia];
-    Body& b = _bodies[ib];
-    // Unrotated boxes are exactly their bounds, which were already found to overlap.
-    if (a.desc.type == ShapeType::Box && b.desc.type == ShapeType::Box &&
-        IsIdentity(ToGlm(a.object->getWorldTransform().getRotation())) &&
-        IsIdentity(ToGlm(b.object->getWorldTransform().getRotation())))
-        return true;
-    AnyContact cb;
-    _world->contactPairTest(a.object, b.object, cb);
-    return cb.hit;
+    const Body& a = _bodies[ia];
+    const Body& b = _bodies[ib];
+    return ShapesOverlap({a.desc, a.pose, a.shape}, {b.desc, b.pose, b.shape});
 }
 
 bool CollisionWorld::InPair(BodyId a, BodyId b) const {
@@ -290,6 +376,10 @@ bool CollisionWorld::InPair(BodyId a, BodyId b) const {
 }
 
 std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
+    if (_addedSinceRebuild >= 64 && _addedSinceRebuild * 8 >= _liveBodies) {
+        static_cast<btDbvtBroadphase*>(_broadphase.get())->optimize();
+        _addedSinceRebuild = 0;
+    }
     _events.clear();
     if (_moved.empty()) return {};
     _kept.clear();
@@ -351,29 +441,20 @@ void CollisionWorld::Overlap(const ShapeDesc& shape, const glm::vec3& center, co
                              OverlapSink& sink, std::uint32_t layerMask, bool includeTriggers) {
     btBoxShape box(ToBt(glm::max(shape.halfExtents, glm::vec3(kMinDimension))));
     btSphereShape sphere(std::max(shape.radius, kMinDimension));
-    btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
-    btCollisionObject probe;
-    probe.setCollisionShape(query);
-    probe.setWorldTransform(Pose(center, rotation));
+    const btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
+    const btTransform pose = Pose(center, rotation);
     btVector3 mn, mx;
-    query->getAabb(probe.getWorldTransform(), mn, mx);
-    const bool queryAligned = shape.type == ShapeType::Box && IsIdentity(rotation);
+    query->getAabb(pose, mn, mx);
+    ShapeDesc q = shape;
+    if (q.type != ShapeType::Sphere) q.type = ShapeType::Box;
+    const Convex probe{q, pose, query};
 
     bool open = true;
     auto visit = [&](BodyId id) {
         if (!open) return;
         Body& b = _bodies[id];
         if (!((layerMask >> b.layer) & 1u) || (b.trigger && !includeTriggers)) return;
-        bool hit;
-        if (queryAligned && b.desc.type == ShapeType::Box &&
-            IsIdentity(ToGlm(b.object->getWorldTransform().getRotation()))) {
-            hit = true;  // both are their bounds
-        } else {
-            AnyContact cb;
-            _world->contactPairTest(&probe, b.object, cb);
-            hit = cb.hit;
-        }
-        if (hit) open = sink.Add(id);
+        if (ShapesOverlap(probe, {b.desc, b.pose, b.shape})) open = sink.Add(id);
     };
     QueryAabb(ToGlm(mn), ToGlm(mx), visit);
 }
@@ -417,20 +498,15 @@ bool CollisionWorld::ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& 
                                        BodyId body) {
     btBoxShape box(ToBt(glm::max(shape.halfExtents, glm::vec3(kMinDimension))));
     btSphereShape sphere(std::max(shape.radius, kMinDimension));
-    btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
-    btCollisionObject probe;
-    probe.setCollisionShape(query);
-    probe.setWorldTransform(Pose(position, rotation));
+    const btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
+    const btTransform pose = Pose(position, rotation);
     Body& b = _bodies[body];
     btVector3 mn, mx;
-    query->getAabb(probe.getWorldTransform(), mn, mx);
+    query->getAabb(pose, mn, mx);
     if (!BoundsOverlap(ToGlm(mn), ToGlm(mx), b.min, b.max)) return false;
-    if (shape.type == ShapeType::Box && b.desc.type == ShapeType::Box && IsIdentity(rotation) &&
-        IsIdentity(ToGlm(b.object->getWorldTransform().getRotation())))
-        return true;
-    AnyContact cb;
-    _world->contactPairTest(&probe, b.object, cb);
-    return cb.hit;
+    ShapeDesc q = shape;
+    if (q.type != ShapeType::Sphere) q.type = ShapeType::Box;
+    return ShapesOverlap({q, pose, query}, {b.desc, b.pose, b.shape});
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <LinearMath/btTransform.h>
 
 class btCollisionWorld;
 class btCollisionObject;
@@ -167,6 +168,7 @@ private:
         btCollisionObject* object = nullptr;  // owned; null for a free slot
         btConvexInternalShape* shape = nullptr;  // owned
         ShapeDesc desc;
+        btTransform pose;  // mirrors the object's world transform, kept here for cache-friendly tests
         void* user = nullptr;
         std::uint64_t group = 0;
         int layer = 0;
@@ -189,6 +191,9 @@ private:
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btCollisionWorld> _world;
 
+    // Bodies added since the broadphase trees were last rebuilt. Insertion one by one leaves a
+    // deep tree after a scene load; UpdateTriggers rebuilds it once enough were added.
+    int _addedSinceRebuild = 0;
     std::vector<Body> _bodies;
     std::vector<BodyId> _free;
     int _liveBodies = 0;

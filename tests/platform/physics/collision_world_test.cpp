@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
+
+#include <btBulletCollisionCommon.h>
 
 #include "platform/physics/character_motor.h"
 #include "platform/physics/collision_world.h"
@@ -204,6 +207,63 @@ TEST(CollisionWorldQueries, RaycastFindsClosestHitWithinRange) {
     EXPECT_EQ(hit.body, ground);
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
     EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+}
+
+// The overlap tests take closed-form shortcuts for common pairs; Bullet's contact query is the
+// reference. Away from touching (where box margins round corners) both must agree.
+TEST(CollisionWorldQueries, OverlapAgreesWithBulletsContactQuery) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    auto randomRotation = [&] {
+        glm::quat q(u(rng), u(rng), u(rng), u(rng));
+        return glm::length(q) < 1e-3f ? glm::quat(1, 0, 0, 0) : glm::normalize(q);
+    };
+    struct MinDistance final : btCollisionWorld::ContactResultCallback {
+        float min = 1e9f;
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            min = std::min(min, float(cp.getDistance()));
+            return 0;
+        }
+    };
+    int checked = 0;
+    CollisionWorld w;
+    BodyId body = kNoBody;
+    for (int i = 0; i < 3000; ++i) {
+        if (body != kNoBody) w.Remove(body);
+        BodyDesc d;
+        d.shape.type = ShapeType(i % 3);
+        d.shape.halfExtents = {0.3f + 0.5f * (u(rng) + 1), 0.3f + 0.5f * (u(rng) + 1), 0.3f + 0.5f * (u(rng) + 1)};
+        d.shape.radius = 0.2f + 0.3f * (u(rng) + 1);
+        d.shape.height = d.shape.radius * 2 + (u(rng) + 1);
+        d.shape.axis = i % 5 % 3;
+        d.rotation = (i / 3) % 2 ? randomRotation() : glm::quat(1, 0, 0, 0);
+        body = w.Add(d);
+
+        ShapeDesc q;
+        q.type = (i / 6) % 2 ? ShapeType::Sphere : ShapeType::Box;
+        q.halfExtents = {0.2f + 0.5f * (u(rng) + 1), 0.2f + 0.5f * (u(rng) + 1), 0.2f + 0.5f * (u(rng) + 1)};
+        q.radius = 0.2f + 0.5f * (u(rng) + 1);
+        glm::vec3 at(u(rng) * 2.5f, u(rng) * 2.5f, u(rng) * 2.5f);
+        glm::quat rot = (i / 12) % 2 ? randomRotation() : glm::quat(1, 0, 0, 0);
+
+        btBoxShape box(btVector3(q.halfExtents.x, q.halfExtents.y, q.halfExtents.z));
+        btSphereShape sphere(q.radius);
+        btCollisionObject probe;
+        probe.setCollisionShape(q.type == ShapeType::Sphere ? static_cast<btCollisionShape*>(&sphere) : &box);
+        probe.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), btVector3(at.x, at.y, at.z)));
+        btCollisionObject* other = w.bullet().getCollisionObjectArray()[0];
+        MinDistance ref;
+        ref.m_closestDistanceThreshold = 0.2f;
+        w.bullet().contactPairTest(&probe, other, ref);
+        if (std::abs(ref.min) < 0.05f) continue;  // touching: corner rounding decides
+        bool expected = ref.min < 0;
+        ++checked;
+        ASSERT_EQ(w.ShapeOverlapsBody(q, at, rot, body), expected)
+            << "case " << i << " body type " << int(d.shape.type) << " query type " << int(q.type)
+            << " reference distance " << ref.min;
+    }
+    EXPECT_GT(checked, 2000);
 }
 
 class MotorTest : public ::testing::Test {
