@@ -12,6 +12,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/input/input.h"
 #include "platform/math/rotation.h"
+#include "platform/reflect/content.h"
 
 namespace engine {
 namespace {
@@ -171,6 +172,41 @@ TEST_F(CameraWorld, DampedFollowClosesTheGapOverTheDampingTime) {
     EXPECT_LT(early, 10.0f);
     Step(4, 0.1f);  // 0.5 s in all
     EXPECT_NEAR(v->transform().position().x, 9.9f, 0.01f);
+}
+
+TEST_F(CameraWorld, ContentNamesLoadCamerasAndTheirTargets) {
+    const Json objects = Json::parse(R"([
+        {"id": "target", "name": "Target", "position": [4, 0, 0]},
+        {"id": "cam", "name": "Attention Camera", "components": [
+            {"type": "VirtualCamera", "priority": 20, "follow": "#target", "lookAt": "#target",
+             "followOffset": [0, 10, -10], "trackedObjectOffset": [0, 1, 0], "damping": 0}
+        ]},
+        {"id": "lens", "name": "Lens", "components": [
+            {"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.5, "farClipPlane": 300,
+             "backgroundColor": [0, 0, 0, 1]},
+            {"type": "CameraBrain", "defaultBlend": 0.75}
+        ]}
+    ])");
+    std::vector<std::string> errors;
+    LoadContext ctx("fixture.json", engine.types(), nullptr, errors);
+    auto roots = BuildObjects(objects, ctx);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    std::vector<GameObject*> raw;
+    for (auto& r : roots) raw.push_back(engine.activeScene().AddRoot(std::move(r)));
+    engine.ActivateStaged(engine.activeScene(), raw);
+
+    auto* v = raw[1]->GetComponent<VirtualCamera>();
+    EXPECT_EQ(v->priority(), 20);
+    EXPECT_EQ(v->follow(), &raw[0]->transform());
+    EXPECT_EQ(v->lookAt(), &raw[0]->transform());
+    EXPECT_EQ(v->trackedObjectOffset(), glm::vec3(0, 1, 0));
+    auto* lens = raw[2]->GetComponent<Camera>();
+    EXPECT_FLOAT_EQ(lens->fieldOfView(), 40.0f);
+    EXPECT_FLOAT_EQ(lens->nearClipPlane(), 0.5f);
+    EXPECT_FLOAT_EQ(raw[2]->GetComponent<CameraBrain>()->defaultBlend(), 0.75f);
+    Step();
+    EXPECT_EQ(brain->ActiveVirtualCamera(), v);
+    EXPECT_NEAR(glm::distance(CameraPosition(), glm::vec3(4, 10, -10)), 0.0f, 1e-5f);
 }
 
 }  // namespace

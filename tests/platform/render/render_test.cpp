@@ -8,6 +8,7 @@
 #include "platform/render/register_types.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/content.h"
 
 namespace engine {
 namespace {
@@ -101,6 +102,43 @@ TEST_F(RenderWorld, DrawListsFollowActivityAndDestruction) {
     EXPECT_TRUE(MeshRenderer::enabledRenderers().empty());
     a->gameObject().SetActive(true);
     EXPECT_EQ(MeshRenderer::enabledRenderers(), (std::vector<MeshRenderer*>{a}));
+}
+
+TEST_F(RenderWorld, ContentNamesLoadMaterialsAndRenderers) {
+    AssetDatabase assets(std::string(TH_SOURCE_DIR) + "/tests/platform/render/content", engine.types());
+    const Json objects = Json::parse(R"([
+        {"id": "sign", "name": "Sign", "components": [
+            {"type": "MeshRenderer", "mesh": "Quad", "sharedMaterial": "assets/materials/collector_fill"},
+            {"type": "ParticleSystem", "duration": 2, "loop": false, "playOnAwake": false, "startLifetime": 0.5,
+             "startSpeed": 3, "startSize": 0.2, "startColor": [1, 1, 0, 1], "maxParticles": 50,
+             "emissionEnabled": true, "rateOverTime": 0, "burstCount": 12},
+            {"type": "TrailRenderer", "time": 0.3, "emitting": false, "minVertexDistance": 0.05,
+             "startWidth": 0.1, "endWidth": 0, "color": [1, 1, 1, 0.5]}
+        ]}
+    ])");
+    std::vector<std::string> errors;
+    LoadContext ctx("fixture.json", engine.types(), &assets, errors);
+    auto roots = BuildObjects(objects, ctx);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* sign = engine.activeScene().AddRoot(std::move(roots.front()));
+    engine.ActivateStaged(engine.activeScene(), {sign});
+
+    auto* renderer = sign->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer->sharedMaterial(), nullptr);
+    const Material& m = *renderer->sharedMaterial();
+    EXPECT_EQ(renderer->primitive(), PrimitiveMesh::Quad);
+    EXPECT_EQ(m.shader(), "Fill");
+    EXPECT_EQ(m.color(), Color(0.2f, 0.8f, 0.3f, 1.0f));
+    EXPECT_FLOAT_EQ(m.GetFloat(Material::PropertyToID("_Fill")), 0.5f);
+    EXPECT_EQ(m.GetVector("_Scale"), glm::vec4(1, 4, 0, 0));
+    EXPECT_EQ(m.GetColor("_EmptyColor"), Color(0, 0, 0, 0.5f));
+
+    auto* fx = sign->GetComponent<ParticleSystem>();
+    EXPECT_FALSE(fx->isPlaying());
+    fx->Play();
+    Step(1, 0.1f);
+    EXPECT_EQ(fx->particleCount(), 12);
+    EXPECT_FALSE(sign->GetComponent<TrailRenderer>()->emitting());
 }
 
 TEST(MeshRenderer, PrimitiveNamesParseAndModelPathsDoNot) {
