@@ -73,6 +73,8 @@ int Input::touchCount() { return State().touchCount; }
 
 const Touch& Input::GetTouch(int index) {
     assert(index >= 0 && index < State().touchCount && "Input::GetTouch index out of range");
+    static const Touch kNone{};
+    if (index < 0 || index >= State().touchCount) return kNone;  // release builds: no read past the table
     return State().touches[static_cast<std::size_t>(index)].touch;
 }
 

@@ -27,6 +27,7 @@ void Image::Reflect(Reflector<Image>& r) {
     r.Field("fillClockwise", &Image::_fillClockwise);
     r.Field("fillAmount", &Image::_fillAmount);
     r.Field("preserveAspect", &Image::_preserveAspect);
+    r.Method("SetFillAmount", &Image::SetFillAmount);
 }
 
 void Text::Reflect(Reflector<Text>& r) {
@@ -34,6 +35,7 @@ void Text::Reflect(Reflector<Text>& r) {
     r.Field("text", &Text::_text);
     r.Field("fontSize", &Text::_fontSize);
     r.Field("alignment", &Text::_alignment);
+    r.Method("SetText", &Text::SetText);
 }
 
 }  // namespace engine
