@@ -13,6 +13,7 @@
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
 #include "platform/reflect/reflector.h"
+#include "triggers/register_types.h"
 
 namespace game {
 
@@ -89,6 +90,7 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterCharacterTypes(registry);
+    RegisterTriggersTypes(registry);
 }
 
 }  // namespace game
