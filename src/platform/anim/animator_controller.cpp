@@ -90,25 +90,25 @@ bool AnimatorController::BakeTransition(const AnimatorTransition& t, int layer, 
     out.canTransitionToSelf = t.canTransitionToSelf;
     out.conditions.clear();
     if (out.destination == kNone) {
-        Log::Error(fmt::format("AnimatorController '{}': {} goes to unknown state '{}'", Name(), where, t.destination),
+        Log::Error(fmt::format("AnimatorController '{}': {} goes to unknown state '{}'", Label(), where, t.destination),
                    this);
         return false;
     }
     if (t.conditions.empty() && !t.hasExitTime) {
-        Log::Error(fmt::format("AnimatorController '{}': {} has neither conditions nor an exit time", Name(), where),
+        Log::Error(fmt::format("AnimatorController '{}': {} has neither conditions nor an exit time", Label(), where),
                    this);
         return false;
     }
     for (const AnimatorCondition& c : t.conditions) {
         int p = FindParameter(NameHash(c.parameter));
         if (p == kNone) {
-            Log::Error(fmt::format("AnimatorController '{}': {} tests unknown parameter '{}'", Name(), where, c.parameter),
+            Log::Error(fmt::format("AnimatorController '{}': {} tests unknown parameter '{}'", Label(), where, c.parameter),
                        this);
             return false;
         }
         if (!ConditionFits(c.mode, parameters[p].type)) {
             Log::Error(fmt::format("AnimatorController '{}': {} uses a condition that does not fit parameter '{}'",
-                                   Name(), where, c.parameter),
+                                   Label(), where, c.parameter),
                        this);
             return false;
         }
@@ -124,7 +124,7 @@ bool AnimatorController::Bake() {
         int h = NameHash(p.name);
         if (FindParameter(h) != kNone) {
             Log::Error(fmt::format("AnimatorController '{}': parameter '{}' is declared twice (or its hash collides)",
-                                   Name(), p.name),
+                                   Label(), p.name),
                        this);
             ok = false;
         }
@@ -175,7 +175,7 @@ bool AnimatorController::Bake() {
                 if (p == kNone || parameters[p].type != AnimatorParameterType::Float) {
                     Log::Error(fmt::format("AnimatorController '{}': state '{}' speed parameter '{}' is not a float "
                                            "parameter",
-                                           Name(), state.name, state.speedParameter),
+                                           Label(), state.name, state.speedParameter),
                                this);
                     ok = false;
                 } else {

@@ -183,6 +183,8 @@ public:
     int FindState(int layer, std::string_view stateName) const;
 
 private:
+    // The content path when loaded from a file (messages must name the file), else the name.
+    const std::string& Label() const { return path().empty() ? Name() : path(); }
     bool BakeTransition(const AnimatorTransition& t, int layer, const std::string& where, BakedTransition& out);
 
     bool _baked = false;
