@@ -148,7 +148,7 @@ bool AnimatorController::Bake() {
         if (!layer.defaultState.empty()) {
             int s = FindState(layerIndex, layer.defaultState);
             if (s == kNone) {
-                Log::Error(fmt::format("AnimatorController '{}': layer '{}' has unknown default state '{}'", Name(),
+                Log::Error(fmt::format("AnimatorController '{}': layer '{}' has unknown default state '{}'", Label(),
                                        layer.name, layer.defaultState),
                            this);
                 ok = false;
