@@ -12,6 +12,10 @@ void ErrorNoTemplate(const engine::Object& pool) {
     ORVIK_ERROR(&pool, "Object pool [", pool.Name(), "] has no [_pooledObject] to copy!");
 }
 
-void ErrorNoPoolInstance(const char* typeName) { ORVIK_ERROR("No object pool for [", typeName, "] exists!"); }
+void ErrorNoPoolInstance(std::type_index pooledType) {
+    const engine::TypeInfo* info =
+        engine::Engine::HasCurrent() ? engine::Engine::Current().types().Find(pooledType) : nullptr;
+    ORVIK_ERROR("No object pool for [", info ? info->name.c_str() : pooledType.name(), "] exists!");
+}
 
 }  // namespace game::detail

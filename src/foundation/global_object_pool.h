@@ -9,6 +9,7 @@
 // skipped when taking.
 
 #include <memory>
+#include <typeindex>
 
 #include <glm/glm.hpp>
 
@@ -21,7 +22,7 @@ namespace game {
 
 namespace detail {
 void ErrorNoTemplate(const engine::Object& pool);
-void ErrorNoPoolInstance(const char* typeName);
+void ErrorNoPoolInstance(std::type_index pooledType);
 }  // namespace detail
 
 template <class T>
@@ -106,7 +107,7 @@ public:
     {
         GlobalObjectPool<T>* pool = GlobalObjectPool<T>::GetPool();
         if (!pool) {
-            detail::ErrorNoPoolInstance(typeid(T).name());
+            detail::ErrorNoPoolInstance(typeid(T));
             return nullptr;
         }
         T* obj = pool->GetObject();

@@ -186,8 +186,8 @@ std::string NumberFormatter::FormatDecimal(long long mantissa, int scale, std::s
     for (const Token& t : tokens) {
         switch (t.kind) {
             case TokenKind::Literal: out += t.text; break;
-            case TokenKind::Comma:
-            case TokenKind::Percent: break;
+            case TokenKind::Comma: break;
+            case TokenKind::Percent: out += '%'; break;
             case TokenKind::Point:
                 if (afterPoint) break;
                 if (integerPlaceholders == 0 && anyPlaceholder) writeRemainingInteger();
