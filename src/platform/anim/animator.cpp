@@ -75,11 +75,6 @@ void Animator::Unregister() {
     }
 }
 
-std::size_t Animator::enabledCount() {
-    const auto& items = Registry().items;
-    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [](Animator* a) { return a; }));
-}
-
 void Animator::AdvanceAll(float deltaTime) {
     AnimatorRegistry& reg = Registry();
     ++reg.walking;

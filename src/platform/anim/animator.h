@@ -80,7 +80,6 @@ public:
     // Advances every enabled animator (in enabling order) by deltaTime * its speed. Animators
     // enabled during the walk start next frame; those disabled during it are skipped.
     static void AdvanceAll(float deltaTime);
-    static std::size_t enabledCount();
 
 private:
     bool EnsureBound();
