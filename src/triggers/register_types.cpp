@@ -1,12 +1,9 @@
 #include "triggers/register_types.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "platform/math/ease.h"
 #include "platform/reflect/editor_event.h"
 #include "platform/reflect/reflector.h"
+#include "platform/tween/register_types.h"
 #include "triggers/interaction_trigger_animation.h"
 #include "triggers/layer_trigger.h"
 #include "triggers/progress_trigger.h"
@@ -17,16 +14,10 @@
 namespace game {
 
 namespace {
-// Ease fields are read by name. The engine layer may register the enum itself; until it does,
-// the zone animation's fields need it here, built from the engine's own name table.
+// The zone animation reads Ease fields by name. The platform registration does not include the
+// tween enums yet; until it does they are registered here, once.
 void EnsureEaseEnum(engine::TypeRegistry& registry) {
-    if (registry.FindEnum(typeid(engine::Ease))) return;
-    std::vector<std::pair<std::string, engine::Ease>> values;
-    for (int i = 0; i < engine::kEaseCount; ++i) {
-        const auto ease = static_cast<engine::Ease>(i);
-        values.emplace_back(std::string(engine::EaseName(ease)), ease);
-    }
-    registry.Enum<engine::Ease>("Ease", std::move(values));
+    if (!registry.FindEnum(typeid(engine::Ease))) engine::RegisterTweenTypes(registry);
 }
 }  // namespace
 
