@@ -31,12 +31,12 @@ void ParticleSystem::SetMaxParticles(int count) {
     _maxParticles = std::max(count, 0);
     // Keeps the newest particles that still fit.
     const std::size_t cap = static_cast<std::size_t>(_maxParticles);
-    std::vector<double> kept;
+    std::vector<Particle> kept;
     kept.reserve(cap);
     std::size_t drop = _count > cap ? _count - cap : 0;
-    for (std::size_t i = drop; i < _count; ++i) kept.push_back(_births[(_head + i) % _births.size()]);
-    _births = std::move(kept);
-    _births.resize(cap);
+    for (std::size_t i = drop; i < _count; ++i) kept.push_back(_particles[(_head + i) % _particles.size()]);
+    _particles = std::move(kept);
+    _particles.resize(cap);
     _count -= drop;
     _head = 0;
 }
@@ -71,11 +71,13 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::EmitNow(std::uint64_t count) {
-    if (_births.size() != static_cast<std::size_t>(_maxParticles)) SetMaxParticles(_maxParticles);
+    if (_particles.size() != static_cast<std::size_t>(_maxParticles)) SetMaxParticles(_maxParticles);
     _emittedSincePlay += count;
-    const std::size_t cap = _births.size();
+    const std::size_t cap = _particles.size();
+    if (count == 0 || _count >= cap) return;
+    const glm::vec3 origin = transform().position();
     for (std::uint64_t i = 0; i < count && _count < cap; ++i) {
-        _births[(_head + _count) % cap] = _simTime;
+        _particles[(_head + _count) % cap] = {_simTime, origin, _nextSeed++};
         ++_count;
     }
 }
@@ -85,8 +87,8 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Age() {
-    while (_count > 0 && _simTime - _births[_head] >= static_cast<double>(_startLifetime)) {
-        _head = (_head + 1) % _births.size();
+    while (_count > 0 && _simTime - _particles[_head].born >= static_cast<double>(_startLifetime)) {
+        _head = (_head + 1) % _particles.size();
         --_count;
     }
 }

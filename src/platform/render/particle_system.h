@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 
@@ -70,10 +72,21 @@ public:
     const Color& startColor() const { return _startColor; }
     void SetStartColor(const Color& c) { _startColor = c; }
 
-    // Ages (seconds) of the living particles, oldest first; for drawing.
+    // What the backend needs to draw a living particle: it moves from `origin` (the system's
+    // world position when it was emitted) along a direction derived from `seed` (unique per
+    // emission of this system) at startSpeed, for `age` seconds.
+    struct ParticleView {
+        float age;
+        glm::vec3 origin;
+        std::uint32_t seed;
+    };
+    // Oldest first.
     template <class Fn>
-    void ForEachParticleAge(Fn&& fn) const {
-        for (std::size_t i = 0; i < _count; ++i) fn(_simTime - _births[(_head + i) % _births.size()]);
+    void ForEachParticle(Fn&& fn) const {
+        for (std::size_t i = 0; i < _count; ++i) {
+            const Particle& p = _particles[(_head + i) % _particles.size()];
+            fn(ParticleView{static_cast<float>(_simTime - p.born), p.origin, p.seed});
+        }
     }
 
     // Every enabled system on an active object, in enabling order (the backend's draw list).
@@ -110,8 +123,14 @@ private:
     double _simTime = 0.0;  // seconds simulated since the component was created
     float _emitCarry = 0.0f;
     std::uint64_t _emittedSincePlay = 0;
-    // Ring of birth times; one lifetime for all particles, so the oldest is always at _head.
-    std::vector<double> _births;
+    struct Particle {
+        double born;
+        glm::vec3 origin;
+        std::uint32_t seed;
+    };
+    // Ring in birth order; one lifetime for all particles, so the oldest is always at _head.
+    std::vector<Particle> _particles;
+    std::uint32_t _nextSeed = 0;
     std::size_t _head = 0;
     std::size_t _count = 0;
 };

@@ -222,13 +222,21 @@ TEST_F(Particles, StopClearAndChildrenAndDeactivation) {
     EXPECT_TRUE(parent->isPlaying()) << "a pooled effect plays again when re-activated";
 }
 
-TEST_F(Particles, MaxParticlesCapsTheLivingCount) {
+TEST_F(Particles, MaxParticlesCapsTheLivingCountKeepingTheNewest) {
     ParticleSystem* ps = Make(true, 1.0f, 0.0f, 0, 10.0f);
     ps->SetMaxParticles(4);
+    ps->transform().SetPosition({1, 0, 0});
+    ps->Emit(3);
+    ps->transform().SetPosition({2, 0, 0});
     ps->Emit(10);
     EXPECT_EQ(ps->particleCount(), 4);
     ps->SetMaxParticles(2);
-    EXPECT_EQ(ps->particleCount(), 2);
+    std::vector<ParticleSystem::ParticleView> left;
+    ps->ForEachParticle([&](const ParticleSystem::ParticleView& p) { left.push_back(p); });
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].origin, glm::vec3(1, 0, 0)) << "particles keep the position they were emitted at";
+    EXPECT_EQ(left[1].origin, glm::vec3(2, 0, 0));
+    EXPECT_NE(left[0].seed, left[1].seed);
 }
 
 TEST_F(RenderWorld, TrailAddsPointsWhileEmittingAndClearDropsThem) {
