@@ -114,7 +114,7 @@ float EvaluateEase(Ease ease, float time, float duration, float overshoot, float
     return EvaluateEaseUnit(ease, time / duration, overshoot, ease >= Ease::Flash ? period : period / duration);
 }
 
-float EvaluateEaseUnit(Ease ease, float x, float overshoot, float periodFraction) {
+float EvaluateEaseUnitGeneral(Ease ease, float x, float overshoot, float periodFraction) {
     if (x >= 1.0f) {
         if (ease < Ease::Flash) return 1.0f;
         x = 1.0f;

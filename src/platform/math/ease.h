@@ -48,6 +48,16 @@ float EvaluateEase(Ease ease, float time, float duration = 1.0f, float overshoot
 // The same on a unit duration: x in [0, 1] (clamped); for elastic eases the period is given as a
 // fraction of the duration (flashes take their damping unchanged).
 // The tween update calls this with a precomputed 1 / duration.
-float EvaluateEaseUnit(Ease ease, float x, float overshootOrAmplitude = kDefaultOvershoot, float periodFraction = 0.0f);
+float EvaluateEaseUnitGeneral(Ease ease, float x, float overshootOrAmplitude, float periodFraction);
+inline float EvaluateEaseUnit(Ease ease, float x, float overshootOrAmplitude = kDefaultOvershoot,
+                              float periodFraction = 0.0f) {
+    // The default ease and the linear one are evaluated inline: every running tween calls this
+    // once per frame. Same expressions as the general path, so both give identical values.
+    if (x > 0.0f && x < 1.0f) {
+        if (ease == Ease::OutQuad || ease == Ease::Unset) return 1.0f - (1.0f - x) * (1.0f - x);
+        if (ease == Ease::Linear) return x;
+    }
+    return EvaluateEaseUnitGeneral(ease, x, overshootOrAmplitude, periodFraction);
+}
 
 }  // namespace engine

@@ -181,17 +181,35 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     std::size_t count = _active.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        // Records are a few cache lines each and the pass is memory-bound with many tweens:
-        // fetch the lines an update reads a few records ahead.
+        // The pass is memory-bound with many tweens: fetch the two lines a running tweener's
+        // update reads (the core, then start, end and setter) a few records ahead.
         if (i + kPrefetchDistance < count) {
             const char* ahead = reinterpret_cast<const char*>(_active[i + kPrefetchDistance].core);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
         }
         ActiveEntry e = _active[i];
         TweenCore& c = *e.core;
-        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested)) continue;
+        std::uint16_t flags = c.flags;
+        if (c.generation != e.generation || (flags & (TweenCore::kAlive | TweenCore::kNested)) != TweenCore::kAlive)
+            continue;
+        // The common case inline: a running getter/setter tween without a target to check and
+        // without OnUpdate callbacks, not yet at its end. It cannot die here.
+        constexpr std::uint16_t kHotMask = TweenCore::kPlaying | TweenCore::kComplete | TweenCore::kSimple |
+                                           TweenCore::kCustomLerp | TweenCore::kHasTarget;
+        constexpr std::uint16_t kHot = TweenCore::kPlaying | TweenCore::kSimple | TweenCore::kCustomLerp;
+        if ((flags & kHotMask) == kHot && (c.callbackKinds & static_cast<std::uint8_t>(CallbackKind::Update)) == 0) {
+            auto& t = static_cast<Tweener&>(c);
+            float elapsed = t.elapsed + ((flags & TweenCore::kUnscaled) ? unscaledDeltaTime : deltaTime);
+            if (elapsed < t.duration) {
+                t.elapsed = elapsed;
+                float period = t.ease >= Ease::Flash ? t.period : t.period * t.invDuration;
+                float f = EvaluateEaseUnit(t.ease, elapsed * t.invDuration, t.overshoot, period);
+                t.setter(t.start * (1.0f - f) + t.end * f);
+                _active[kept++] = e;
+                continue;
+            }
+        }
         if (c.Has(TweenCore::kPlaying) && !c.Has(TweenCore::kComplete)) {
             float dt = c.Has(TweenCore::kUnscaled) ? unscaledDeltaTime : deltaTime;
             if (!c.Has(TweenCore::kSimple) || !AdvanceSimple(static_cast<Tweener&>(c), dt)) Advance(c, dt);

@@ -89,7 +89,7 @@ enum class Shape : std::uint8_t {
 struct Tweener : TweenCore {
     glm::vec4 start{0.0f};
     glm::vec4 end{0.0f};
-    InlineFunction<void(const glm::vec4&), 24> setter;
+    InlineFunction<void(glm::vec4), 24> setter;
     Shape shape = Shape::Lerp;
     Property property = Property::Custom;
     std::uint8_t axisMask = 0xF;  // components written by Lerp

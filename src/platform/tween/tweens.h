@@ -110,7 +110,7 @@ TweenHandle DoCustom(G&& getter, S&& setter, const V& to, float duration) {
     constexpr int dims = Dimensions<V>();
     Tweener& r = NewCustomTweener(dims, duration);
     r.getter.Emplace([g = std::forward<G>(getter)]() mutable { return ToVec4<V>(static_cast<V>(g())); });
-    r.setter.Emplace([s = std::forward<S>(setter)](const glm::vec4& v) mutable { s(FromVec4<V>(v)); });
+    r.setter.Emplace([s = std::forward<S>(setter)](glm::vec4 v) mutable { s(FromVec4<V>(v)); });
     r.end = ToVec4(to);
     return TweenHandle(r.Id());
 }
@@ -118,7 +118,7 @@ template <class V, class S>
 TweenHandle DoCustomFromTo(const V& from, const V& to, float duration, S&& setter) {
     constexpr int dims = Dimensions<V>();
     Tweener& r = NewCustomTweener(dims, duration);
-    r.setter.Emplace([s = std::forward<S>(setter)](const glm::vec4& v) mutable { s(FromVec4<V>(v)); });
+    r.setter.Emplace([s = std::forward<S>(setter)](glm::vec4 v) mutable { s(FromVec4<V>(v)); });
     r.hasFrom = true;
     r.start = ToVec4(from);
     r.end = ToVec4(to);
