@@ -14,6 +14,7 @@
 #include "platform/tween/tween_manager.h"
 
 namespace engine {
+class Object;
 class Transform;
 }
 
@@ -146,6 +147,25 @@ template <class G, class S>
 TweenHandle DoVector4(G&& getter, S&& setter, const glm::vec4& to, float duration) {
     return detail::DoCustom<glm::vec4>(std::forward<G>(getter), std::forward<S>(setter), to, duration);
 }
+// The same, owned by `owner` (SetTarget): the tween dies with it, so the getter and setter may
+// touch it freely. Prefer these for properties of engine objects (images, materials, animators).
+template <class G, class S>
+TweenHandle DoFloat(const Object& owner, G&& getter, S&& setter, float to, float duration) {
+    return DoFloat(std::forward<G>(getter), std::forward<S>(setter), to, duration).SetTarget(&owner);
+}
+template <class G, class S>
+TweenHandle DoVector2(const Object& owner, G&& getter, S&& setter, const glm::vec2& to, float duration) {
+    return DoVector2(std::forward<G>(getter), std::forward<S>(setter), to, duration).SetTarget(&owner);
+}
+template <class G, class S>
+TweenHandle DoVector3(const Object& owner, G&& getter, S&& setter, const glm::vec3& to, float duration) {
+    return DoVector3(std::forward<G>(getter), std::forward<S>(setter), to, duration).SetTarget(&owner);
+}
+template <class G, class S>
+TweenHandle DoVector4(const Object& owner, G&& getter, S&& setter, const glm::vec4& to, float duration) {
+    return DoVector4(std::forward<G>(getter), std::forward<S>(setter), to, duration).SetTarget(&owner);
+}
+
 // From a fixed start value (written at the tween's start) to `to`, with only a setter.
 template <class S>
 TweenHandle DoFloatFromTo(float from, float to, float duration, S&& setter) {

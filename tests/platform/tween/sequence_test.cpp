@@ -165,6 +165,26 @@ TEST_F(SequenceTest, KillCompleteFinishesEveryItemAndNestedTweensAreDrivenByIt) 
     EXPECT_FALSE(inner.IsActive());
 }
 
+TEST_F(SequenceTest, SequencesNestInSequences) {
+    float a = 0, b = 0;
+    int innerDone = 0;
+    SequenceHandle inner = Sequence().AppendInterval(0.5f).Append(Linear(b, 2, 0.5f)).OnComplete([&] { ++innerDone; });
+    SequenceHandle outer = Sequence().Append(Linear(a, 1, 1.0f)).Append(inner).SetLoops(2);
+    EXPECT_FLOAT_EQ(outer.Duration(), 2.0f);
+    Step(1.75f);
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(b, 1.0f);
+    Step(0.5f);  // into the second loop: everything rewound, then a quarter played
+    EXPECT_FLOAT_EQ(a, 0.25f);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(innerDone, 1);
+    Step(2.0f);
+    EXPECT_EQ(innerDone, 2);
+    EXPECT_EQ(b, 2.0f);
+    EXPECT_FALSE(outer.IsActive());
+    EXPECT_EQ(manager.sequenceCount(), 0);
+}
+
 TEST_F(SequenceTest, RestartOfAKeptSequenceReplaysFromTheStart) {
     float v = 0;
     int completions = 0;

@@ -162,8 +162,7 @@ TEST_F(TweenCore, DestroyedTargetKillsTheTweenWithoutCallbacksOrWrites) {
     auto owner = std::make_unique<Object>("owner");
     float v = 0;
     int writes = 0;
-    TweenHandle h = DoFloat([&v] { return v; }, [&](float x) { v = x, ++writes; }, 10, 1.0f)
-                        .SetTarget(owner.get())
+    TweenHandle h = DoFloat(*owner, [&v] { return v; }, [&](float x) { v = x, ++writes; }, 10, 1.0f)
                         .OnComplete(Rec("complete"))
                         .OnKill(Rec("kill"));
     Step(0.25f);
@@ -229,6 +228,21 @@ TEST_F(TweenCore, PauseHoldsAndCompleteJumpsToTheEnd) {
     Step(0.25f);
     forever.Complete();
     EXPECT_TRUE(forever.IsActive()) << "tweens looping forever ignore Complete";
+}
+
+TEST_F(TweenCore, VectorValuesEndExactlyAndEaseEveryComponent) {
+    glm::vec2 anchored(1, 2);
+    glm::vec4 colour(0.1f, 0.2f, 0.3f, 1.0f);
+    DoVector2([&] { return anchored; }, [&](glm::vec2 v) { anchored = v; }, glm::vec2(-3, 7), 1.0f)
+        .SetEase(Ease::InOutBack);
+    DoVector4([&] { return colour; }, [&](const glm::vec4& v) { colour = v; }, glm::vec4(0.7f, 0.6f, 0.5f, 0.0f), 1.0f)
+        .SetEase(Ease::Linear);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(colour.w, 0.5f);
+    EXPECT_FLOAT_EQ(colour.x, 0.4f);
+    Step(0.5f);
+    EXPECT_EQ(anchored, glm::vec2(-3, 7));
+    EXPECT_EQ(colour, glm::vec4(0.7f, 0.6f, 0.5f, 0.0f));
 }
 
 TEST_F(TweenCore, ZeroDurationCompletesOnItsFirstUpdate) {
