@@ -212,6 +212,33 @@ CollisionWorld::~CollisionWorld() {
     }
 }
 
+void CollisionWorld::RebuildBroadphase() {
+    // Query time is dominated by cache misses on tree nodes. Nodes inserted one by one during a
+    // scene load end up scattered between the engine's own allocations; a fresh broadphase filled
+    // before the old one is freed gets its leaves and (top-down rebuilt) inner nodes from
+    // consecutive memory.
+    auto fresh = std::make_unique<btDbvtBroadphase>(_pairCache.get());
+    fresh->m_deferedcollide = true;
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    std::vector<btBroadphaseProxy*> old;
+    old.reserve(static_cast<std::size_t>(_liveBodies));
+    for (Body& b : _bodies) {
+        if (!b.object) continue;
+        btBroadphaseProxy* op = b.object->getBroadphaseHandle();
+        old.push_back(op);
+        btVector3 mn, mx;
+        b.shape->getAabb(b.pose, mn, mx);
+        b.object->setBroadphaseHandle(fresh->createProxy(mn - threshold, mx + threshold, b.shape->getShapeType(),
+                                                         b.object, op->m_collisionFilterGroup,
+                                                         op->m_collisionFilterMask, _dispatcher.get()));
+    }
+    fresh->optimize();
+    for (btBroadphaseProxy* op : old) _broadphase->destroyProxy(op, _dispatcher.get());
+    _world->setBroadphase(fresh.get());
+    _broadphase = std::move(fresh);
+    _addedSinceRebuild = 0;
+}
+
 void CollisionWorld::SetCollisionMatrix(const std::array<std::uint32_t, 32>& matrix) {
     if (matrix == _matrix) return;
     _matrix = matrix;
@@ -337,17 +364,12 @@ void CollisionWorld::SetGroup(BodyId id, std::uint64_t group, bool moving) {
     MarkMoved(id);
 }
 
-void* CollisionWorld::User(BodyId id) const { return _bodies[id].user; }
 int CollisionWorld::Layer(BodyId id) const { return _bodies[id].layer; }
 bool CollisionWorld::IsTrigger(BodyId id) const { return _bodies[id].trigger; }
 const ShapeDesc& CollisionWorld::Shape(BodyId id) const { return _bodies[id].desc; }
 glm::vec3 CollisionWorld::Position(BodyId id) const { return ToGlm(_bodies[id].pose.getOrigin()); }
 glm::quat CollisionWorld::Rotation(BodyId id) const {
     return ToGlm(_bodies[id].pose.getRotation());
-}
-void CollisionWorld::Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const {
-    min = _bodies[id].min;
-    max = _bodies[id].max;
 }
 
 template <class Collect>
@@ -376,10 +398,7 @@ bool CollisionWorld::InPair(BodyId a, BodyId b) const {
 }
 
 std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
-    if (_addedSinceRebuild >= 64 && _addedSinceRebuild * 8 >= _liveBodies) {
-        static_cast<btDbvtBroadphase*>(_broadphase.get())->optimize();
-        _addedSinceRebuild = 0;
-    }
+    if (_addedSinceRebuild >= 64 && _addedSinceRebuild * 8 >= _liveBodies) RebuildBroadphase();
     _events.clear();
     if (_moved.empty()) return {};
     _kept.clear();

@@ -114,14 +114,17 @@ public:
     void SetTrigger(BodyId id, bool isTrigger);
     void SetGroup(BodyId id, std::uint64_t group, bool moving);
 
-    void* User(BodyId id) const;
+    void* User(BodyId id) const { return _bodies[id].user; }
     int Layer(BodyId id) const;
     bool IsTrigger(BodyId id) const;
     const ShapeDesc& Shape(BodyId id) const;
     glm::vec3 Position(BodyId id) const;
     glm::quat Rotation(BodyId id) const;
     // Exact world bounds of the shape.
-    void Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const;
+    void Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const {
+        min = _bodies[id].min;
+        max = _bodies[id].max;
+    }
     int BodyCount() const { return _liveBodies; }
     // Every live body id, for brute-force comparisons and debug views.
     template <class F>
@@ -179,6 +182,7 @@ private:
         glm::vec3 min{0.0f}, max{0.0f};
     };
     void MarkMoved(BodyId id);
+    void RebuildBroadphase();
     bool Eligible(const Body& a, const Body& b) const;
     bool Narrow(BodyId a, BodyId b);
     void ErasePairsOf(BodyId id);
