@@ -41,12 +41,11 @@ public:
     // The type the component filters resolved to (null for the other filters).
     const engine::TypeInfo* ComponentType() const { return _componentType; }
 
-    static void Reflect(engine::Reflector<SimpleTrigger>& r);
-
-protected:
-    // Editor event (when _useEditorEvents), then OnEnter / OnExit.
+    // A counted entry / exit: the editor event (when _useEditorEvents), then OnEnter / OnExit.
     virtual void Entered(engine::GameObject* enteredObject);
     virtual void Exited(engine::GameObject* enteredObject);
+
+    static void Reflect(engine::Reflector<SimpleTrigger>& r);
 
 private:
     bool HasComponentCheck(const engine::Collider& other) const;
@@ -70,11 +69,12 @@ public:
 
     int Count() const { return _count; }
 
-    static void Reflect(engine::Reflector<TriggerCounter>& r);
-
-protected:
+    // The base events first, then OnFirstEnter when the count was 0 / OnLastExit when it was 1
+    // (whatever _useEditorEvents says), then the count changes.
     void Entered(engine::GameObject* enteredObject) override;
     void Exited(engine::GameObject* enteredObject) override;
+
+    static void Reflect(engine::Reflector<TriggerCounter>& r);
 
 private:
     int _count = 0;

@@ -221,6 +221,20 @@ TEST_F(Counter, ExitOfAnObjectThatEnteredUnseenGoesNegativeAndDelaysTheNextFirst
     EXPECT_EQ(log, (Log{"enter:B", "enter:C", "first:C"}));
 }
 
+TEST_F(TriggerWorld, CounterFiresFirstAndLastEvenWithoutEditorEvents) {
+    Load(ZoneFixture(R"({"type": "TriggerCounter", "_triggerType": "Tag", "_stringValue": "Player",
+                         "_useEditorEvents": false})"));
+    auto* counter = Find("zone")->GetComponent<TriggerCounter>();
+    Log log;
+    counter->OnEditorEnter.AddListener([&log](GameObject*) { log.push_back("editor-enter"); });
+    counter->OnFirstEnter.AddListener([&log](GameObject*) { log.push_back("first"); });
+    counter->OnLastExit.AddListener([&log](GameObject*) { log.push_back("last"); });
+    GameObject* a = Body("A", "Player");
+    Enter(a);
+    Leave(a);
+    EXPECT_EQ(log, (Log{"first", "last"}));
+}
+
 class LayerTriggerLayers : public TriggerWorld, public ::testing::WithParamInterface<std::pair<int, bool>> {};
 
 TEST_P(LayerTriggerLayers, DefaultMaskCountsOnlyLayer0) {
