@@ -1,6 +1,7 @@
 #include "foundation/register_types.h"
 
 #include "character/register_types.h"
+#include "economy/register_types.h"
 #include "foundation/boot.h"
 #include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
@@ -12,6 +13,7 @@
 #include "foundation/privacy_policy_url_opener.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
+#include "persistence/register_types.h"
 #include "platform/reflect/reflector.h"
 #include "triggers/register_types.h"
 
@@ -91,6 +93,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
+    RegisterPersistenceTypes(registry);
+    RegisterEconomyTypes(registry);
 }
 
 }  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// Resource: one countable kind the player owns (wood, iron, coins, experience...), authored as a
+// data asset that also holds the live amount. Assets live for the run, so every holder sees the
+// same amount, across scene loads too.
+//
+// Code that changes the wallet writes SetAmount; code that shows or reacts to amounts subscribes
+// to AmountChanged, after the save store's download (InitializeValue, which the download calls,
+// drops every earlier subscriber). Nothing here bounds the amount; callers keep it from going
+// below zero.
+
+#include <string>
+
+#include "platform/core/asset.h"
+#include "platform/core/event.h"
+#include "platform/reflect/reflector.h"
+#include "platform/ui/sprite.h"
+
+namespace game {
+
+class Resource : public engine::Asset {
+public:
+    engine::Sprite* _icon = nullptr;
+    std::string _id;
+    std::string _displayName;
+    int _startingAmount = 0;
+
+    // Raised with the new amount after each change, to the subscribers present when it starts.
+    engine::Event<int> AmountChanged;
+
+    const std::string& Id() const { return _id; }
+    engine::Sprite* Icon() const { return _icon; }
+    const std::string& DisplayName() const { return _displayName; }
+    int StartingAmount() const { return _startingAmount; }
+
+    int Amount() const { return _amount; }
+    // An equal value changes nothing and raises nothing.
+    void SetAmount(int value);
+
+    // Sets the amount and drops every AmountChanged subscriber; raises nothing.
+    void InitializeValue(int amount);
+    // The same with the starting amount.
+    void InitializeValue() { InitializeValue(_startingAmount); }
+
+    static void Reflect(engine::Reflector<Resource>& r) {
+        r.Field("_icon", &Resource::_icon);
+        r.Field("_id", &Resource::_id);
+        r.Field("_displayName", &Resource::_displayName);
+        r.Field("_startingAmount", &Resource::_startingAmount);
+    }
+
+private:
+    int _amount = 0;  // live; not part of the asset's content
+};
+
+}  // namespace game

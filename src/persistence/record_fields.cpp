@@ -1,0 +1,49 @@
+#include "persistence/record_fields.h"
+
+#include "persistence/game_data.h"
+
+namespace game {
+namespace {
+
+// Reads member `name` into `field` when it is present and not null.
+template <class F>
+void ReadMember(const engine::Json& j, const char* name, F& field) {
+    if (!j.is_object()) throw engine::Json::type_error::create(302, "record is not an object", &j);
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return;
+    field = it->template get<F>();
+}
+
+}  // namespace
+
+void to_json(engine::Json& j, const ResourceDataFields& d) {
+    j = engine::Json::object();
+    j["resources"] = d.resources;
+}
+void from_json(const engine::Json& j, ResourceDataFields& d) { ReadMember(j, "resources", d.resources); }
+
+void to_json(engine::Json& j, const SettingsDataFields& d) {
+    j = engine::Json::object();
+    j["booleans"] = d.booleans;
+}
+void from_json(const engine::Json& j, SettingsDataFields& d) { ReadMember(j, "booleans", d.booleans); }
+
+void to_json(engine::Json& j, const StatUpgradeData& d) {
+    j = engine::Json::object();
+    j["Upgrades"] = d.Upgrades;
+}
+void from_json(const engine::Json& j, StatUpgradeData& d) { ReadMember(j, "Upgrades", d.Upgrades); }
+
+void to_json(engine::Json& j, const GameDataFields& d) {
+    j = engine::Json::object();
+    j["resourceData"] = d.resourceData;
+    j["statUpgradeData"] = d.statUpgradeData;
+    j["settingsData"] = d.settingsData;
+}
+void from_json(const engine::Json& j, GameDataFields& d) {
+    ReadMember(j, "resourceData", d.resourceData);
+    ReadMember(j, "statUpgradeData", d.statUpgradeData);
+    ReadMember(j, "settingsData", d.settingsData);
+}
+
+}  // namespace game

@@ -1,0 +1,138 @@
+#pragma once
+// SaveManager: the front end of the save store. Static record operations for everyone, the save
+// cycles (download at start, upload before every write), the dirty flag, the autosave routine
+// and the save on pause. Execution order -210: created right after InternalSaveHandler, so every
+// other component can store and read records from its own creation on.
+//
+// Threads: the only work off the main thread is the autosave's file write. The document is
+// serialised here first, and synchronous saves are skipped while that write is in flight, so two
+// writes of the file never overlap.
+//
+// A failed write keeps the data marked dirty: the next autosave (or pause) tries again.
+
+#include <future>
+#include <optional>
+#include <string>
+
+#include "foundation/singleton.h"
+#include "persistence/internal_save_handler.h"
+#include "platform/core/event.h"
+#include "platform/core/routine.h"
+#include "platform/reflect/reflector.h"
+
+namespace game::SaveSystem {
+
+// One of SaveManager's static events: forwards to the live instance's event. Unsubscribing after
+// the instance is gone does nothing; subscribing then is an error (logged), since nobody would
+// ever raise it.
+class SaveEventProxy {
+public:
+    explicit SaveEventProxy(engine::Event<>* target) : _target(target) {}
+
+    template <class T, class U>
+    void Subscribe(T* obj, void (U::*method)()) {
+        if (Check()) _target->Subscribe(obj, method);
+    }
+    template <class T, class U>
+    bool Unsubscribe(T* obj, void (U::*method)()) {
+        return _target && _target->Unsubscribe(obj, method);
+    }
+    template <class F>
+    engine::Connection Subscribe(const engine::Object* owner, F&& fn) {
+        return Check() ? _target->Subscribe(owner, std::forward<F>(fn)) : engine::Connection{};
+    }
+    bool Unsubscribe(engine::Connection c) { return _target && _target->Unsubscribe(c); }
+
+private:
+    bool Check() const;
+    engine::Event<>* _target;
+};
+
+class SaveManager : public Singleton<SaveManager> {
+public:
+    static constexpr int kExecutionOrder = -210;
+
+    bool _autoSave = false;
+    float _saveIntervalSeconds = 1.0f;
+
+    engine::Event<> _onDownload;
+    engine::Event<> _onAfterDownload;
+    engine::Event<> _onBeforeUpload;
+    engine::Event<> _onUpload;
+
+    // ---- static record operations (on the registered instance's store)
+    template <class T>
+    static void Upload(const std::string& key, const T& saveObject) {
+        SetDirty();
+        Internal::InternalSaveHandler::Upload(key, saveObject);
+    }
+    template <class T>
+    static void Upload(const std::string& key, const T* saveObject) {
+        SetDirty();
+        Internal::InternalSaveHandler::Upload(key, saveObject);
+    }
+    static void Upload(const std::string& key, std::nullptr_t) {
+        SetDirty();
+        Internal::InternalSaveHandler::Upload(key, nullptr);
+    }
+    template <class T>
+    static T Download(const std::string& key) {
+        return Internal::InternalSaveHandler::Download<T>(key);
+    }
+    template <class T>
+    static bool TryDownload(const std::string& key, T& savedObject) {
+        return Internal::InternalSaveHandler::TryDownload(key, savedObject);
+    }
+    // Does not mark the data dirty.
+    static void Delete(const std::string& key) { Internal::InternalSaveHandler::Delete(key); }
+    static void ForceSave();
+    static void ClearSaveData() { Internal::InternalSaveHandler::ClearSaveData(); }
+    static void SetDirty();
+
+    static SaveEventProxy OnDownload();
+    static SaveEventProxy OnAfterDownload();
+    static SaveEventProxy OnBeforeUpload();
+    static SaveEventProxy OnUpload();
+
+    // The registered instance, or nullptr.
+    static SaveManager* Instance() { return _instance.Get(); }
+
+    // ---- instance operations
+    void SetDirty(bool dirty) { _dirty = dirty; }
+    bool IsDirty() const { return _dirty; }
+    bool IsAsyncSaving() const { return _asyncSaving; }
+    void DownloadSavedData();
+    void UploadData();
+    // Skipped entirely while the autosave's background write is in flight.
+    void UploadDataAndSaveToStorage();
+    // Neither checks nor sets the in-flight flag: the autosave routine does that.
+    std::future<engine::FileResult> UploadDataAndSaveToStorageAsync();
+    void SetUpAutoSaveLoop();
+
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+    static void Reflect(engine::Reflector<SaveManager>& r) {
+        r.Field("_autoSave", &SaveManager::_autoSave);
+        r.Field("_saveIntervalSeconds", &SaveManager::_saveIntervalSeconds);
+        r.Method("ForceSave", &SaveManager::ForceSaveNow);
+    }
+
+private:
+    void ForceSaveNow() { UploadDataAndSaveToStorage(); }
+    engine::Routine AutoSaveLoop();
+    bool BackgroundWriteDone() const;
+
+    bool _dirty = false;
+    bool _asyncSaving = false;
+    std::optional<engine::WaitForSecondsRealtime> _autoSaveInterval;
+    // Destroying a pending future waits for the write (std::async), so a SaveManager that goes
+    // away mid-write holds the next one off until the file is complete.
+    std::future<engine::FileResult> _pendingWrite;
+};
+
+}  // namespace game::SaveSystem
+
+namespace game {
+using SaveSystem::SaveManager;
+}  // namespace game

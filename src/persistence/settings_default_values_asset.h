@@ -1,0 +1,32 @@
+#pragma once
+// SettingsDefaultValuesAsset: every boolean setting the game knows, with its default. The project
+// holds one (authoring rule; at run time it is a plain data asset).
+
+#include <string>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/reflect/reflector.h"
+
+namespace game {
+
+class SettingsDefaultValuesAsset : public engine::Asset {
+public:
+    struct StringToBoolMapping {
+        std::string Key;
+        bool Value = false;
+
+        static void Reflect(engine::Reflector<StringToBoolMapping>& r) {
+            r.Field("Key", &StringToBoolMapping::Key);
+            r.Field("Value", &StringToBoolMapping::Value);
+        }
+    };
+
+    std::vector<StringToBoolMapping> Booleans;
+
+    static void Reflect(engine::Reflector<SettingsDefaultValuesAsset>& r) {
+        r.Field("Booleans", &SettingsDefaultValuesAsset::Booleans);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,93 @@
+// The real content, headless: a first run boots through the start scene into the gameplay scene
+// and saves when paused; a second run on the same data folder restores what the first stored.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/session.h"
+#include "economy/resource.h"
+#include "persistence/game_database.h"
+#include "persistence/save_manager.h"
+#include "persistence/settings_database.h"
+#include "platform/services/log.h"
+
+namespace {
+
+class SaveRestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "th-save-restore-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+    app::SessionConfig Config() const {
+        app::SessionConfig c;
+        c.contentDir = std::filesystem::path(TH_SOURCE_DIR) / "content";
+        c.dataDir = dataDir;
+        return c;
+    }
+    static void StepFrames(app::Session& s, int frames) {
+        for (int i = 0; i < frames; ++i) s.Step(1.0f / 60.0f);
+    }
+    static game::Resource* Wood(app::Session& s) {
+        return s.content().assets().Load<game::Resource>("assets/resources/wood");
+    }
+    static bool InGameplayScene(app::Session& s) {
+        bool found = false;
+        s.engine().ForEachRoot([&](engine::GameObject& o) { found = found || o.Name() == "Island"; });
+        return found;
+    }
+    std::string SaveText() const {
+        std::ifstream in(dataDir / "SaveData");
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path dataDir;
+};
+
+TEST_F(SaveRestoreTest, SecondRunRestoresWhatTheFirstStored) {
+    {
+        engine::LogCapture log;
+        app::Session first(Config());
+        ASSERT_TRUE(first.ok());
+        ASSERT_TRUE(first.Boot());
+        StepFrames(first, 3);
+        EXPECT_TRUE(InGameplayScene(first));
+        ASSERT_NE(game::SaveManager::Instance(), nullptr) << "the store lives on across the scene load";
+        EXPECT_EQ(Wood(first)->Amount(), 0);
+        EXPECT_TRUE(game::SettingsDatabase::GetBool("music"));
+
+        Wood(first)->SetAmount(42);
+        game::SettingsDatabase::SetBool("music", false);
+        EXPECT_TRUE(game::SaveManager::Instance()->IsDirty());
+        StepFrames(first, 2);
+        first.Pause();
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    }
+    const auto saved = nlohmann::ordered_json::parse(SaveText());
+    EXPECT_EQ(saved["gameData"]["resourceData"]["resources"]["wood"], 42);
+    EXPECT_EQ(saved["gameData"]["settingsData"]["booleans"]["music"], false);
+
+    engine::LogCapture log;
+    app::Session second(Config());
+    ASSERT_TRUE(second.Boot());
+    StepFrames(second, 3);
+    EXPECT_TRUE(InGameplayScene(second));
+    EXPECT_EQ(Wood(second)->Amount(), 42);
+    EXPECT_FALSE(game::SettingsDatabase::GetBool("music"));
+    EXPECT_TRUE(game::SettingsDatabase::GetBool("sfx"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
