@@ -164,6 +164,19 @@ TEST_F(Pad, ListensOnlyWhileEnabled) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TriggerWorld, ProgressEventsListenerRelaysThePadFromContent) {
+    Load(ZoneFixture(R"({"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"},
+                        {"type": "ProgressTrigger", "_progressPerSecond": 32},
+                        {"type": "ProgressEventsListener", "_progressEventsObject": "#zone:ProgressTrigger",
+                         "OnProgressComplete": [{"target": "#door", "method": "SetActive", "argument": false}]})",
+                     R"({"id": "door", "name": "Door"})"));
+    GameObject* player = Body("P", "Player");
+    Enter(player);
+    EXPECT_TRUE(Find("door")->activeSelf());
+    Step();  // half per frame: full on the second
+    EXPECT_FALSE(Find("door")->activeSelf());
+}
+
 TEST_F(TriggerWorld, ProgressTriggerWithoutAZoneReportsIt) {
     GameObject* pad = world.Create("Pad");
     auto* progress = pad->AddComponent<ProgressTrigger>();
