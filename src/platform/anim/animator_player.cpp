@@ -71,8 +71,9 @@ bool AnimatorPlayer::Passes(const Baked::BakedTransition& t, const Layer& layer)
             case AnimatorConditionMode::IfNot: ok = !v.b; break;
             case AnimatorConditionMode::Greater: ok = number > c.threshold; break;
             case AnimatorConditionMode::Less: ok = number < c.threshold; break;
-            case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(c.threshold); break;
-            case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(c.threshold); break;
+            // Compared in double: a float threshold beyond int range must not be cast to int.
+            case AnimatorConditionMode::Equals: ok = static_cast<double>(v.i) == std::trunc(double{c.threshold}); break;
+            case AnimatorConditionMode::NotEqual: ok = static_cast<double>(v.i) != std::trunc(double{c.threshold}); break;
         }
         if (!ok) return false;
     }

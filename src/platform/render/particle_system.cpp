@@ -99,24 +99,31 @@ void ParticleSystem::Simulate(float dt) {
     Age();
     if (!_playing) return;
     if (_emitting) {
-        if (_burstDue && _emissionEnabled) EmitNow(static_cast<std::uint64_t>(_burstCount));
+        if (_burstDue && _emissionEnabled) EmitNow(static_cast<std::uint64_t>(std::max(_burstCount, 0)));
         _burstDue = false;
         float remaining = dt;
+        int cycles = 0;
         // Cycles that end within this step start the next one (with its burst) at once.
         while (remaining > 0.0f && _emitting) {
-            float span = _duration > 0.0f ? std::min(remaining, _duration - _time) : remaining;
+            float span = _duration > 0.0f ? std::clamp(_duration - _time, 0.0f, remaining) : remaining;
             if (_emissionEnabled) {
-                _emitCarry += _rateOverTime * span;
-                float whole = std::floor(_emitCarry);
-                _emitCarry -= whole;
-                EmitNow(static_cast<std::uint64_t>(whole));
+                // Content sets the rate directly: a NaN or absurd rate emits nothing or fills the
+                // pool, never an out-of-range conversion.
+                float want = _emitCarry + _rateOverTime * span;
+                if (!std::isfinite(want) || want < 0.0f) want = 0.0f;
+                float whole = std::floor(want);
+                _emitCarry = want - whole;
+                EmitNow(static_cast<std::uint64_t>(std::min(whole, static_cast<float>(_maxParticles))));
             }
             _time += span;
             remaining -= span;
             if (_duration > 0.0f && _time >= _duration) {
                 if (_loop) {
                     _time = 0.0f;
-                    if (_emissionEnabled) EmitNow(static_cast<std::uint64_t>(_burstCount));
+                    if (_emissionEnabled) EmitNow(static_cast<std::uint64_t>(std::max(_burstCount, 0)));
+                    // A degenerate cycle (tiny duration, long step) must not spin: past this many
+                    // cycles the rest of the step is folded into the current one.
+                    if (++cycles >= 1000) remaining = std::fmod(remaining, _duration);
                 } else {
                     _time = _duration;
                     _emitting = false;
