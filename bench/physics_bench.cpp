@@ -193,6 +193,10 @@ void BM_OverlapBox10k(benchmark::State& state) {
             treeCheck += engine::Physics::OverlapBox(centers[k & 1023], half, identity, buffer, 128);
         if (treeCheck != bruteFound) std::fprintf(stderr, "MISMATCH: tree %ld, brute force %ld\n", treeCheck, bruteFound);
 
+        // A step in which nothing moved still visits every collider for changes.
+        auto t2 = Clock::now();
+        for (int k = 0; k < 200; ++k) physics.PhysicsStep(0.02f);
+        state.counters["ms_per_idle_step_10k"] = std::chrono::duration<double, std::milli>(Clock::now() - t2).count() / 200;
         state.counters["us_per_overlap"] = treeUs;
         state.counters["us_per_overlap_bruteforce"] = bruteUs;
         state.counters["speedup_vs_bruteforce"] = bruteUs / treeUs;

@@ -2,8 +2,8 @@
 // NavModule: owns the navigation world (mesh, query, crowd) and runs the agents.
 //
 // PhysicsStep: bake a surface still waiting for its mesh, push edited agent fields to the
-// crowd, advance the crowd by the fixed delta, write agent transforms. Add it before the
-// physics module so trigger checks of the same step see where the agents went.
+// crowd, advance the crowd by the fixed delta, write agent transforms. Installed after the
+// physics module, colliders on agents reach the trigger check one step later than the move.
 // OnSceneLoaded: bake the scene's surface before the first frame.
 //
 // Find it with Engine::Current().FindModule<NavModule>().

@@ -260,6 +260,7 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.moved = wasMoved;
     b.desc = desc.shape;
     b.user = desc.user;
+    b.userTag = desc.userTag;
     b.group = desc.group;
     b.layer = desc.layer & 31;
     b.trigger = desc.isTrigger;

@@ -62,6 +62,7 @@ struct BodyDesc {
     // Bodies of the same group never pair (colliders on one moving body, or one object).
     std::uint64_t group = 0;
     void* user = nullptr;
+    std::uint64_t userTag = 0;  // more owner data, read without touching the owner (its liveness key)
 };
 
 struct TriggerEvent {
@@ -115,6 +116,7 @@ public:
     void SetGroup(BodyId id, std::uint64_t group, bool moving);
 
     void* User(BodyId id) const { return _bodies[id].user; }
+    std::uint64_t UserTag(BodyId id) const { return _bodies[id].userTag; }
     int Layer(BodyId id) const;
     bool IsTrigger(BodyId id) const;
     const ShapeDesc& Shape(BodyId id) const;
@@ -173,6 +175,7 @@ private:
         ShapeDesc desc;
         btTransform pose;  // mirrors the object's world transform, kept here for cache-friendly tests
         void* user = nullptr;
+        std::uint64_t userTag = 0;
         std::uint64_t group = 0;
         int layer = 0;
         int pairCount = 0;

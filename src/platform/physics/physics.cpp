@@ -23,8 +23,7 @@ struct ColliderSink final : physics::OverlapSink {
     int capacity;
     int count = 0;
     bool Add(physics::BodyId id) override {
-        Collider* c = module.ColliderOf(id);
-        if (c && c->IsAlive()) out[count++] = c;
+        if (Collider* c = module.LiveColliderOf(id)) out[count++] = c;
         return count < capacity;
     }
 };
@@ -63,8 +62,8 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     if (!m) return false;
     physics::RayHitInfo info;
     if (!m->world().Raycast(origin, direction, maxDistance, info, layerMask.value, includeTriggers)) return false;
-    Collider* c = m->ColliderOf(info.body);
-    if (!c || !c->IsAlive()) return false;
+    Collider* c = m->LiveColliderOf(info.body);
+    if (!c) return false;
     hit.collider = c;
     hit.point = info.point;
     hit.normal = info.normal;

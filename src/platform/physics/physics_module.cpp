@@ -39,6 +39,7 @@ void PhysicsModule::Add(Collider& c) {
     d.isTrigger = fields.isTrigger;
     d.group = GroupOf(c, d.moving);
     d.user = &c;
+    d.userTag = (std::uint64_t(c.Slot()) << 32) | c.Generation();
     c._body = _world.Add(d);
     c._module = this;
     c._index = static_cast<int>(_colliders.size());
@@ -65,6 +66,12 @@ void PhysicsModule::Remove(Collider& c) {
 }
 
 Collider* PhysicsModule::ColliderOf(physics::BodyId id) const { return static_cast<Collider*>(_world.User(id)); }
+
+Collider* PhysicsModule::LiveColliderOf(physics::BodyId id) const {
+    std::uint64_t key = _world.UserTag(id);
+    if (!detail::ObjectTable::IsAlive(static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key))) return nullptr;
+    return static_cast<Collider*>(_world.User(id));
+}
 
 void PhysicsModule::SyncCollider(Collider& c) {
     if (c._module != this) return;

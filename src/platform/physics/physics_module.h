@@ -37,6 +37,9 @@ public:
     void SyncAdded();
     // Collider of a body (null for bodies that are not colliders).
     Collider* ColliderOf(physics::BodyId id) const;
+    // The same, or null once the collider was destroyed (it stays in the world until the next
+    // step); checked without touching the collider.
+    Collider* LiveColliderOf(physics::BodyId id) const;
     int colliderCount() const { return static_cast<int>(_colliders.size()); }
 
     // Called by Collider::OnEnable/OnDisable.
