@@ -1,5 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
+#include "platform/reflect/load_context.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -196,6 +198,10 @@ bool AnimatorController::Bake() {
     _baked = true;
     ++_bakeCount;
     return ok;
+}
+
+void AnimatorController::OnLoaded(LoadContext& ctx) {
+    if (!Bake()) ctx.Error("animator controller has bad references (each is logged above)");
 }
 
 }  // namespace engine

@@ -130,6 +130,8 @@ public:
     AnimatorController() = default;
     explicit AnimatorController(std::string name) { SetName(std::move(name)); }
     void OnLoaded() override { Bake(); }
+    // Bad references (unknown states or parameters) fail the load and --validate.
+    void OnLoaded(LoadContext& ctx) override;
 
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;

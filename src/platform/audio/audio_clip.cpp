@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/reflect/load_context.h"
+
 #include <fmt/format.h>
 
 #include "platform/core/engine.h"
@@ -49,6 +51,11 @@ void AudioClip::OnLoaded() {
         return;
     }
     Log::Error(_loadError, this);
+}
+
+void AudioClip::OnLoaded(LoadContext& ctx) {
+    OnLoaded();
+    if (!_loadError.empty()) ctx.Error(_loadError);
 }
 
 }  // namespace engine

@@ -40,6 +40,8 @@ public:
     const std::string& loadError() const { return _loadError; }
 
     void OnLoaded() override;
+    // A sound file that cannot be decoded fails the load (and --validate).
+    void OnLoaded(LoadContext& ctx) override;
     static void Reflect(Reflector<AudioClip>& r);
 
 private:

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class LoadContext;
+
 class Asset : public Object {
 public:
     Asset() = default;
@@ -16,6 +18,9 @@ public:
     void SetPath(std::string p) { _path = std::move(p); }
     // Called once after all fields of the asset were read (and every asset it references exists).
     virtual void OnLoaded() {}
+    // The same moment, with the loading context: an asset that finds its data unusable reports
+    // through ctx.Error(...), which fails the load (and --validate) with the file named.
+    virtual void OnLoaded(LoadContext& ctx);
 
 private:
     std::string _path;

@@ -96,6 +96,7 @@ void Engine::Step(float realDelta) {
     _time.time += _time.deltaTime;
     _time.unscaledTime += _time.unscaledDeltaTime;
     ++_time.frameCount;
+    for (auto& m : _modules) m->EarlyUpdate();
 
     RunPendingStarts();
     RunFixedSteps();

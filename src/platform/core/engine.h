@@ -4,7 +4,8 @@
 //
 // Engine::Step(realDelta) runs one frame, in this order:
 //   1. Apply a scene load requested during the previous frame.
-//   2. Time: unscaled delta = min(real delta, 1/3 s); delta = unscaled * timeScale.
+//   2. Time: unscaled delta = min(real delta, 1/3 s); delta = unscaled * timeScale; then every
+//      module's EarlyUpdate (input: UI pointers), so the frame's game code sees this frame's input.
 //   3. Pending Start()s, in execution order (a Start that enables further components runs theirs too).
 //   4. Fixed steps while the accumulated scaled time allows: FixedUpdate, then every module's
 //      PhysicsStep (transform sync, trigger callbacks), then routines waiting for the end of a
@@ -51,6 +52,8 @@ class TypeRegistry;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // Right after the frame's time is set, before Start and FixedUpdate (input processing).
+    virtual void EarlyUpdate() {}
     virtual void PhysicsStep(float /*fixedDelta*/) {}
     virtual void TweenUpdate() {}
     virtual void AnimatorUpdate() {}

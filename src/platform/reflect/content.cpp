@@ -391,6 +391,7 @@ Asset* AssetDatabase::ResolveAsset(const std::string& path, LoadContext& ctx) {
                 // Registered before its fields are read, so assets may refer to each other.
                 Asset* a = Add(path, info->createAsset());
                 ReadFields(*info, info->fromObject(a), *json, actx, {"type"});
+                if (!actx.failed()) a->OnLoaded(actx);
                 if (actx.failed())
                     _assets.erase(path);
                 else
@@ -404,7 +405,6 @@ Asset* AssetDatabase::ResolveAsset(const std::string& path, LoadContext& ctx) {
         ctx.Error("asset \"" + path + "\" failed to load");
         return nullptr;
     }
-    result->OnLoaded();
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 namespace engine {
 
+void Asset::OnLoaded(LoadContext&) { OnLoaded(); }
+
 std::string LoadContext::Pointer() const {
     std::string p;
     for (auto& s : _path) {

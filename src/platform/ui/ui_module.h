@@ -2,12 +2,9 @@
 // UIModule: turns this frame's pointer input (touches and the left mouse button) into presses,
 // drags, releases and clicks on UI handlers, and feeds typed text to the focused input field.
 //
-// Phase: the engine has no hook before Update yet, so pointer input is processed in the
-// CameraUpdate hook (after LateUpdate, step 10 of Engine::Step). Handlers run synchronously
-// there, so a click's effects are in place before the frame renders; readers of Joystick keep
-// reading the keyboard live, and a drag's new deflection is seen by the next frame's Update.
-// ProcessPointers() runs at most once per frame, so an earlier hook can call it without
-// double-processing.
+// Phase: pointer input is processed in the EarlyUpdate hook, before Start and Update, so a
+// click's handlers and a drag's new joystick deflection are seen by the same frame's game code.
+// ProcessPointers() runs at most once per frame, so calling it again does nothing.
 //
 // The module also owns the input frame boundary: its Render hook calls Input::BeginFrame(), so
 // events injected before a frame live exactly through that frame.
@@ -33,7 +30,8 @@ class UIModule : public EngineModule {
 public:
     UIModule();
 
-    void CameraUpdate() override { ProcessPointers(); }
+    // Pointers are handled at the start of the frame, so a drag reaches game code the same frame.
+    void EarlyUpdate() override { ProcessPointers(); }
     // Ends the frame's input: Input::BeginFrame() (see platform/input/input.h).
     void Render() override;
 

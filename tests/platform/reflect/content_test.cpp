@@ -30,6 +30,16 @@ public:
     }
 };
 
+// An asset that checks its own data once loaded.
+class Checked : public Asset {
+public:
+    int _min = 0, _max = 0;
+    void OnLoaded(LoadContext& ctx) override {
+        if (_min > _max) ctx.Error("_min is above _max");
+    }
+    static void Reflect(Reflector<Checked>& r) { r.Field("_min", &Checked::_min).Field("_max", &Checked::_max); }
+};
+
 struct Price {
     Item* _item = nullptr;
     int _amount = 0;
@@ -121,6 +131,7 @@ protected:
         engine = std::make_unique<Engine>();
         auto& t = engine->types();
         t.Asset<Item>("Item");
+        t.Asset<Checked>("Checked");
         t.Record<Price>("Price");
         t.Record<Step>("Step");
         t.Record<WaitStep>("WaitStep");
@@ -259,6 +270,15 @@ TEST_F(ContentTest, AssetErrorsNameTheAssetFile) {
     bool named = false;
     for (auto& e : content->assets().errors()) named = named || e.find("assets/items/broken.json: /_amount: expected integer") != std::string::npos;
     EXPECT_TRUE(named);
+}
+
+TEST_F(ContentTest, AnAssetThatRejectsItsDataFailsItsLoad) {
+    Write("assets/checked/bad.json", R"({"type": "Checked", "_min": 3, "_max": 1})");
+    Write("assets/checked/good.json", R"({"type": "Checked", "_min": 1, "_max": 3})");
+    EXPECT_EQ(content->assets().LoadAsset("assets/checked/bad"), nullptr);
+    EXPECT_NE(content->assets().LoadAsset("assets/checked/good"), nullptr);
+    ASSERT_FALSE(content->assets().errors().empty());
+    EXPECT_EQ(content->assets().errors().front(), "assets/checked/bad.json: /: _min is above _max");
 }
 
 TEST_F(ContentTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
