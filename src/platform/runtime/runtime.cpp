@@ -13,6 +13,7 @@
 #include "platform/physics/register_types.h"
 #include "platform/reflect/reflector.h"
 #include "platform/render/register_types.h"
+#include "platform/tween/register_types.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/register_types.h"
 #include "platform/ui/ui_module.h"
@@ -20,6 +21,7 @@
 namespace engine {
 
 void RegisterPlatformTypes(TypeRegistry& registry) {
+    RegisterTweenTypes(registry);
     RegisterPhysicsTypes(registry);
     RegisterNavTypes(registry);
     RegisterRenderTypes(registry);
