@@ -76,6 +76,17 @@ TEST_F(FollowTest, SmoothedPositionClosesSpeedTimesFrameTimeOfTheGapEachFrame) {
     EXPECT_TRUE(Near(fake->transform().position(), target / 6.0f + (target - target / 6.0f) / 6.0f));
 }
 
+TEST_F(FollowTest, AnIgnoredRotationAxisKeepsTheStoredLocalAngle) {
+    parent->SetRotation(engine::math::FromEuler({30, 90, 0}));
+    game::FakeTransformChild* fake = Follower({0, 0, 0}, {0, 45, 0});
+    fake->_ignoredRotationAxis = game::Axis::Y;
+    w.Step();
+    const glm::vec3 followed = engine::math::ToEuler(parent->rotation() * engine::math::FromEuler({0, 45, 0}));
+    const glm::vec3 got = engine::math::ToEuler(fake->transform().rotation());
+    EXPECT_NEAR(got.y, 45.0f, 0.01f) << "yaw stays the stored one";
+    EXPECT_NEAR(got.x, followed.x, 0.01f) << "pitch follows";
+}
+
 TEST_F(FollowTest, SyncScaleMultipliesTheStoredScaleByTheFollowedLocalScale) {
     game::FakeTransformChild* fake = Follower({0, 0, 0});
     fake->transform().SetLocalScale({1, 3, 1});
