@@ -105,14 +105,29 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.vertices.data(), nverts, soup.indices.data(), ntris,
                             areas.data());
-    for (int i = 0; i < ntris; ++i)
-        if (!soup.walkable[i]) areas[i] = RC_NULL_AREA;
-    if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), nverts, soup.indices.data(), areas.data(), ntris, *solid,
-                              cfg.walkableClimb)) {
+    // Walkable geometry first, with Recast's usual preference for the walkable flag where spans
+    // meet within a step, and its curb filter (a low ledge becomes walkable). Blocked geometry
+    // comes after both, with no preference, so an obstacle's top stays blocked even when it is
+    // lower than a step.
+    std::vector<int> walkTris, blockTris;
+    std::vector<unsigned char> walkAreas;
+    for (int i = 0; i < ntris; ++i) {
+        std::vector<int>& into = soup.walkable[i] ? walkTris : blockTris;
+        into.insert(into.end(), soup.indices.begin() + 3 * i, soup.indices.begin() + 3 * i + 3);
+        if (soup.walkable[i]) walkAreas.push_back(areas[i]);
+    }
+    const std::vector<unsigned char> blockAreas(blockTris.size() / 3, RC_NULL_AREA);
+    if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), nverts, walkTris.data(), walkAreas.data(),
+                              static_cast<int>(walkAreas.size()), *solid, cfg.walkableClimb)) {
         Fail(error, "rasterisation failed");
         return nullptr;
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), nverts, blockTris.data(), blockAreas.data(),
+                              static_cast<int>(blockAreas.size()), *solid, 0)) {
+        Fail(error, "rasterisation failed");
+        return nullptr;
+    }
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 

@@ -73,6 +73,17 @@ TEST_F(NavScene, AgentReachesADestinationAroundAnObstacle) {
     EXPECT_GT(frames * 0.02f, 14.0f / agent->speed);
 }
 
+TEST_F(NavScene, ObstacleMarkerKeepsEvenALowBoxOffTheMesh) {
+    // Two 0.2 m slabs, under the step height: walkable on top unless marked.
+    Box("Slab", {-6, 0.1f, 8}, {3, 0.2f, 3});
+    Box("MarkedSlab", {6, 0.1f, 8}, {3, 0.2f, 3})->AddComponent<NavMeshObstacle>();
+    Step();
+    glm::vec3 on;
+    ASSERT_TRUE(nav.world().SamplePosition({-6, 0.2f, 8}, on, 0.3f));
+    EXPECT_NEAR(on.y, 0.2f, 0.15f);
+    EXPECT_FALSE(nav.world().SamplePosition({6, 0.2f, 8}, on, 0.3f)) << on.x << " " << on.y << " " << on.z;
+}
+
 TEST_F(NavScene, FieldEditsAndStoppingReachTheCrowd) {
     NavMeshAgent* agent = Agent({-5, 0, -9});
     Step();

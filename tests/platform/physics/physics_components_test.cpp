@@ -246,6 +246,20 @@ TEST_F(PhysicsScene, ScaleAndFieldEditsReachTheWorldAtTheNextStep) {
     EXPECT_EQ(at({11.2f, 0.5f, 2.2f}), 1);
 }
 
+TEST_F(PhysicsScene, DestroyedColliderLeavesQueriesAtOnce) {
+    GameObject* crate = Object("Crate", {10, 0.5f, 0});
+    crate->AddComponent<BoxCollider>();
+    Step();
+    Collider* hits[4];
+    RaycastHit hit;
+    ASSERT_EQ(Physics::OverlapSphere({10, 0.5f, 0}, 0.2f, hits, 4), 1);
+    engine.Destroy(crate);
+    EXPECT_EQ(Physics::OverlapSphere({10, 0.5f, 0}, 0.2f, hits, 4), 0);
+    EXPECT_FALSE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, 4.2f, hit));  // would hit the crate top at 4
+    Step();
+    EXPECT_EQ(physics.colliderCount(), 1);  // the ground
+}
+
 TEST_F(PhysicsScene, OverlapReportsAtMostTheBufferCapacity) {
     for (int i = 0; i < 150; ++i) Object("Tree", {float(i % 15), 0.5f, float(i / 15)})->AddComponent<CapsuleCollider>();
     Collider* buffer[128];
