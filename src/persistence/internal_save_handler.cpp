@@ -40,19 +40,41 @@ void InternalSaveHandler::SetSavedDbVersionCode(const std::string& code) {
     (void)engine::Prefs::Save();  // failures are logged by the store
 }
 
-void InternalSaveHandler::LoadSavedData() { State().root = LoadSaveFile(State().saveDataPath); }
+void InternalSaveHandler::LoadSavedData() {
+    State().root = LoadSaveFile(State().saveDataPath);
+    RebuildIndex();
+}
+
+void InternalSaveHandler::RebuildIndex() {
+    auto& s = State();
+    s.index.clear();
+    const auto& members = s.root.get_ref<const engine::Json::object_t&>();
+    s.index.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) s.index.emplace((members.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
+}
 
 void InternalSaveHandler::StoreJson(const std::string& key, engine::Json value) {
-    State().root[key] = std::move(value);
+    auto& s = State();
+    auto& members = s.root.get_ref<engine::Json::object_t&>();
+    if (auto it = s.index.find(key); it != s.index.end()) {
+        (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
+        return;
+    }
+    members.emplace_back(key, std::move(value));  // a new key goes to the end
+    s.index.emplace(key, members.size() - 1);
 }
 
 const engine::Json* InternalSaveHandler::Find(const std::string& key) {
-    const auto& root = State().root;
-    auto it = root.find(key);
-    return it == root.end() ? nullptr : &*it;
+    auto& s = State();
+    auto it = s.index.find(key);
+    if (it == s.index.end()) return nullptr;
+    const auto& members = s.root.get_ref<const engine::Json::object_t&>();
+    return &(members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
 }
 
-void InternalSaveHandler::Delete(const std::string& key) { State().root.erase(key); }
+void InternalSaveHandler::Delete(const std::string& key) {
+    if (State().root.erase(key) != 0) RebuildIndex();
+}
 
 void InternalSaveHandler::LogNullUpload(const std::string& key) {
     ORVIK_ERROR("You are trying to save null object for database key ", key);

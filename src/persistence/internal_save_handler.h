@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 
 #include "foundation/orvik_logger.h"
 #include "foundation/singleton.h"
@@ -118,8 +119,14 @@ private:
     struct SharedState {
         std::filesystem::path saveDataPath;
         engine::Json root = engine::Json::object();
+        // Position of each key among root's members. The document keeps first-store order in a
+        // vector, whose lookups are linear; a save cycle stores every record again, which made
+        // key search most of its cost with a few hundred records. Rebuilt after a Delete (the
+        // members behind shift) and a load; root changes only through StoreJson, Delete, Load.
+        std::unordered_map<std::string, std::size_t> index;
     };
     static SharedState& State();
+    static void RebuildIndex();
 
     static void StoreJson(const std::string& key, engine::Json value);
     static const engine::Json* Find(const std::string& key);
