@@ -41,12 +41,14 @@ void CharacterControllerDestination::Update() {
     if (_reachedDestination || !HasReached(*agent)) return;
 
     _reachedDestination = true;
+    std::uint32_t version = _callbackVersion;
     DestinationReached.Raise();
-    if (!OneTimeDestinationReachedCallback) return;
+    // A subscriber that started the next leg (or cleared the callback) has taken this leg's
+    // callback away; the next leg's callback waits for its own reach.
+    if (version != _callbackVersion || !OneTimeDestinationReachedCallback) return;
     // Called from a local: the callback may start a new leg, which replaces the stored one
     // while it runs. It stays stored afterwards unless it was replaced or cleared meanwhile.
     std::function<void()> callback = std::exchange(OneTimeDestinationReachedCallback, nullptr);
-    std::uint32_t version = _callbackVersion;
     callback();
     if (version == _callbackVersion) OneTimeDestinationReachedCallback = std::move(callback);
 }

@@ -8,7 +8,9 @@
 // then the one-time callback given with that leg. The callback is kept after the report but
 // cannot fire again before the next SetDestination. A provider that calls SetDestination every
 // frame restarts the leg each time, so while the agent stands at the followed point it is
-// reported again as soon as the agent has a computed path again.
+// reported again as soon as the agent has a computed path again. A DestinationReached
+// subscriber that starts the next leg skips the old leg's callback, and the new leg's callback
+// is kept for the new leg's own reach.
 
 #include <cstdint>
 #include <functional>

@@ -79,6 +79,23 @@ TEST_F(DestinationMover, CallbackMayStartTheNextLegOrClearItself) {
     EXPECT_FALSE(mover->OneTimeDestinationReachedCallback);
 }
 
+TEST_F(DestinationMover, ASubscriberStartingTheNextLegKeepsItsCallbackForThatLeg) {
+    LoadWalker(Speed(6));
+    Log log;
+    CharacterControllerDestination* m = mover;
+    int reaches = 0;
+    mover->DestinationReached.Subscribe([&log, &reaches, m] {
+        log.push_back("reached");
+        if (++reaches == 1) m->SetDestination({0, 0, 4}, [&log] { log.push_back("second leg"); });
+    });
+    mover->SetDestination({0, 0, 0}, [&log] { log.push_back("first leg"); });
+    StepUntil(log, 1);
+    EXPECT_EQ(log, (Log{"reached"})) << "neither callback belongs to this reach";
+    StepUntil(log, 3);
+    EXPECT_EQ(log, (Log{"reached", "reached", "second leg"}));
+    EXPECT_NEAR(agent->transform().position().z, 4.0f, 0.6f);
+}
+
 TEST_F(DestinationMover, AgentSpeedFollowsIntensityAndTheSharedBaseSpeedOnlyWhileEnabled) {
     auto* speed = AddAsset<FloatAsset>("character/walk_speed");
     speed->SetValue(4.0f);
