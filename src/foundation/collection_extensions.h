@@ -16,7 +16,7 @@
 
 namespace game {
 
-namespace detail {
+namespace collection_detail {
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -54,24 +54,24 @@ bool IsPresent(const E& e) {
     else
         return true;
 }
-}  // namespace detail
+}  // namespace collection_detail
 
 // Takes the first element as best; a later element c replaces it when necessaryCondition(c)
 // holds and either the best fails the condition or comparer(c, best) holds. The best is
 // returned only if it meets the condition.
 template <class C, class Cond, class Cmp>
-auto ChooseBest(const C* collection, Cond&& necessaryCondition, Cmp&& comparer) -> detail::Choice<detail::ElementOf<C>> {
-    using T = detail::ElementOf<C>;
-    if (!collection) return detail::None<T>();
+auto ChooseBest(const C* collection, Cond&& necessaryCondition, Cmp&& comparer) -> collection_detail::Choice<collection_detail::ElementOf<C>> {
+    using T = collection_detail::ElementOf<C>;
+    if (!collection) return collection_detail::None<T>();
     auto it = std::begin(*collection);
     const auto end = std::end(*collection);
-    if (it == end) return detail::None<T>();
+    if (it == end) return collection_detail::None<T>();
     const T* best = &*it;
     for (++it; it != end; ++it) {
         const T& c = *it;
         if (necessaryCondition(c) && (!necessaryCondition(*best) || comparer(c, *best))) best = &c;
     }
-    if (!necessaryCondition(*best)) return detail::None<T>();
+    if (!necessaryCondition(*best)) return collection_detail::None<T>();
     return *best;
 }
 template <class C, class Cond, class Cmp>
@@ -82,21 +82,21 @@ auto ChooseBest(const C& collection, Cond&& necessaryCondition, Cmp&& comparer) 
 // The element nearest to the target by squared distance; the earlier wins a tie. Null (or
 // destroyed) elements are passed over.
 template <class C>
-auto NearestTo(const C* collection, const glm::vec3& targetPosition) -> detail::Choice<detail::ElementOf<C>> {
-    using T = detail::ElementOf<C>;
-    if (!collection) return detail::None<T>();
+auto NearestTo(const C* collection, const glm::vec3& targetPosition) -> collection_detail::Choice<collection_detail::ElementOf<C>> {
+    using T = collection_detail::ElementOf<C>;
+    if (!collection) return collection_detail::None<T>();
     const T* best = nullptr;
     float bestDistance = 0.0f;
     for (const T& e : *collection) {
-        if (!detail::IsPresent(e)) continue;
-        const glm::vec3 d = detail::PositionOf(e) - targetPosition;
+        if (!collection_detail::IsPresent(e)) continue;
+        const glm::vec3 d = collection_detail::PositionOf(e) - targetPosition;
         const float distance = glm::dot(d, d);
         if (!best || distance < bestDistance) {
             best = &e;
             bestDistance = distance;
         }
     }
-    if (!best) return detail::None<T>();
+    if (!best) return collection_detail::None<T>();
     return *best;
 }
 template <class C>
@@ -114,11 +114,11 @@ auto NearestTo(const C* collection, const engine::Transform& targetTransform) {
 
 // An element at a uniformly random index in [0, count), drawn from the shared generator.
 template <class C>
-auto Random(const C* collection) -> detail::Choice<detail::ElementOf<C>> {
-    using T = detail::ElementOf<C>;
-    if (!collection) return detail::None<T>();
+auto Random(const C* collection) -> collection_detail::Choice<collection_detail::ElementOf<C>> {
+    using T = collection_detail::ElementOf<C>;
+    if (!collection) return collection_detail::None<T>();
     const auto count = static_cast<int>(std::distance(std::begin(*collection), std::end(*collection)));
-    if (count == 0) return detail::None<T>();
+    if (count == 0) return collection_detail::None<T>();
     auto it = std::begin(*collection);
     std::advance(it, engine::Random::Range(0, count));
     return *it;
@@ -131,17 +131,17 @@ auto Random(const C& collection) {
 // A uniformly random element among those meeting `condition` (one draw, whatever the count).
 // The condition is evaluated twice per element, so it must not have side effects.
 template <class C, class Cond>
-auto RandomWhere(const C* collection, Cond&& condition) -> detail::Choice<detail::ElementOf<C>> {
-    using T = detail::ElementOf<C>;
-    if (!collection) return detail::None<T>();
+auto RandomWhere(const C* collection, Cond&& condition) -> collection_detail::Choice<collection_detail::ElementOf<C>> {
+    using T = collection_detail::ElementOf<C>;
+    if (!collection) return collection_detail::None<T>();
     int matching = 0;
     for (const T& e : *collection)
         if (condition(e)) ++matching;
-    if (matching == 0) return detail::None<T>();
+    if (matching == 0) return collection_detail::None<T>();
     int pick = engine::Random::Range(0, matching);
     for (const T& e : *collection)
         if (condition(e) && pick-- == 0) return e;
-    return detail::None<T>();
+    return collection_detail::None<T>();
 }
 template <class C, class Cond>
 auto RandomWhere(const C& collection, Cond&& condition) {

@@ -26,9 +26,9 @@ public:
     }
 };
 
-// The frame rate the application asks for. The engine layer has no such setting (the headless
-// runner steps a fixed delta and the window backend presents at its own pace), so it is kept here
-// for whoever paces frames to read. Reset with the engine; -1 = the platform's default.
+// The frame rate the application asks for. The engine layer has no such setting, so it is kept
+// here for whatever paces the frames (the program's runners) to read. Reset with the engine;
+// -1 = the platform's default.
 class ApplicationSettings {
 public:
     static int TargetFrameRate();
