@@ -23,7 +23,7 @@ std::vector<TweenManager*>& Managers() {
     return managers;
 }
 
-constexpr std::size_t kPrefetchDistance = 8;
+constexpr std::size_t kPrefetchDistance = 16;
 
 bool IsAlive(std::uint32_t slot, std::uint32_t generation) {
     return engine::detail::ObjectTable::IsAlive(slot, generation);
