@@ -12,7 +12,8 @@
 // two bodies are in different groups.
 //
 // Queries never allocate: candidates come from the broadphase's AABB tree (its traversal stack
-// lives on the C++ stack), the narrow test from Bullet's pooled collision algorithms.
+// lives on the C++ stack), then a boolean narrow test (closed forms for the common pairs, Bullet's
+// GJK for the rest). Sweeps and penetration recovery use Bullet's pooled collision algorithms.
 
 #include <array>
 #include <cstdint>

@@ -97,9 +97,19 @@ TEST_F(PhysicsAllocations, QueriesAndSteadyStepsAllocateNothing) {
         o->AddComponent<SphereCollider>()->radius = 0.7f;
         movers.push_back(o);
     }
+    GameObject* ground = engine.CreateGameObject("Ground");
+    ground->transform().SetPosition({15, -0.5f, 15});
+    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    GameObject* player = engine.CreateGameObject("Player");
+    player->transform().SetPosition({-3, 0, 5});
+    auto* controller = player->AddComponent<CharacterController>();
+    controller->center = {0, 1, 0};
     Collider* buffer[128];
     RaycastHit hit;
     auto frame = [&](int f) {
+        // The player walks into the field (and back), sliding along whatever it meets.
+        float dir = (f % 40) < 20 ? 1.0f : -1.0f;
+        controller->Move({0.3f * dir, controller->isGrounded() ? 0.0f : -9.81f, 0.05f * dir});
         for (std::size_t i = 0; i < movers.size(); ++i)
             movers[i]->transform().SetPosition({float((f + int(i) * 7) % 30), 0.5f, float(i) * 3.0f});
         physics.PhysicsStep(0.02f);
