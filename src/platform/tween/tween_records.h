@@ -22,7 +22,9 @@ namespace engine::tween::detail {
 inline constexpr std::uint32_t kNone = ~0u;
 
 // State shared by tweeners and sequences. Field order keeps what every update reads first.
-struct TweenCore {
+// Records are cache-line aligned so that the core is exactly one line and a tweener's next line
+// holds everything else its update reads.
+struct alignas(64) TweenCore {
     enum Flag : std::uint16_t {
         kAlive = 1 << 0,      // allocated and not killed
         kPlaying = 1 << 1,    // not paused
