@@ -162,7 +162,7 @@ Accessor ParseAccessor(const nlohmann::json& j) {
 }  // namespace
 
 const std::map<std::string, TypeInfoEntry>& ClassGenerationExtensions::typeToAlias() {
-    // C# keyword -> C++ text. decimal has no C++ counterpart; the widest floating type stands in.
+    // Description keyword -> C++ text. decimal has no C++ counterpart; the widest floating type stands in.
     static const std::map<std::string, TypeInfoEntry> table = {
         {"bool", {"bool", "", true}},
         {"byte", {"std::uint8_t", "<cstdint>", true}},

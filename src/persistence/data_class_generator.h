@@ -16,7 +16,7 @@
 //   - Lines end with CRLF; access sections are indented four spaces, accessors eight, statements
 //     twelve.
 //
-// C++ has no partial classes, so the companion is the record class itself, deriving from the
+// The companion cannot add to an existing class, so it is the record class itself, deriving from the
 // hand-written class that declares the fields ("base" in the description).
 //
 // Description: {"name", "namespace", "base", "baseHeader", "types": {cpp name: {"header",

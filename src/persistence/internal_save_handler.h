@@ -63,6 +63,11 @@ public:
         Upload(key, *saveObject);
     }
     static void Upload(const std::string& key, std::nullptr_t) { LogNullUpload(key); }
+    // Text, not a pointer to its first character.
+    static void Upload(const std::string& key, const char* text) {
+        if (!text) return LogNullUpload(key);
+        Upload(key, std::string(text));
+    }
 
     // The record under the key, or T's default when it is absent (std::nullopt for optionals).
     template <class T>

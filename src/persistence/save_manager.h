@@ -75,6 +75,10 @@ public:
         SetDirty();
         Internal::InternalSaveHandler::Upload(key, nullptr);
     }
+    static void Upload(const std::string& key, const char* text) {
+        SetDirty();
+        Internal::InternalSaveHandler::Upload(key, text);
+    }
     template <class T>
     static T Download(const std::string& key) {
         return Internal::InternalSaveHandler::Download<T>(key);

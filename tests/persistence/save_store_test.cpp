@@ -83,6 +83,9 @@ TEST_F(SaveStoreTest, StoredRecordsRoundTripAndConvertAtStoreTime) {
     EXPECT_EQ(back->x, 3);
     EXPECT_TRUE(back->on);
 
+    SaveManager::Upload("s", "text");
+    EXPECT_EQ(SaveManager::Download<std::string>("s"), "text");
+
     InternalSaveHandler::Upload("n", Json());  // a JSON null under a key
     std::optional<Point> none{Point{}};
     EXPECT_FALSE(SaveManager::TryDownload("n", none));
