@@ -230,6 +230,28 @@ TEST_F(TweenCore, PauseHoldsAndCompleteJumpsToTheEnd) {
     EXPECT_TRUE(forever.IsActive()) << "tweens looping forever ignore Complete";
 }
 
+TEST_F(TweenCore, EaseParametersReachTheEaseOnEveryUpdate) {
+    struct Case {
+        Ease ease;
+        float overshoot;
+        float period;
+    };
+    // The first update starts the tween, later ones take the short path: both must agree.
+    const Case cases[] = {{Ease::OutBack, 3.0f, 0}, {Ease::OutElastic, 1.0f, 0.8f}, {Ease::Flash, 3.0f, 0.5f},
+                          {Ease::InOutSine, 0, 0}, {Ease::Linear, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EaseName(c.ease)));
+        float v = 0;
+        Float(v, 10, 2.0f).SetEase(c.ease, c.overshoot, c.period);
+        for (float t : {0.5f, 1.0f, 1.5f}) {
+            Step(0.5f);
+            EXPECT_NEAR(v, 10 * EvaluateEase(c.ease, t, 2.0f, c.overshoot, c.period), 1e-4f);
+        }
+        Step(0.5f);
+        EXPECT_EQ(v, 10 * EvaluateEase(c.ease, 2.0f, 2.0f, c.overshoot, c.period));
+    }
+}
+
 TEST_F(TweenCore, VectorValuesEndExactlyAndEaseEveryComponent) {
     glm::vec2 anchored(1, 2);
     glm::vec4 colour(0.1f, 0.2f, 0.3f, 1.0f);
