@@ -8,7 +8,8 @@
 //   ratio                                      ours / tweeny (goal: <= 1)
 //   allocs_per_frame                           heap allocations per frame of ours (goal: 0)
 // Creation (BM_TweenCreate): ns_per_create and allocs_per_tween after the pools are warm
-// (goal: < 50 ns and 0 allocations), for a float tween with an easing and a completion callback.
+// (goal: < 50 ns and 0 allocations), for a float tween with an easing and a completion callback;
+// BM_SequenceCreate the same for a small sequence (two tweens, a curve ease, two callbacks).
 
 #include <benchmark/benchmark.h>
 
@@ -210,6 +211,47 @@ void BM_TweenCreate(benchmark::State& state) {
     benchmark::DoNotOptimize(completions);
 }
 BENCHMARK(BM_TweenCreate)->Arg(64000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The shape of the game's arrival animations: a sequence joining two tweens, one with a curve
+// ease, plus completion and kill callbacks. Counters are per sequence (three records each).
+void BM_SequenceCreate(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    TweenManager manager(2 * n, n);
+    std::vector<glm::vec2> values(static_cast<std::size_t>(n), glm::vec2(0.0f));
+    engine::AnimationCurve curve({{0, 0, 0, 2}, {0.5f, 1.2f, 0, 0}, {1, 1, 0, 0}});
+    int events = 0;
+    auto createAll = [&] {
+        for (int i = 0; i < n; ++i) {
+            glm::vec2* p = &values[static_cast<std::size_t>(i)];
+            engine::tween::Sequence()
+                .Append(engine::tween::DoFloat([p] { return p->x; }, [p](float v) { p->x = v; }, 1.0f, 0.5f))
+                .Join(engine::tween::DoFloat([p] { return p->y; }, [p](float v) { p->y = v; }, 2.0f, 0.4f).SetEase(curve))
+                .OnComplete([&events] { ++events; })
+                .OnKill([&events] { ++events; });
+        }
+    };
+    createAll();
+    manager.KillAll();
+    manager.Update(0.0f, 0.0f);
+
+    double ns = 0, allocations = 0;
+    for (auto _ : state) {
+        std::size_t before = g_allocations;
+        auto t0 = Clock::now();
+        createAll();
+        ns += Nanoseconds(Clock::now() - t0);
+        allocations += static_cast<double>(g_allocations - before);
+        state.PauseTiming();
+        manager.KillAll();
+        manager.Update(0.0f, 0.0f);
+        state.ResumeTiming();
+    }
+    double created = static_cast<double>(state.iterations()) * n;
+    state.counters["ns_per_sequence"] = ns / created;
+    state.counters["allocs_per_sequence"] = allocations / created;
+    benchmark::DoNotOptimize(events);
+}
+BENCHMARK(BM_SequenceCreate)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
