@@ -90,4 +90,35 @@ TEST_F(SaveRestoreTest, SecondRunRestoresWhatTheFirstStored) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// The debug menu's full reload: save, destroy the persistent parent, open the start scene again.
+// Everything is created anew from the file, and nothing of the old managers is left hooked up.
+TEST_F(SaveRestoreTest, FullReloadRestoresFromTheFileAndRehooksTheWallet) {
+    engine::LogCapture log;
+    app::Session session(Config());
+    ASSERT_TRUE(session.Boot());
+    StepFrames(session, 3);
+    Wood(session)->SetAmount(7);
+    game::SaveManager::ForceSave();
+    Wood(session)->SetAmount(8);  // not saved: the reload starts from the file
+
+    engine::GameObject* persistent = nullptr;
+    session.engine().ForEachRoot([&](engine::GameObject& o) {
+        if (o.Name() == "Persistent") persistent = &o;
+    });
+    ASSERT_NE(persistent, nullptr);
+    engine::Destroy(persistent);
+    session.engine().LoadScene(0);
+    StepFrames(session, 4);
+
+    EXPECT_TRUE(InGameplayScene(session));
+    ASSERT_NE(game::SaveManager::Instance(), nullptr);
+    EXPECT_EQ(Wood(session)->Amount(), 7);
+    EXPECT_FALSE(game::SaveManager::Instance()->IsDirty());
+    Wood(session)->SetAmount(9);
+    EXPECT_TRUE(game::SaveManager::Instance()->IsDirty());
+    session.Pause();
+    EXPECT_EQ(nlohmann::ordered_json::parse(SaveText())["gameData"]["resourceData"]["resources"]["wood"], 9);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 }  // namespace
