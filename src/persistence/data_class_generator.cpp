@@ -105,8 +105,8 @@ std::string AccessorBlock(const FieldDescription& field, const RecordDescription
 
     if (!IsValueType(field.type, record)) {
         const std::string type = DataClassGenerator::CleanTypeName(field.type);
-        lines.push_back(AccessLabel(Accessor::Public));
         if (field.get) {
+            lines.push_back(AccessLabel(Accessor::Public));
             lines.push_back("        " + type + "& " + name + "()");
             lines.push_back("        {");
             body("return " + field.name + ";");
@@ -273,8 +273,10 @@ std::string DataClassGenerator::GenerateClass(const RecordDescription& record) {
     if (!record.base.empty()) out += " : public " + record.base;
     out += kEol;
     out += std::string("{") + kEol;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        out += AccessorBlock(*kept[i], record);
+    for (const FieldDescription* field : kept) {
+        const std::string block = AccessorBlock(*field, record);
+        if (block.empty()) continue;  // a reference type marked for writing only: nothing to add
+        out += block;
         out += kEol;
     }
     out += std::string("};") + kEol;
