@@ -14,19 +14,24 @@ TweenCore* Resolve(detail::HandleId id) {
     TweenManager* m = Manager();
     return m ? m->Find(id) : nullptr;
 }
+// For queries: a tween whose target died reads inactive before the update that kills it.
+const TweenCore* ResolveLive(detail::HandleId id) {
+    TweenManager* m = Manager();
+    return m ? m->FindLive(id) : nullptr;
+}
 }  // namespace
 
 namespace detail {
 
-bool HandleBase::IsActive() const { return Resolve(_id) != nullptr; }
+bool HandleBase::IsActive() const { return ResolveLive(_id) != nullptr; }
 
 bool HandleBase::IsPlaying() const {
-    const TweenCore* c = Resolve(_id);
+    const TweenCore* c = ResolveLive(_id);
     return c && c->Has(TweenCore::kPlaying) && !c->Has(TweenCore::kComplete);
 }
 
 bool HandleBase::IsComplete() const {
-    const TweenCore* c = Resolve(_id);
+    const TweenCore* c = ResolveLive(_id);
     return c && c->Has(TweenCore::kComplete);
 }
 

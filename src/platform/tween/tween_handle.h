@@ -61,7 +61,7 @@ struct HandleId {
 // The non-template part of every handle; the calls forward to the current TweenManager.
 class HandleBase {
 public:
-    // Alive (not killed). A completed tween with auto-kill off stays active.
+    // Alive (not killed, target not destroyed). A completed tween with auto-kill off stays active.
     bool IsActive() const;
     // Active, not paused and not complete (true during a delay and before the first update).
     bool IsPlaying() const;

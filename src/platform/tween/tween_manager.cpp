@@ -115,6 +115,11 @@ const TweenCore* TweenManager::Find(HandleId id) const {
     return c && Alive(*c, id.generation) ? c : nullptr;
 }
 
+const TweenCore* TweenManager::FindLive(HandleId id) const {
+    const TweenCore* c = Find(id);
+    return c && TargetsAlive(*c) ? c : nullptr;
+}
+
 void TweenManager::SetTargetOf(TweenCore& core, const Object* target) {
     core.Set(TweenCore::kHasTarget, target != nullptr);
     core.targetSlot = target ? target->Slot() : 0;
@@ -223,7 +228,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 #endif
 }
 
-bool TweenManager::TargetsAlive(const TweenCore& core) {
+bool TweenManager::TargetsAlive(const TweenCore& core) const {
     if (core.Has(TweenCore::kHasTarget) && !IsAlive(core.targetSlot, core.targetGeneration)) return false;
     if (!core.IsSequence()) {
         const auto& t = static_cast<const Tweener&>(core);
@@ -506,6 +511,7 @@ bool TweenManager::IsTweening(const Object* target, bool alsoCheckIfPlaying) con
         if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || !c.Has(TweenCore::kHasTarget)) continue;
         if (c.targetSlot != target->Slot() || c.targetGeneration != target->Generation()) continue;
         if (alsoCheckIfPlaying && (!c.Has(TweenCore::kPlaying) || c.Has(TweenCore::kComplete))) continue;
+        if (!TargetsAlive(c)) continue;
         return true;
     }
     return false;

@@ -68,6 +68,9 @@ public:
     // The live record of a handle, or null.
     detail::TweenCore* Find(detail::HandleId id);
     const detail::TweenCore* Find(detail::HandleId id) const;
+    // Find, and null as well once the tween's target (or any target inside a sequence) died:
+    // such a tween is killed at the next update and already reads inactive.
+    const detail::TweenCore* FindLive(detail::HandleId id) const;
     void SetTargetOf(detail::TweenCore& core, const Object* target);
     void SetCurveOf(detail::TweenCore& core, const AnimationCurve& curve);
     void SetEaseOf(detail::TweenCore& core, Ease ease, float overshoot, float period);
@@ -111,7 +114,7 @@ private:
     void GotoChild(detail::HandleId child, float localTime, bool fire);
     void ResetToStart(detail::TweenCore& core);
     float Factor(const detail::TweenCore& core, float position) const;
-    bool TargetsAlive(const detail::TweenCore& core);
+    bool TargetsAlive(const detail::TweenCore& core) const;
     void Fire(detail::TweenCore& core, CallbackKind kind);
     void KillCore(detail::TweenCore& core, bool complete, bool callbacks);
     void FlushReleases();

@@ -143,6 +143,8 @@ TEST_F(TransformTweens, ADestroyedObjectsTweensDieWithoutCallbacks) {
                            .OnKill([&] { ++calls; });
     Run(0.25f);
     Destroy(&t.gameObject());
+    EXPECT_FALSE(h.IsActive()) << "reads inactive as soon as its target is destroyed";
+    EXPECT_FALSE(s.IsPlaying());
     Run(0.25f);  // the tween update of this frame finds the target dead; the object is freed after it
     Run(1.0f);
     EXPECT_FALSE(h.IsActive());
