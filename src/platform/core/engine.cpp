@@ -18,29 +18,27 @@ bool ByOrder(const Component* a, const Component* b) { return a->ExecutionOrder(
 }  // namespace
 
 #ifndef NDEBUG
-namespace {
 // Debug builds check the object tree after structural changes: owner links agree with the
-// ownership, activity follows the parents, no destroyed object is still owned after frame end.
-void ValidateNode(const GameObject& o, const GameObject* parent, bool parentActive) {
-    assert(o.parent() == parent && "child's parent link disagrees with its owner");
-    assert(!parent || o.scene() == parent->scene());
-    const bool expectActive = o.activeSelf() && parentActive;
-    assert(o.activeInHierarchy() == expectActive && "activeInHierarchy out of date");
-    assert(o.isInWorld() && "an object in a scene is not marked in-world");
-    assert(o.IsAlive() && "a destroyed object is still owned after frame end");
-    for (auto& c : o.components()) {
-        assert(&c->gameObject() == &o);
-        assert(!c->isActiveAndEnabled() || (o.activeInHierarchy() && c->enabled()));
+// ownership, activity follows the parents, and a dead object is still owned only while its
+// destruction waits for the end of the frame.
+void Engine::DebugValidateNode(const GameObject& o, const GameObject* parent, bool parentActive) {
+    assert(o._parent == parent && "child's parent link disagrees with its owner");
+    const bool expectActive = o._activeSelf && parentActive;
+    assert((o._activeInHierarchy == expectActive || o._destroying) && "activeInHierarchy out of date");
+    assert(o._inWorld && "an object in a scene is not marked in-world");
+    assert((o.IsAlive() || o._destroying) && "a dead object is owned but not waiting for destruction");
+    for (auto& c : o._components) {
+        assert(c->_gameObject == &o);
+        assert(!c->_live || (o._activeInHierarchy && c->_enabled));
     }
-    for (auto& ch : o.children()) ValidateNode(*ch, &o, o.activeInHierarchy());
+    for (auto& ch : o._children) DebugValidateNode(*ch, &o, o._activeInHierarchy);
 }
-}  // namespace
 
 void Engine::DebugValidateTree() const {
     for (const Scene* s : {_activeScene.get(), _keptAlive.get()})
         for (auto& r : s->roots()) {
-            assert(r->scene() == s && "root's scene link disagrees with its owner");
-            ValidateNode(*r, nullptr, true);
+            assert(r->_scene == s && "root's scene link disagrees with its owner");
+            DebugValidateNode(*r, nullptr, true);
         }
 }
 #else

@@ -192,6 +192,7 @@ private:
     void CallDestroyCallbacks(GameObject& o);
     void UnloadScene(Scene& scene);
     void StopRoutinesInTree(GameObject& o);
+    static void DebugValidateNode(const GameObject& o, const GameObject* parent, bool parentActive);
     std::vector<Component*>& AcquireScratch();
     void ReleaseScratch();
 

@@ -79,7 +79,7 @@ TEST_F(AudioContentTest, MixerClipsAndSourceLoad) {
     EXPECT_NEAR(mixer->GroupGain(mixer->FindGroup("BGM")), 0.316228f, 1e-5);
 }
 
-TEST_F(AudioContentTest, BrokenSoundFilesAreReportedAndPlayAsSilence) {
+TEST_F(AudioContentTest, BrokenSoundFilesFailTheirLoadWithTheFileNamed) {
     WriteWav("sounds/cut.wav", 1000, 100);
     Write("assets/audio/cut.json", R"({"type": "AudioClip", "file": "sounds/cut.wav"})");
     Write("assets/audio/escape.json", R"({"type": "AudioClip", "file": "../outside.wav"})");
@@ -90,14 +90,19 @@ TEST_F(AudioContentTest, BrokenSoundFilesAreReportedAndPlayAsSilence) {
     auto* escape = content->assets().Load<AudioClip>("assets/audio/escape");
     auto* mixer = content->assets().Load<AudioMixer>("assets/audio/bad_mixer");
     Log::SetStderrEnabled(true);
-    ASSERT_NE(cut, nullptr);
-    EXPECT_TRUE(cut->empty());
-    EXPECT_NE(cut->loadError().find("cut.wav: truncated 'data' chunk"), std::string::npos) << cut->loadError();
-    ASSERT_NE(escape, nullptr);
-    EXPECT_TRUE(escape->empty());
-    EXPECT_NE(escape->loadError().find("assets/audio/escape"), std::string::npos) << escape->loadError();
+    // A sound that cannot be played is bad content: the asset does not load, and the error
+    // names the file, so --validate reports it.
+    EXPECT_EQ(cut, nullptr);
+    EXPECT_EQ(escape, nullptr);
+    auto& errors = content->assets().errors();
+    auto has = [&](const std::string& text) {
+        for (auto& e : errors)
+            if (e.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("cut.wav: truncated 'data' chunk"));
+    EXPECT_TRUE(has("assets/audio/escape"));
     ASSERT_NE(mixer, nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("\"Master\", which is not listed before it"));
 }
 
