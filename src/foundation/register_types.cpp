@@ -2,6 +2,7 @@
 
 #include "character/register_types.h"
 #include "economy/register_types.h"
+#include "feedback/register_types.h"
 #include "foundation/boot.h"
 #include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
@@ -95,6 +96,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterTriggersTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);
+    RegisterFeedbackTypes(registry);
 }
 
 }  // namespace game

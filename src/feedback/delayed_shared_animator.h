@@ -1,0 +1,45 @@
+#pragma once
+// DelayedSharedAnimator: lets a scene object pulse itself through a shared animation, `_delay`
+// seconds of game time after Animate() is called (from an editor-bound event). Registered with
+// the animation while enabled.
+
+#include <optional>
+
+#include "platform/core/transform.h"
+#include "feedback/shared_animation.h"
+#include "feedback/transform_holder.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/reflect/reflector.h"
+
+namespace game {
+
+class DelayedSharedAnimator : public engine::Component, public ITransformHolder {
+public:
+    SharedAnimationBase* _animation = nullptr;
+    engine::Ref<engine::Transform> _animatedTransform;
+    float _delay = 0.0f;
+
+    // _animatedTransform, or this object's own transform when none is set.
+    engine::Transform& Transform() override;
+
+    void Animate();
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(engine::Reflector<DelayedSharedAnimator>& r) {
+        r.Field("_animation", &DelayedSharedAnimator::_animation);
+        r.Field("_animatedTransform", &DelayedSharedAnimator::_animatedTransform);
+        r.Field("_delay", &DelayedSharedAnimator::_delay);
+        r.Method("Animate", &DelayedSharedAnimator::Animate);
+    }
+
+private:
+    engine::Routine AnimateAfterDelay();
+
+    std::optional<engine::WaitForSeconds> _waitDuration;
+};
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "feedback/shared_animation.h"
+
+#include "foundation/orvik_logger.h"
+#include "platform/core/transform.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+const SharedAnimationBase::Prepared* SharedAnimationBase::Find(ITransformHolder& animatedObject) const {
+    auto it = _tweens.find(&animatedObject);
+    if (it == _tweens.end() || it->second.holder.Get() != &animatedObject) return nullptr;
+    return &it->second;
+}
+
+bool SharedAnimationBase::IsRegistered(ITransformHolder& animatedObject) const { return Find(animatedObject) != nullptr; }
+
+void SharedAnimationBase::RegisterAnimatedObject(ITransformHolder& animatedObject) {
+    if (Find(animatedObject)) return;
+    engine::tween::TweenHandle tween = CreateTween(animatedObject.Transform()).SetAutoKill(false);
+    tween.Pause();
+    _tweens.insert_or_assign(&animatedObject, Prepared{engine::Ref<ITransformHolder>(&animatedObject), tween});
+}
+
+void SharedAnimationBase::UnregisterAnimatedObject(ITransformHolder& animatedObject) {
+    auto it = _tweens.find(&animatedObject);
+    if (it == _tweens.end()) return;
+    // Kept after completion, a forgotten tween would hold its slot until the transform dies (a
+    // holder enabled and disabled repeatedly would pile them up). A pulse in progress is
+    // completed rather than dropped, so the object is not left mid-punch.
+    const engine::tween::TweenHandle tween = it->second.tween;
+    _tweens.erase(it);
+    tween.Kill(tween.IsPlaying());
+}
+
+void SharedAnimationBase::Animate(ITransformHolder& animatedObject) {
+    const Prepared* prepared = Find(animatedObject);
+    if (!prepared) {
+        ORVIK_ERROR(&animatedObject.Transform(), "Animated object is not registered for animation!");
+        return;
+    }
+    if (_animateIfTweening || !prepared->tween.IsPlaying()) {
+        prepared->tween.Restart();
+        prepared->tween.Play();
+    }
+}
+
+engine::tween::TweenHandle SharedPunchscaleAnimation::CreateTween(engine::Transform& transform) {
+    engine::tween::TweenHandle tween = engine::tween::DoPunchScale(transform, _punchScale, _duration, _vibrato, _elasticity);
+    if (_useCurve)
+        tween.SetEase(_easeCurve);
+    else
+        tween.SetEase(_ease);
+    return tween;
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#pragma once
+// Shared animations: a data asset describing one tween that prepares a paused copy of it for
+// every object registered with it, so a pulse restarts a prepared tween instead of building one.
+//
+// Entries are keyed by the holder's address but keep a checked handle to it: an entry whose
+// holder died without unregistering counts as absent, so an object later built at the same
+// address is not handed the dead object's (killed) tween.
+//
+// Assets outlive scenes; a prepared tween belongs to the engine that built it and dies with its
+// transform, so holders register when enabled and unregister when disabled.
+
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "feedback/transform_holder.h"
+#include "platform/core/asset.h"
+#include "platform/core/object.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/ease.h"
+#include "platform/reflect/reflector.h"
+#include "platform/tween/tween_handle.h"
+
+namespace game {
+
+class SharedAnimationBase : public engine::Asset {
+public:
+    bool _animateIfTweening = false;
+
+    // Prepares the object's tween (paused, kept after completion); a second registration keeps
+    // the first tween.
+    void RegisterAnimatedObject(ITransformHolder& animatedObject);
+    void UnregisterAnimatedObject(ITransformHolder& animatedObject);
+    // Restarts the object's tween from the beginning, unless it is still playing and
+    // _animateIfTweening is off (then the pulse is ignored). An unregistered object is an error.
+    void Animate(ITransformHolder& animatedObject);
+
+    bool IsRegistered(ITransformHolder& animatedObject) const;
+
+    static void Reflect(engine::Reflector<SharedAnimationBase>& r) {
+        r.Field("_animateIfTweening", &SharedAnimationBase::_animateIfTweening);
+    }
+
+protected:
+    virtual engine::tween::TweenHandle CreateTween(engine::Transform& transform) = 0;
+
+private:
+    struct Prepared {
+        engine::Ref<ITransformHolder> holder;
+        engine::tween::TweenHandle tween;
+    };
+    const Prepared* Find(ITransformHolder& animatedObject) const;
+
+    std::unordered_map<const ITransformHolder*, Prepared> _tweens;
+};
+
+class SharedPunchscaleAnimation : public SharedAnimationBase {
+public:
+    float _duration = 0.2f;
+    glm::vec3 _punchScale{0.2f, 0.2f, 0.2f};
+    int _vibrato = 1;
+    float _elasticity = 1.0f;
+    bool _useCurve = false;
+    engine::Ease _ease = engine::Ease::Linear;
+    engine::AnimationCurve _easeCurve;
+
+    static void Reflect(engine::Reflector<SharedPunchscaleAnimation>& r) {
+        r.Base<SharedAnimationBase>();
+        r.Field("_duration", &SharedPunchscaleAnimation::_duration);
+        r.Field("_punchScale", &SharedPunchscaleAnimation::_punchScale);
+        r.Field("_vibrato", &SharedPunchscaleAnimation::_vibrato);
+        r.Field("_elasticity", &SharedPunchscaleAnimation::_elasticity);
+        r.Field("_useCurve", &SharedPunchscaleAnimation::_useCurve);
+        r.Field("_ease", &SharedPunchscaleAnimation::_ease);
+        r.Field("_easeCurve", &SharedPunchscaleAnimation::_easeCurve);
+    }
+
+protected:
+    engine::tween::TweenHandle CreateTween(engine::Transform& transform) override;
+};
+
+}  // namespace game
