@@ -94,7 +94,7 @@ void Engine::Step(float realDelta) {
     _time.time += _time.deltaTime;
     _time.unscaledTime += _time.unscaledDeltaTime;
     ++_time.frameCount;
-    for (auto& m : _modules) m->EarlyUpdate();
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->EarlyUpdate();
 
     RunPendingStarts();
     RunFixedSteps();
@@ -103,13 +103,13 @@ void Engine::Step(float realDelta) {
         if (c._live) c.Update();
     });
     _routines->ResumeFrame();
-    for (auto& m : _modules) m->TweenUpdate();
-    for (auto& m : _modules) m->AnimatorUpdate();
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->TweenUpdate();
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->AnimatorUpdate();
     _latePass.Run([](Component& c) {
         if (c._live) c.LateUpdate();
     });
-    for (auto& m : _modules) m->CameraUpdate();
-    for (auto& m : _modules) m->Render();
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->CameraUpdate();
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->Render();
     ProcessDestroyQueue();
 }
 
@@ -148,7 +148,7 @@ void Engine::RunFixedSteps() {
         _fixedPass.Run([](Component& c) {
             if (c._live) c.FixedUpdate();
         });
-        for (auto& m : _modules) m->PhysicsStep(_time.fixedDeltaTime);
+        for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->PhysicsStep(_time.fixedDeltaTime);
         ++_time.fixedStepCount;
         _routines->ResumeAfterFixedStep();
         _time.inFixedStep = false;
@@ -427,7 +427,7 @@ void Engine::DestroyTreeNow(GameObject& o) {
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        for (auto& m : _modules) m->OnObjectFreed(*g);
+        for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->OnObjectFreed(*g);
         for (auto& ch : g->_children) stack.push_back(ch.get());
     }
     // Free: detach from the owner.
@@ -496,7 +496,7 @@ void Engine::ProcessDestroyQueue() {
 // ---------------------------------------------------------------- scenes
 
 void Engine::UnloadScene(Scene& scene) {
-    for (auto& m : _modules) m->OnSceneUnloading(scene);
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->OnSceneUnloading(scene);
     // Destroy from the last root to the first, each with the full callback sequence.
     while (!scene._roots.empty()) {
         GameObject* r = scene._roots.back().get();
@@ -534,7 +534,7 @@ bool Engine::ApplyPendingSceneLoad() {
     std::vector<GameObject*> roots;
     for (auto& r : _activeScene->_roots) roots.push_back(r.get());
     ActivateStaged(*_activeScene, roots);
-    for (auto& m : _modules) m->OnSceneLoaded(*_activeScene);
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->OnSceneLoaded(*_activeScene);
     DebugValidateTree();
     return true;
 }

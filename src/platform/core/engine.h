@@ -48,7 +48,8 @@ class RoutineScheduler;
 class TypeRegistry;
 
 // A subsystem that hooks into the frame. Modules are owned by the engine and called in the
-// order they were added within each phase.
+// order they were added within each phase. A module added during a phase (lazily, on first use)
+// joins from the next module call on; the phase loops index the list, so nothing dangles.
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
