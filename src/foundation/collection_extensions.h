@@ -39,11 +39,14 @@ Choice<T> None() {
         return std::nullopt;
 }
 
-// World position of an element: a transform, or anything with transform() (components).
+// World position of an element: a transform, anything exposing its Transform() (pooled objects,
+// transform holders), or a component.
 template <class E>
 glm::vec3 PositionOf(const E& e) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*e)>, engine::Transform>)
         return e->position();
+    else if constexpr (requires { e->Transform().position(); })
+        return e->Transform().position();
     else
         return e->transform().position();
 }

@@ -64,6 +64,25 @@ TEST(SelectionTest, NearestToPrefersTheEarlierOnTiesAndSkipsDeadElements) {
     EXPECT_EQ(game::NearestTo(refs, glm::vec3(1, 0, 0)).Get(), b);
 }
 
+// Exposes some other object's transform, as transform holders do.
+struct Holder : engine::Component {
+    engine::Transform* held = nullptr;
+    engine::Transform& Transform() const { return *held; }
+};
+
+TEST(SelectionTest, NearestToUsesTheExposedTransformWhereThereIsOne) {
+    World w;
+    engine::GameObject* far = w.Create("far");
+    far->transform().SetPosition({100, 0, 0});
+    auto* nearHolder = w.Create("holder at origin, holding far")->AddComponent<Holder>();
+    nearHolder->held = &far->transform();
+    auto* farHolder = w.Create("holder far, holding origin")->AddComponent<Holder>();
+    farHolder->transform().SetPosition({50, 0, 0});
+    farHolder->held = &w.Create("origin")->transform();
+    const std::vector<Holder*> holders{nearHolder, farHolder};
+    EXPECT_EQ(game::NearestTo(holders, glm::vec3(0.0f)), farHolder);
+}
+
 TEST(SelectionTest, RandomWhereDrawsOnlyAmongMatchingElements) {
     World w;
     const std::vector<int> values{1, 2, 3, 4, 5, 6};
