@@ -44,7 +44,10 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     float groundY = -2.0f;
     // Something may have moved into the capsule since the last move.
     glm::vec3 pos = position + world.Depenetrate(self, position, groundY);
-    bool startedGrounded = groundY >= cosSlope;
+    const float probe = 2.0f * skin + 0.01f;
+    SweepHit below;
+    // Walking on flat ground leaves a skin-width gap under the capsule; it still stands.
+    bool startedGrounded = groundY >= cosSlope || (motion.y <= 0 && world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope));
 
     glm::vec3 remaining = motion;
     bool stepped = false;
@@ -70,30 +73,40 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
         }
         if (n.y <= kCeilingNormalY) {
             r.flags |= kCollidedAbove;
-        } else {
-            r.flags |= kCollidedSides;
-            glm::vec3 horizontal(remaining.x, 0, remaining.z);
-            if (!stepped && params.stepOffset > 0 && (startedGrounded || (r.flags & kCollidedBelow)) &&
-                glm::length(horizontal) > kMinMove &&
-                TryStep(world, self, pos, horizontal, params.stepOffset, skin, cosSlope)) {
-                stepped = true;
-                r.flags |= kCollidedBelow;
-                remaining = glm::vec3(0.0f);  // the step used up the horizontal motion
-                continue;
-            }
+            remaining -= n * glm::dot(remaining, n);
+            continue;
         }
-        remaining -= n * glm::dot(remaining, n);
-        // A steep surface never lifts the character.
-        if (n.y > 0 && remaining.y > 0) remaining.y = 0;
+        r.flags |= kCollidedSides;
+        glm::vec3 horizontal(remaining.x, 0, remaining.z);
+        if (!stepped && params.stepOffset > 0 && (startedGrounded || (r.flags & kCollidedBelow)) &&
+            glm::length(horizontal) > kMinMove &&
+            TryStep(world, self, pos, horizontal, params.stepOffset, skin, cosSlope)) {
+            stepped = true;
+            r.flags |= kCollidedBelow;
+            remaining = glm::vec3(0.0f);  // the step used up the horizontal motion
+            continue;
+        }
+        // A wall or a slope too steep to stand on. The horizontal motion slides along it (the
+        // part into it is dropped, so it is never reversed); the vertical motion never turns
+        // into horizontal motion: a fall against a steep face slows by its steepness and goes
+        // on straight down, and nothing lifts the character.
+        glm::vec3 across(n.x, 0, n.z);
+        float acrossLen = glm::length(across);
+        if (acrossLen > 1e-6f) {
+            across /= acrossLen;
+            float into = glm::dot(horizontal, across);
+            if (into < 0) horizontal -= across * into;
+        }
+        float vertical = remaining.y;
+        if (vertical > 0 && n.y < 0) vertical = 0;
+        if (vertical < 0 && n.y > 0) vertical *= 1.0f - n.y * n.y;
+        remaining = horizontal + glm::vec3(0, vertical, 0);
     }
 
     pos += world.Depenetrate(self, pos, groundY);
     if (groundY >= cosSlope) r.flags |= kCollidedBelow;
     if (!(r.flags & kCollidedBelow) && motion.y <= 0) {
-        // Walking on flat ground leaves a skin-width gap under the capsule; it still stands.
-        SweepHit h;
-        float probe = 2.0f * skin + 0.01f;
-        if (world.Sweep(self, pos, glm::vec3(0, -probe, 0), h) && h.normal.y >= cosSlope) r.flags |= kCollidedBelow;
+        if (world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope)) r.flags |= kCollidedBelow;
     }
     r.position = pos;
     return r;

@@ -581,6 +581,7 @@ struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
     SolidSweep(const btVector3& from, const btVector3& to, const btVector3& motion)
         : ClosestConvexResultCallback(from, to), motion(motion) {}
     btVector3 motion;
+    btScalar minNormalY = -2;
     bool (*accept)(const void* ctx, BodyId id) = nullptr;
     const void* ctx = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -591,6 +592,7 @@ struct SolidSweep final : btCollisionWorld::ClosestConvexResultCallback {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(motion) >= 0) return 1;  // a surface the motion leaves
+        if (n.y() < minNormalY * n.length()) return 1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
@@ -623,11 +625,13 @@ struct DeepestContact final : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit) {
+bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
+                           float minNormalY) {
     Body& s = _bodies[self];
     glm::quat rot = Rotation(self);
     btTransform a = Pose(from, rot), b = Pose(from + motion, rot);
     SolidSweep cb(a.getOrigin(), b.getOrigin(), ToBt(motion));
+    cb.minNormalY = minNormalY;
     struct Ctx {
         CollisionWorld* w;
         BodyId self;

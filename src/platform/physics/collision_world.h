@@ -162,7 +162,9 @@ public:
     // Sweeps the shape of `self` (at `from`, the body's rotation) by `motion` against solid bodies
     // whose layers collide with self's layer. Hits on surfaces the motion leaves (normal along the
     // motion) are ignored, so a shape resting on the ground can walk off it.
-    bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit);
+    // With minNormalY above -1, surfaces whose normal points less upward are ignored too (a
+    // probe for standable ground next to a steep wall).
+    bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit, float minNormalY = -2.0f);
     // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
     // correction applied; `groundNormalY` gets the largest upward normal component seen.
     glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, float& groundNormalY, int iterations = 4);

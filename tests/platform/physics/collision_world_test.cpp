@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -312,6 +313,42 @@ TEST_F(MotorTest, PushedOutWhenSomethingMovedIntoIt) {
     MotorResult r = MoveCapsule(w, self, {0, 1.1f, 0}, {0, 0, 0}, params);
     EXPECT_LE(r.position.x, 0.6f - 0.5f - 0.5f + 1e-2f);
     (void)crate;
+}
+
+TEST_F(MotorTest, WalksUpAWalkableRampButNotUpASteepOne) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : {Case{20, true}, Case{60, false}}) {
+        SCOPED_TRACE(c.degrees);
+        // A ramp rising along +x from x = 2.
+        const float a = glm::radians(c.degrees);
+        BodyDesc ramp = Box({2 + 5 * std::cos(a), 5 * std::sin(a) - 0.5f * std::cos(a), 0}, {5, 0.5f, 3});
+        ramp.rotation = glm::angleAxis(a, glm::vec3(0, 0, 1));
+        BodyId id = w.Add(ramp);
+        glm::vec3 pos(0, 1.1f, 0);
+        w.SetPose(self, pos, glm::quat(1, 0, 0, 0));
+        bool grounded = false;
+        int groundedFrames = 0;
+        for (int i = 0; i < 60; ++i) {
+            MotorResult r = MoveCapsule(w, self, pos, {0.1f, grounded ? 0.0f : -9.81f, 0}, params);
+            pos = r.position;
+            grounded = r.grounded();
+            groundedFrames += grounded;
+        }
+        EXPECT_EQ(groundedFrames, 60);
+        if (c.climbs) {
+            EXPECT_GT(pos.x, 5.0f);
+            EXPECT_NEAR(pos.y, (pos.x - 2) * std::tan(a) + 0.5f / std::cos(a) + 0.5f, 0.15f);
+        } else {
+            // Held at the foot: neither climbing nor thrown back by the fall sliding off the face.
+            EXPECT_GT(pos.x, 1.0f);
+            EXPECT_LT(pos.x, 2.0f);
+            EXPECT_NEAR(pos.y, 1.0f + params.skinWidth, 0.05f);
+        }
+        w.Remove(id);
+    }
 }
 
 TEST_F(MotorTest, ClimbsAStepBelowStepOffsetButNotAHigherOne) {
