@@ -3,8 +3,10 @@
 // {"keys":[{"time":0,"value":1,"inTangent":0,"outTangent":0}, ...]}.
 //
 // Lives here until the reflection layer carries it; any translation unit that reflects an
-// AnimationCurve field must include this header (the primary FieldTraits template would otherwise
-// try to read the curve as a registered record).
+// AnimationCurve field must include this header. Without it the primary FieldTraits template
+// is instantiated for the curve (reading it as a registered record): two definitions of one
+// symbol, which an optimised build may inline into that unit. Read is defined in
+// register_types.cpp (see there why).
 
 #include "platform/math/animation_curve.h"
 #include "platform/reflect/reflector.h"
