@@ -4,7 +4,8 @@
 // PhysicsStep (frame step 4, after FixedUpdate):
 //   1. Take the layer collision matrix from the project settings.
 //   2. Mirror every collider whose transform changed (Transform::changeCount), whose layer or
-//      fields were edited, into the world.
+//      fields were edited, into the world; colliders destroyed this frame leave it now (their
+//      pairs dropped without exits) rather than at the end of the frame.
 //   3. Re-evaluate trigger pairs and collect the enter/exit events (exits first).
 //   4. Deliver them: OnTriggerEnter/OnTriggerExit(other collider) on every enabled component of
 //      the trigger's object, then of the other object. Before each call both colliders must
