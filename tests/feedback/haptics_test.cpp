@@ -1,4 +1,4 @@
-// Haptics front: the type mapping, the vibration switch and unsupported devices.
+// Haptics front: the type mapping, None, and devices without haptics.
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,44 @@ protected:
 };
 
 TEST_F(HapticsTest, EveryTypeMapsOntoTheBackendTypeOfTheSameName) {
+    using Shortcut = void (*)();
+    const Shortcut shortcuts[] = {
+        HapticsManager::SelectionHaptic,   HapticsManager::SuccessHaptic,      HapticsManager::WarningHaptic,
+        HapticsManager::FailureHaptic,     HapticsManager::LightImpactHaptic,  HapticsManager::MediumImpactHaptic,
+        HapticsManager::HeavyImpactHaptic, HapticsManager::RigidImpactHaptic,  HapticsManager::SoftImpactHaptic,
+    };
+    for (Shortcut s : shortcuts) s();
     for (int i = 0; i <= static_cast<int>(HT::SoftImpact); ++i) HapticsManager::Haptic(static_cast<HT>(i));
-    ASSERT_EQ(backend.played.size(), 9u);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(backend.played.size(), 18u);
+    for (std::size_t i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(backend.played[static_cast<std::size_t>(i)], static_cast<engine::HapticType>(i));
-        EXPECT_EQ(engine::HapticTypeName(backend.played[static_cast<std::size_t>(i)]),
-                  engine::HapticTypeName(static_cast<engine::HapticType>(i)));
+        const auto expected = static_cast<engine::HapticType>(i);
+        EXPECT_EQ(backend.played[i], expected) << engine::HapticTypeName(expected);
+        EXPECT_EQ(backend.played[i + 9], expected) << engine::HapticTypeName(expected);
     }
+}
+
+TEST_F(HapticsTest, NoneRequestsNoPulse) {
+    HapticsManager::Haptic(HT::None);
+    EXPECT_TRUE(backend.played.empty());
+}
+
+TEST_F(HapticsTest, AnUnsupportedDeviceGetsNoPulseWhateverTheSwitchSays) {
+    backend.supported = false;
+    HapticsManager::SetHapticsEnabled(true);
+    HapticsManager::HeavyImpactHaptic();
+    backend.supported = true;  // support is asked once, at the first use
+    HapticsManager::HeavyImpactHaptic();
+    EXPECT_TRUE(backend.played.empty());
+    EXPECT_FALSE(HapticsManager::HapticsSupported());
+}
+
+TEST_F(HapticsTest, TheSwitchReachesTheBackend) {
+    HapticsManager::SetHapticsEnabled(false);
+    HapticsManager::SuccessHaptic();
+    EXPECT_TRUE(backend.played.empty());
+    ASSERT_FALSE(backend.enabledCalls.empty());
+    EXPECT_FALSE(backend.enabledCalls.back());
 }
 
 }  // namespace
