@@ -57,6 +57,11 @@ void NavModule::AddAgent(NavMeshAgent& a) {
     a._agent = _world.AddAgent(a.transform().position(), a._applied);
     a._module = this;
     _agents.push_back(&a);
+    if (_world.HasMesh() && !_world.IsOnMesh(a._agent)) WarnOffMesh(a);
+}
+
+void NavModule::WarnOffMesh(const NavMeshAgent& a) const {
+    Log::Warning("NavMeshAgent: not placed on the navigation mesh (too far from it, or the crowd is full)", &a);
 }
 
 void NavModule::RemoveAgent(NavMeshAgent& a) {
@@ -95,7 +100,10 @@ bool NavModule::Bake(NavMeshSurface& surface) {
     // Agents are placed afresh where their objects stand now.
     for (NavMeshAgent* a : _agents) _world.RemoveAgent(a->_agent);
     _world.SetMesh(std::move(mesh));
-    for (NavMeshAgent* a : _agents) a->_agent = _world.AddAgent(a->transform().position(), a->_applied);
+    for (NavMeshAgent* a : _agents) {
+        a->_agent = _world.AddAgent(a->transform().position(), a->_applied);
+        if (!_world.IsOnMesh(a->_agent)) WarnOffMesh(*a);
+    }
     _baked = &surface;
     return true;
 }

@@ -37,6 +37,7 @@ public:
 
 private:
     nav::BuildSettings Settings() const;
+    void WarnOffMesh(const NavMeshAgent& a) const;
     nav::NavWorld _world;
     std::vector<NavMeshSurface*> _surfaces;
     std::vector<NavMeshAgent*> _agents;
