@@ -18,6 +18,11 @@ nav::AgentParams NavMeshAgent::Params() const {
     return p;
 }
 
+NavMeshAgent::~NavMeshAgent() {
+    // Freed without OnDisable (a tree torn down without callbacks): leave no dangling agent.
+    if (_module) _module->RemoveAgent(*this);
+}
+
 void NavMeshAgent::OnEnable() {
     if (NavModule* m = Engine::HasCurrent() ? Engine::Current().FindModule<NavModule>() : nullptr) m->AddAgent(*this);
 }

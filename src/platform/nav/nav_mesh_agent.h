@@ -31,6 +31,7 @@ public:
     float stoppingDistance = 0.0f;
     bool updateRotation = true;
 
+    ~NavMeshAgent() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+NavMeshSurface::~NavMeshSurface() {
+    if (_module) _module->RemoveSurface(*this);
+}
+
 void NavMeshSurface::OnEnable() {
     if (NavModule* m = Engine::HasCurrent() ? Engine::Current().FindModule<NavModule>() : nullptr) m->AddSurface(*this);
 }

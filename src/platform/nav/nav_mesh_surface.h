@@ -25,6 +25,7 @@ public:
     LayerMask layerMask = LayerMask::Everything();
     bool childrenOnly = false;
 
+    ~NavMeshSurface() override;
     void OnEnable() override;
     void OnDisable() override;
     // Bakes now; false (with a logged reason) when nothing walkable was found.
