@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/editor_only_singleton_asset.h"
 #include "platform/core/asset.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
-class SettingsDefaultValuesAsset : public engine::Asset {
+class SettingsDefaultValuesAsset : public EditorOnlySingletonAsset<SettingsDefaultValuesAsset> {
 public:
     struct StringToBoolMapping {
         std::string Key;
