@@ -73,12 +73,18 @@ TEST_P(AudioSwitchTest, FollowsItsSettingAtOnceBothWays) {
     EXPECT_TRUE(state());
     SettingsDatabase::SetBool(c.key, false);
     EXPECT_FALSE(state());
-    if (c.parameter) EXPECT_FLOAT_EQ(Decibels(c.parameter), -80.0f);
-    else EXPECT_FALSE(engine::Haptics::IsEnabled());
+    if (c.parameter) {
+        EXPECT_FLOAT_EQ(Decibels(c.parameter), -80.0f);
+    } else {
+        EXPECT_FALSE(engine::Haptics::IsEnabled());
+    }
     SettingsDatabase::SetBool(c.key, true);
     EXPECT_TRUE(state());
-    if (c.parameter) EXPECT_FLOAT_EQ(Decibels(c.parameter), 0.0f);
-    else EXPECT_TRUE(engine::Haptics::IsEnabled());
+    if (c.parameter) {
+        EXPECT_FLOAT_EQ(Decibels(c.parameter), 0.0f);
+    } else {
+        EXPECT_TRUE(engine::Haptics::IsEnabled());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, AudioSwitchTest,
