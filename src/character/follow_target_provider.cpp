@@ -2,7 +2,7 @@
 
 #include "character/character_controller_destination.h"
 #include "character/character_controller_direction.h"
-#include "foundation/animation_curve_field.h"
+#include "platform/reflect/reflector.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"

@@ -8,7 +8,7 @@
 #include "character/ground_click_destination_provider.h"
 #include "character/joystick_input.h"
 #include "character/movement_interfaces.h"
-#include "foundation/animation_curve_field.h"
+#include "platform/reflect/reflector.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {

@@ -60,7 +60,9 @@ private:
 #define ORVIK_WARNING(...) ::game::OrvikLogger::Warning(__VA_ARGS__)
 #define ORVIK_ERROR(...) ::game::OrvikLogger::Error(__VA_ARGS__)
 #else
-#define ORVIK_MESSAGE(...) ((void)0)
-#define ORVIK_WARNING(...) ((void)0)
-#define ORVIK_ERROR(...) ((void)0)
+// Unevaluated: nothing is built or called, but names used only in log calls still count as
+// used, so a build without the switch compiles cleanly.
+#define ORVIK_MESSAGE(...) ((void)sizeof((::game::OrvikLogger::Message(__VA_ARGS__), 0)))
+#define ORVIK_WARNING(...) ((void)sizeof((::game::OrvikLogger::Warning(__VA_ARGS__), 0)))
+#define ORVIK_ERROR(...) ((void)sizeof((::game::OrvikLogger::Error(__VA_ARGS__), 0)))
 #endif

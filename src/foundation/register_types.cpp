@@ -5,7 +5,6 @@
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
-#include "foundation/animation_curve_field.h"
 #include "foundation/boot.h"
 #include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
@@ -20,22 +19,6 @@
 #include "persistence/register_types.h"
 #include "platform/reflect/reflector.h"
 #include "triggers/register_types.h"
-
-namespace engine {
-
-// Defined here, in the object file every program links, rather than in a file of its own: a
-// translation unit that reflects an AnimationCurve field without seeing the specialisation
-// instantiates the primary template's Read under this same symbol, and an archive member that
-// only supplies an already-defined symbol is never pulled in, so the record reader would win.
-void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& v, LoadContext& ctx) {
-    // The curve parser speaks plain json; content is ordered_json. Member order does not matter
-    // to a curve, so the conversion loses nothing.
-    const nlohmann::json plain = j;
-    std::string error;
-    if (!ParseAnimationCurve(plain, v, error)) ctx.Error(error);
-}
-
-}  // namespace engine
 
 namespace game {
 

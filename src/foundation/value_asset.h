@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "foundation/animation_curve_field.h"
+#include "platform/reflect/reflector.h"
 #include "platform/core/asset.h"
 #include "platform/core/event.h"
 #include "platform/math/animation_curve.h"

@@ -16,10 +16,11 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> root) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* root) {
-    for (auto it = _roots.begin(); it != _roots.end(); ++it)
+    // From the back: unloading and most destruction take the newest roots first.
+    for (auto it = _roots.rbegin(); it != _roots.rend(); ++it)
         if (it->get() == root) {
             auto owned = std::move(*it);
-            _roots.erase(it);
+            _roots.erase(std::next(it).base());
             owned->_scene = nullptr;
             return owned;
         }

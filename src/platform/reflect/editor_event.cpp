@@ -27,7 +27,17 @@ bool ReadPersistentCall(const Json& j, PersistentCall& call, std::type_index dyn
     Object* target;
     {
         LoadContext::Scope s(ctx, "target");
-        target = ResolveObjectReference(t->get<std::string>(), ctx);
+        const std::string text = t->get<std::string>();
+        if (text.rfind("assets/", 0) == 0) {
+            // Data assets (game events, value assets) are call targets too.
+            if (!ctx.assets()) {
+                ctx.Error("assets cannot be referenced here");
+                return false;
+            }
+            target = ctx.assets()->ResolveAsset(text, ctx);
+        } else {
+            target = ResolveObjectReference(text, ctx);
+        }
         if (!target) return false;
     }
     // The target's registered type (a GameObject, or the component's most derived type).

@@ -6,7 +6,8 @@
 //   { "target": "#fx", "method": "SetActive", "argument": true }  one constant argument
 //   { "target": "#hud:Counter", "method": "Show" }                the event's own arguments,
 //                                                                  when the method takes A...
-// The target is an object ("#id", meaning its GameObject) or a component ("#id:Type"); methods
+// The target is an object ("#id", meaning its GameObject), a component ("#id:Type") or a data
+// asset ("assets/events/level_up"); methods
 // are those the target's type registers with r.Method(...). Invoke() runs the authored calls in
 // order, then the run-time listeners; calls whose target was destroyed are skipped.
 

@@ -101,6 +101,13 @@ void FieldTraits<glm::quat>::Read(const Json& j, glm::quat& v, LoadContext& ctx)
     if (ReadFloats(j, &e.x, 3, ctx)) v = math::FromEuler(e);
 }
 
+void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& v, LoadContext& ctx) {
+    // The curve parser reads plain json; member order means nothing to a curve.
+    const nlohmann::json plain = j;
+    std::string error;
+    if (!ParseAnimationCurve(plain, v, error)) ctx.Error(error);
+}
+
 namespace {
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

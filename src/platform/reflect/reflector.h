@@ -19,6 +19,7 @@
 #include "platform/core/layer_mask.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
+#include "platform/math/animation_curve.h"
 #include "platform/reflect/load_context.h"
 
 namespace engine {
@@ -163,6 +164,13 @@ template <>
 struct FieldTraits<LayerMask> {
     static void Read(const Json& j, LayerMask& v, LoadContext& ctx);
     static void Clone(const LayerMask& s, LayerMask& d, CloneContext&) { d = s; }
+};
+
+// Curves: {"keys": [{"time": 0, "value": 1, "inTangent": 0, "outTangent": 0}, ...]}.
+template <>
+struct FieldTraits<AnimationCurve> {
+    static void Read(const Json& j, AnimationCurve& v, LoadContext& ctx);
+    static void Clone(const AnimationCurve& s, AnimationCurve& d, CloneContext&) { d = s; }
 };
 
 // ---- references to scene objects, components, interfaces and templates

@@ -22,11 +22,13 @@ enum class Tool { Axe, Pickaxe, Pump };
 
 class Item : public Asset {
 public:
+    void Bump() { ++_amount; }
     int _amount = 0;
     std::string _label;
     Item* _next = nullptr;
     static void Reflect(Reflector<Item>& r) {
         r.Field("_amount", &Item::_amount).Field("_label", &Item::_label).Field("_next", &Item::_next);
+        r.Method("Bump", &Item::Bump);
     }
 };
 
@@ -181,7 +183,8 @@ TEST_F(ContentTest, ReadsEveryFieldKind) {
          "_item": "assets/items/wood", "_numbers": [1, 2], "_prices": [{"_item": "assets/items/iron", "_amount": 2}],
          "_maybe": null, "_steps": [{"$type": "WaitStep", "_id": "w", "_seconds": 2}],
          "_onDone": [{"target": "#a:Target", "method": "Hit"}, {"target": "#a:Target", "method": "Add"},
-                     {"target": "#a:Target", "method": "Add", "argument": 10}, {"target": "#b", "method": "SetActive", "argument": false}]}
+                     {"target": "#a:Target", "method": "Add", "argument": 10}, {"target": "#b", "method": "SetActive", "argument": false},
+                     {"target": "assets/items/iron", "method": "Bump"}]}
        ]},
       {"id": "b", "name": "B"}
     ]})");
@@ -216,6 +219,7 @@ TEST_F(ContentTest, ReadsEveryFieldKind) {
     EXPECT_EQ(target->hits, 1);
     EXPECT_EQ(target->last, 15) << "dynamic argument 5, then constant 10";
     EXPECT_FALSE(b.activeSelf()) << "GameObject.SetActive is always callable from content";
+    EXPECT_EQ(e->_prices[0]._item->_amount, 8) << "a data asset is a call target too";
 }
 
 struct ErrorCase {
