@@ -16,16 +16,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_module.h"
 
+#include "support/allocation_counter.h"
+
 namespace {
 
-bool g_counting = false;
-long g_allocations = 0;
-
-void* Counted(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
 void* DetourAlloc(std::size_t n, dtAllocHint) {
     if (g_counting) ++g_allocations;
     return std::malloc(n);
@@ -33,15 +27,6 @@ void* DetourAlloc(std::size_t n, dtAllocHint) {
 void DetourFree(void* p) { std::free(p); }
 
 }  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine {
 namespace {
