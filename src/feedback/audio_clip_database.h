@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio_clip.h"
 #include "feedback/haptics_manager.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/asset.h"
 #include "platform/reflect/reflector.h"
 

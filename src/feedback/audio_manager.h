@@ -16,11 +16,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/audio/audio_mixer.h"
-#include "platform/audio/audio_source.h"
 #include "feedback/audio_clip_database.h"
 #include "feedback/haptics_manager.h"
 #include "foundation/singleton.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {

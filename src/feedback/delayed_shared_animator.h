@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "platform/core/transform.h"
 #include "feedback/shared_animation.h"
 #include "feedback/transform_holder.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
+#include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {

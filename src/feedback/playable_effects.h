@@ -7,10 +7,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/particle_system.h"
 #include "feedback/playable_manager.h"
 #include "feedback/playable_pooled_object.h"
 #include "platform/reflect/reflector.h"
+#include "platform/render/particle_system.h"
 
 namespace game {
 

@@ -19,10 +19,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/transform.h"
 #include "feedback/playable_pooled_object.h"
 #include "feedback/playable_pooled_object_database.h"
 #include "foundation/singleton.h"
+#include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {

@@ -10,12 +10,12 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/ui/graphic.h"
 #include "feedback/playable_pooled_object.h"
 #include "platform/core/color.h"
 #include "platform/math/ease.h"
 #include "platform/reflect/reflector.h"
 #include "platform/tween/tween_handle.h"
+#include "platform/ui/graphic.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/audio/audio_source.h"
-#include "platform/render/particle_system.h"
 #include "platform/core/component.h"
 #include "platform/reflect/reflector.h"
+#include "platform/render/particle_system.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/transform.h"
 #include "foundation/vector_extensions.h"
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/ease.h"
 #include "platform/reflect/reflector.h"
