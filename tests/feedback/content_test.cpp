@@ -9,6 +9,7 @@
 #include "feedback/playable_effects.h"
 #include "feedback/playable_manager.h"
 #include "feedback/playable_texts.h"
+#include "feedback/scene_effects.h"
 #include "feedback/shared_animation.h"
 #include "persistence/settings_database.h"
 #include "platform/audio/audio_module.h"
@@ -118,6 +119,29 @@ TEST_F(FeedbackContentTest, SwitchesStartFromTheDefaultsAndMuteTheSfxGroup) {
     float db = 0.0f;
     ASSERT_TRUE(world.content().assets().Load<engine::AudioMixer>("assets/feedback/audio_mixer")->GetFloat("SFX", db));
     EXPECT_FLOAT_EQ(db, -80.0f);
+}
+
+TEST_F(FeedbackContentTest, SceneEffectsPlayAtTheirPointAndStartParticlesWithSound) {
+    std::vector<std::string> errors;
+    ASSERT_TRUE(world.Load(R"({"objects": [
+        {"id": "chimney", "position": [4, 2, 0]},
+        {"id": "door", "components": [{"type": "PlayableEffect", "_playablePoint": "#chimney", "_playableId": "collect"}]},
+        {"id": "bell", "components": [
+            {"type": "ParticleSystem", "burstCount": 3},
+            {"type": "AudioSource", "clip": "assets/feedback/sounds/pop"},
+            {"type": "ParticleWithAudio", "_particleSystem": "#bell:ParticleSystem", "_audioSource": "#bell:AudioSource"}]}
+    ]})",
+                           &errors))
+        << (errors.empty() ? "" : errors.front());
+    world.Find("door")->GetComponent<PlayableEffect>()->Play();
+    auto* burst = world.engine().FindObjectsOfType<PlayablePooledParticleSystem>().front();
+    EXPECT_EQ(burst->Transform().position(), glm::vec3(4.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(burst->particles->isPlaying());
+
+    world.Find("bell")->GetComponent<ParticleWithAudio>()->Play();
+    EXPECT_TRUE(world.Find("bell")->GetComponent<engine::ParticleSystem>()->isPlaying());
+    ASSERT_EQ(Plays().size(), 1u);
+    EXPECT_FALSE(Plays()[0].oneShot) << "the scene's own source plays its clip";
 }
 
 }  // namespace
