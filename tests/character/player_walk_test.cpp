@@ -1,12 +1,14 @@
 // The player in a small scene: the shared joystick value drives the direction mover under the
 // main camera's heading, on a real capsule over real ground, into a tag-filtered trigger zone.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "character/character_controller_direction.h"
 #include "character/joystick_input.h"
 #include "character_world.h"
+#include "triggers/progress_trigger.h"
 #include "triggers/simple_trigger.h"
 
 namespace game::testing {
@@ -75,6 +77,75 @@ TEST_F(PlayerWalk, RaisingTheSharedSpeedSpeedsThePlayerUp) {
     glm::vec3 start = player->position();
     Step(64);
     EXPECT_NEAR((player->position() - start).z, 4.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The same walk through a counter zone that already holds a second body, onto a progress pad.
+class PlayerWalkThroughZones : public CharacterWorld {
+protected:
+    void SetUp() override {
+        input = AddAsset<JoystickInputSO>("character/joystick");
+        speed = AddAsset<FloatAsset>("character/player_speed");
+        speed->SetValue(5.0f);
+        Load(fmt::format(R"({{"objects": [{0},
+            {{"id": "camera", "tag": "MainCamera", "position": [0, 10, -8], "rotation": [40, 0, 0],
+              "components": [{{"type": "Camera"}}]}},
+            {{"id": "player", "name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
+                {{"type": "CharacterController"}},
+                {{"type": "CharacterControllerDirection", "_characterController": "#player:CharacterController",
+                  "_baseMoveSpeed": {1}}},
+                {{"type": "DirectionalMovementInputProvider", "_input": "character/joystick",
+                  "_target": "#player:CharacterControllerDirection"}}]}},
+            {{"id": "buddy", "name": "Buddy", "tag": "Player", "position": [1.5, 1, 6], "components": [
+                {{"type": "BoxCollider", "size": [0.5, 1, 0.5]}}, {{"type": "Rigidbody", "isKinematic": true}}]}},
+            {{"id": "counter", "position": [0, 1, 6], "components": [
+                {{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4]}},
+                {{"type": "TriggerCounter", "_triggerType": "Tag", "_stringValue": "Player"}}]}},
+            {{"id": "pad", "position": [0, 1, 12], "components": [
+                {{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 2]}},
+                {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}},
+                {{"type": "ProgressTrigger", "_delay": 0, "_progressPerSecond": 2}}]}}]}})",
+                         Ground(), SpeedAsset("character/player_speed")));
+        player = &Find("player")->transform();
+        counter = Get<TriggerCounter>("counter");
+        auto* pad = Find("pad")->GetComponent<ProgressTrigger>();
+        pad->OnProgressBegin().Subscribe([this] { events.push_back("begin"); });
+        pad->OnProgressChange().Subscribe([this](float p) { changes.push_back(p); events.push_back("change"); });
+        pad->OnProgressComplete().Subscribe([this] { events.push_back("complete"); });
+    }
+    JoystickInputSO* input = nullptr;
+    FloatAsset* speed = nullptr;
+    engine::Transform* player = nullptr;
+    TriggerCounter* counter = nullptr;
+    std::vector<std::string> events;
+    std::vector<float> changes;
+};
+
+TEST_F(PlayerWalkThroughZones, CounterSeesTwoBodiesAndThePadFillsThenCompletes) {
+    Step(4);
+    EXPECT_EQ(counter->Count(), 1) << "the second body stands in the zone from the start";
+    input->SetDirection({0, 1});
+    while (player->position().z < 5.0f) Step();
+    EXPECT_EQ(counter->Count(), 2);
+    while (player->position().z < 12.0f) Step();
+    input->SetDirection({0, 0});  // stand on the pad
+    EXPECT_EQ(counter->Count(), 1) << "the player left the counter zone";
+    Step(64);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "begin");
+    // Reaching 1 raises complete, then the change to 1; held there, nothing more follows.
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[events.size() - 2], "complete");
+    EXPECT_EQ(events.back(), "change");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "complete"), 1);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end())) << "the fill only rises while the player stays";
+    EXPECT_FLOAT_EQ(changes.back(), 1.0f);
 }
 
 }  // namespace
