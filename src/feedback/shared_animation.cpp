@@ -1,5 +1,7 @@
 #include "feedback/shared_animation.h"
 
+#include <cassert>
+
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
 #include "platform/tween/tweens.h"
@@ -16,6 +18,9 @@ bool SharedAnimationBase::IsRegistered(ITransformHolder& animatedObject) const {
 
 void SharedAnimationBase::RegisterAnimatedObject(ITransformHolder& animatedObject) {
     if (Find(animatedObject)) return;
+    // Liveness is read from the holder's object; a holder that is no engine object could never
+    // be found again.
+    assert(engine::AsObject(&animatedObject) && "a shared animation's holder must be an engine object");
     engine::tween::TweenHandle tween = CreateTween(animatedObject.Transform()).SetAutoKill(false);
     tween.Pause();
     _tweens.insert_or_assign(&animatedObject, Prepared{engine::Ref<ITransformHolder>(&animatedObject), tween});

@@ -93,6 +93,20 @@ TEST_F(PlayableTextTest, ATextTakenAgainMidFlightStartsOverFromItsNewPosition) {
     EXPECT_FLOAT_EQ(text->_text->alpha(), 0.0f);
 }
 
+TEST_F(PlayableTextTest, ATextDiscardedWhileItsTweensRunLeavesThemToDieWithIt) {
+    auto* templ = Template<PlayablePooledTextWithImage>("amount", true);
+    templ->_lifeTime = 0.25f;  // released mid-rise, and MaxSize 0 discards it
+    MakeManager({{"amount", templ, 0, 0}});
+    auto pool = PlayableManager::GetPool("amount");
+    auto* text = pool->GetObject<PlayablePooledTextWithImage>();
+    engine::Ref<GameObject> object(&text->gameObject());
+    text->Play({0.0f, 0.0f, 0.0f}, "+1");
+    Step(20);
+    EXPECT_FALSE(object);
+    Step(60);  // the sequence's remaining time passes without touching the dead label
+    EXPECT_EQ(pool->objectPool().CountAll(), 0);
+}
+
 TEST_F(PlayableTextTest, FadeAwayShowsAtMaxAlphaWhenTakenAndFadesToMinAlpha) {
     auto* templ = Template<PlayableTextFadeAway>("note", false);
     templ->_maxAlpha = 0.8f;
