@@ -86,6 +86,10 @@ const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char
     return e.ImplicitTypeInfo(type, fallbackName, callbacks, executionOrder);
 }
 
+Transform& Component::transform() const { return _gameObject->transform(); }
+const std::string& Component::tag() const { return _gameObject->tag(); }
+bool Component::CompareTag(const std::string& t) const { return _gameObject->CompareTag(t); }
+
 const std::string& Component::TypeName() const {
     static const std::string unknown = "Component";
     return _typeInfo ? _typeInfo->name : unknown;

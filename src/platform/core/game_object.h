@@ -142,10 +142,8 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
     return nullptr;
 }
 
-// Component helpers that need GameObject.
-inline Transform& Component::transform() const { return _gameObject->transform(); }
-inline const std::string& Component::tag() const { return _gameObject->tag(); }
-inline bool Component::CompareTag(const std::string& t) const { return _gameObject->CompareTag(t); }
+// Component helpers that need GameObject (the non-template ones are out of line in
+// game_object.cpp, so a file that sees only component.h still links).
 template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInParent(bool inc) const { return _gameObject->GetComponentInParent<T>(inc); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return _gameObject->GetComponentInChildren<T>(inc); }
