@@ -15,6 +15,7 @@ World::World(WorldOptions options) {
         RegisterPlatformTypes(_engine->types());
     if (options.standardModules) InstallStandardModules(*_engine);
     std::string root = options.contentRoot.empty() ? std::string(TH_FIXTURES_DIR) : options.contentRoot;
+    _engine->project().contentRoot = root;  // assets that read files (sounds) resolve against it
     _content = &_engine->AddModule<ContentModule>(root);
     _engine->SetCloner([](const GameObject& original, Transform* parent) { return CloneObjectTree(original, parent); });
     _engine->SetSceneBuilder([this](int index, Scene& scene) { return _content->BuildScene(index, scene); });
