@@ -14,6 +14,19 @@
 namespace game::testing {
 namespace {
 
+// The main camera at heading 0 and a player driven by the shared joystick value.
+std::string CameraAndPlayer(const std::string& speedReference) {
+    return fmt::format(R"({{"id": "camera", "tag": "MainCamera", "position": [0, 10, -8], "rotation": [40, 0, 0],
+          "components": [{{"type": "Camera"}}]}},
+        {{"id": "player", "name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
+            {{"type": "CharacterController"}},
+            {{"type": "CharacterControllerDirection", "_characterController": "#player:CharacterController",
+              "_baseMoveSpeed": {0}}},
+            {{"type": "DirectionalMovementInputProvider", "_input": "character/joystick",
+              "_target": "#player:CharacterControllerDirection"}}]}})",
+                       speedReference);
+}
+
 class PlayerWalk : public CharacterWorld {
 protected:
     void SetUp() override {
@@ -21,18 +34,11 @@ protected:
         speed = AddAsset<FloatAsset>("character/player_speed");
         speed->SetValue(5.0f);
         Load(fmt::format(R"({{"objects": [{0},
-            {{"id": "camera", "tag": "MainCamera", "position": [0, 10, -8], "rotation": [40, 0, 0],
-              "components": [{{"type": "Camera"}}]}},
-            {{"id": "player", "name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
-                {{"type": "CharacterController"}},
-                {{"type": "CharacterControllerDirection", "_characterController": "#player:CharacterController",
-                  "_baseMoveSpeed": {1}}},
-                {{"type": "DirectionalMovementInputProvider", "_input": "character/joystick",
-                  "_target": "#player:CharacterControllerDirection"}}]}},
+            {1},
             {{"id": "zone", "position": [0, 1, 8], "components": [
                 {{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 2]}},
                 {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}}]}}]}})",
-                         Ground(), SpeedAsset("character/player_speed")));
+                         Ground(), CameraAndPlayer(SpeedAsset("character/player_speed"))));
         player = &Find("player")->transform();
         auto* zone = Get<SimpleTrigger>("zone");
         zone->OnEnter.Subscribe([this](engine::GameObject* o) { log.push_back("enter:" + o->Name()); });
@@ -93,14 +99,7 @@ protected:
         speed = AddAsset<FloatAsset>("character/player_speed");
         speed->SetValue(5.0f);
         Load(fmt::format(R"({{"objects": [{0},
-            {{"id": "camera", "tag": "MainCamera", "position": [0, 10, -8], "rotation": [40, 0, 0],
-              "components": [{{"type": "Camera"}}]}},
-            {{"id": "player", "name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
-                {{"type": "CharacterController"}},
-                {{"type": "CharacterControllerDirection", "_characterController": "#player:CharacterController",
-                  "_baseMoveSpeed": {1}}},
-                {{"type": "DirectionalMovementInputProvider", "_input": "character/joystick",
-                  "_target": "#player:CharacterControllerDirection"}}]}},
+            {1},
             {{"id": "buddy", "name": "Buddy", "tag": "Player", "position": [1.5, 1, 6], "components": [
                 {{"type": "BoxCollider", "size": [0.5, 1, 0.5]}}, {{"type": "Rigidbody", "isKinematic": true}}]}},
             {{"id": "counter", "position": [0, 1, 6], "components": [
@@ -110,7 +109,7 @@ protected:
                 {{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 2]}},
                 {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}},
                 {{"type": "ProgressTrigger", "_delay": 0, "_progressPerSecond": 2}}]}}]}})",
-                         Ground(), SpeedAsset("character/player_speed")));
+                         Ground(), CameraAndPlayer(SpeedAsset("character/player_speed"))));
         player = &Find("player")->transform();
         counter = Get<TriggerCounter>("counter");
         auto* pad = Find("pad")->GetComponent<ProgressTrigger>();
