@@ -1,7 +1,12 @@
 #include <cstdio>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 #include "app/session.h"
+#include "economy/resource.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/log.h"
 
@@ -48,6 +53,14 @@ int RunHeadless(const Options& opts) {
     e.ForEachRoot([&](engine::GameObject& r) { objects += CountObjects(r); });
     std::printf("summary: frames=%d game_time=%.2fs scene=\"%s\" objects=%d\n", e.time().frameCount, e.time().time,
                 e.activeScene().name().c_str(), objects);
+    // The wallet: every resource the run loaded, in a stable order.
+    std::vector<const game::Resource*> resources;
+    for (auto& [path, asset] : session.content().assets().assets())
+        if (auto* r = dynamic_cast<const game::Resource*>(asset.get())) resources.push_back(r);
+    std::sort(resources.begin(), resources.end(), [](auto* a, auto* b) { return a->Id() < b->Id(); });
+    std::string wallet;
+    for (auto* r : resources) wallet += " " + r->Id() + "=" + std::to_string(r->Amount());
+    std::printf("wallet:%s\n", wallet.empty() ? " (none)" : wallet.c_str());
     return 0;
 }
 
