@@ -38,11 +38,7 @@ void World::StepSeconds(float seconds, float dt) {
 bool World::Load(const std::string& text, std::vector<std::string>* errorsOut) {
     std::vector<std::string> errors;
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(std::string("fixture: malformed JSON: ") + e.what());
-    }
+    if (auto parsed = ParseContentJson(text, "fixture.json", errors)) json = std::move(*parsed);
     std::vector<std::unique_ptr<GameObject>> roots;
     LoadContext ctx("fixture.json", _engine->types(), &_content->assets(), errors);
     if (errors.empty()) {

@@ -20,8 +20,25 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const std::string& displa
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    return ParseContentJson(ss.str(), displayName, errors);
+}
+
+std::optional<Json> ParseContentJson(const std::string& text, const std::string& displayName,
+                                     std::vector<std::string>& errors) {
+    // The parser itself is iterative, but reading the tree (objects inside children inside
+    // objects) recurses: content nested deeper than any real scene is refused before that.
+    bool tooDeep = false;
+    Json::parser_callback_t depthCheck = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxContentDepth) tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        return Json::parse(ss.str());
+        Json j = Json::parse(text, depthCheck);
+        if (tooDeep) {
+            errors.push_back(displayName + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
+            return std::nullopt;
+        }
+        return j;
     } catch (const Json::parse_error& e) {
         errors.push_back(displayName + ": malformed JSON: " + e.what());
         return std::nullopt;

@@ -16,6 +16,13 @@
 
 namespace engine {
 
+// Deepest JSON nesting content may use (a scene nests two levels per object generation).
+inline constexpr int kMaxContentDepth = 256;
+
+// Parses content text; on failure (malformed, or nested deeper than kMaxContentDepth) adds
+// "file: ..." to errors and returns nullopt.
+std::optional<Json> ParseContentJson(const std::string& text, const std::string& displayName,
+                                     std::vector<std::string>& errors);
 // Reads a JSON file; on failure adds "file: parse error ..." to errors and returns nullopt.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
                                  std::vector<std::string>& errors);

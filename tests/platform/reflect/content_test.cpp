@@ -231,7 +231,17 @@ struct ErrorCase {
 class ContentErrors : public ContentTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ContentErrors, NameFileAndPath) {
-    auto errors = Build(GetParam().scene);
+    std::string text;
+    if (GetParam().scene) {
+        text = GetParam().scene;
+    } else {
+        // 20 000 generations of children: reading it recursively would exhaust the stack.
+        for (int i = 0; i < 20000; ++i) text += "{\"children\": [";
+        text += "{}";
+        for (int i = 0; i < 20000; ++i) text += "]}";
+        text = "{\"objects\": [" + text + "]}";
+    }
+    auto errors = Build(text);
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find(GetParam().expected), std::string::npos) << errors.front();
     EXPECT_TRUE(scene->roots().empty()) << "nothing half-loaded is used";
@@ -255,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AbsolutePath", R"({"objects": [{"components": [{"type": "Everything", "_item": "/etc/passwd"}]}]})",
                   "/objects/0/components/0/_item: bad asset path"},
         ErrorCase{"MalformedJson", R"({"objects": [ {"name": "a", } ]})", "scenes/test.json: malformed JSON"},
+        ErrorCase{"HostileNesting", nullptr, "scenes/test.json: nested deeper than 256 levels"},
         ErrorCase{"UnknownEnumValue", R"({"objects": [{"components": [{"type": "Everything", "_tool": "Saw"}]}]})",
                   "/objects/0/components/0/_tool: unknown ToolType value \"Saw\""},
         ErrorCase{"UnknownMethod", R"({"objects": [{"id": "a", "components": [{"type": "Target"}, {"type": "Everything", "_onDone": [{"target": "#a:Target", "method": "Explode"}]}]}]})",
