@@ -546,7 +546,8 @@ struct FilteredRay final : btCollisionWorld::ClosestRayResultCallback {
 }  // namespace
 
 bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RayHitInfo& hit,
-                             std::uint32_t layerMask, bool includeTriggers) const {
+                             std::uint32_t layerMask, bool includeTriggers, BodyPredicate skip,
+                             const void* skipCtx) const {
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
     // An unlimited ray is a long one: Bullet needs a finite end point.
@@ -558,12 +559,15 @@ bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction
         const CollisionWorld* self;
         std::uint32_t mask;
         bool triggers;
-    } ctx{this, layerMask, includeTriggers};
+        BodyPredicate skip;
+        const void* skipCtx;
+    } ctx{this, layerMask, includeTriggers, skip, skipCtx};
     FilteredRay cb(from, to);
     cb.ctx = &ctx;
     cb.accept = [](const void* p, BodyId id) {
         auto* c = static_cast<const Ctx*>(p);
         const Body& b = c->self->_bodies[id];
+        if (c->skip && c->skip(c->skipCtx, id)) return false;
         return ((c->mask >> b.layer) & 1u) && (c->triggers || !b.trigger);
     };
     _world->rayTest(from, to, cb);

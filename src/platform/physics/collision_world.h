@@ -155,9 +155,13 @@ public:
     // brute-force peers in benchmarks).
     bool ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& position, const glm::quat& rotation, BodyId body);
 
-    // Closest hit along the ray within maxDistance (direction need not be unit length).
+    // Closest hit along the ray within maxDistance (direction need not be unit length). An
+    // optional `skip` predicate removes bodies from consideration (e.g. colliders destroyed this
+    // frame), so the ray reports the next body behind them.
+    using BodyPredicate = bool (*)(const void* ctx, BodyId id);
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RayHitInfo& hit,
-                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
+                 std::uint32_t layerMask = kAllLayers, bool includeTriggers = true, BodyPredicate skip = nullptr,
+                 const void* skipCtx = nullptr) const;
 
     // Sweeps the shape of `self` (at `from`, the body's rotation) by `motion` against solid bodies
     // whose layers collide with self's layer. Hits on surfaces the motion leaves (normal along the

@@ -61,7 +61,12 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     PhysicsModule* m = Module();
     if (!m) return false;
     physics::RayHitInfo info;
-    if (!m->world().Raycast(origin, direction, maxDistance, info, layerMask.value, includeTriggers)) return false;
+    // Colliders destroyed this frame are still in the world until its end: look past them.
+    auto dead = [](const void* module, physics::BodyId id) {
+        return static_cast<const PhysicsModule*>(module)->LiveColliderOf(id) == nullptr;
+    };
+    if (!m->world().Raycast(origin, direction, maxDistance, info, layerMask.value, includeTriggers, dead, m))
+        return false;
     Collider* c = m->LiveColliderOf(info.body);
     if (!c) return false;
     hit.collider = c;

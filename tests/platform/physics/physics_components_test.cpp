@@ -256,6 +256,9 @@ TEST_F(PhysicsScene, DestroyedColliderLeavesQueriesAtOnce) {
     engine.Destroy(crate);
     EXPECT_EQ(Physics::OverlapSphere({10, 0.5f, 0}, 0.2f, hits, 4), 0);
     EXPECT_FALSE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, 4.2f, hit));  // would hit the crate top at 4
+    // A longer ray looks past the destroyed crate to the ground behind it.
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, 10.0f, hit));
+    EXPECT_EQ(hit.collider->gameObject().Name(), "Ground");
     Step();
     EXPECT_EQ(physics.colliderCount(), 1);  // the ground
 }
