@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "character/register_types.h"
-#include "economy/register_types.h"
-#include "feedback/register_types.h"
 #include "foundation/boot.h"
 #include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
@@ -16,9 +13,7 @@
 #include "foundation/privacy_policy_url_opener.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
-#include "persistence/register_types.h"
 #include "platform/reflect/reflector.h"
-#include "triggers/register_types.h"
 
 namespace game {
 
@@ -90,15 +85,6 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
     registry.Component<FakeTransformChild>("FakeTransformChild");
     registry.Component<ObjectActivator>("ObjectActivator");
     registry.Component<CameraLooker>("CameraLooker");
-}
-
-void RegisterGameTypes(engine::TypeRegistry& registry) {
-    RegisterFoundationTypes(registry);
-    RegisterCharacterTypes(registry);
-    RegisterTriggersTypes(registry);
-    RegisterPersistenceTypes(registry);
-    RegisterEconomyTypes(registry);
-    RegisterFeedbackTypes(registry);
 }
 
 }  // namespace game
