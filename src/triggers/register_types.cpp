@@ -1,9 +1,7 @@
 #include "triggers/register_types.h"
 
-#include "platform/math/ease.h"
 #include "platform/reflect/editor_event.h"
 #include "platform/reflect/reflector.h"
-#include "platform/tween/register_types.h"
 #include "triggers/interaction_trigger_animation.h"
 #include "triggers/layer_trigger.h"
 #include "triggers/progress_trigger.h"
@@ -13,16 +11,7 @@
 
 namespace game {
 
-namespace {
-// The zone animation reads Ease fields by name. The platform registration does not include the
-// tween enums yet; until it does they are registered here, once.
-void EnsureEaseEnum(engine::TypeRegistry& registry) {
-    if (!registry.FindEnum(typeid(engine::Ease))) engine::RegisterTweenTypes(registry);
-}
-}  // namespace
-
 void RegisterTriggersTypes(engine::TypeRegistry& registry) {
-    EnsureEaseEnum(registry);
     registry.Enum<TriggerType>("TriggerType", {{"GenericInterface", TriggerType::GenericInterface},
                                                {"GenericComponent", TriggerType::GenericComponent},
                                                {"Interface", TriggerType::Interface},

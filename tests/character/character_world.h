@@ -26,13 +26,7 @@ protected:
 
     void Step(int frames = 1) { world.Step(frames, kDt); }
 
-    void Load(const std::string& json) {
-        std::vector<std::string> errors;
-        const bool ok = world.Load(json, &errors);
-        std::string all;
-        for (auto& e : errors) all += e + "\n";
-        ASSERT_TRUE(ok) << all;
-    }
+    void Load(const std::string& json) { ASSERT_TRUE(world.Loads(json)); }
     engine::GameObject* Find(const std::string& id) {
         engine::GameObject* o = world.Find(id);
         EXPECT_NE(o, nullptr) << "no fixture object " << id;

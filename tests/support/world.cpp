@@ -56,6 +56,14 @@ bool World::Load(const std::string& text, std::vector<std::string>* errorsOut) {
     return true;
 }
 
+::testing::AssertionResult World::Loads(const std::string& json) {
+    std::vector<std::string> errors;
+    if (Load(json, &errors)) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    for (auto& e : errors) failure << e << "\n";
+    return failure;
+}
+
 GameObject* World::Find(const std::string& id) const {
     auto it = _ids.find(id);
     return it == _ids.end() ? nullptr : it->second;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/core/engine.h"
 #include "platform/reflect/content.h"
 #include "platform/services/log.h"
@@ -38,6 +40,8 @@ public:
     // Builds the objects of a JSON fixture ({"objects": [...]}) into the active scene and
     // activates them. Returns false and fills errors when the fixture does not load.
     bool Load(const std::string& json, std::vector<std::string>* errors = nullptr);
+    // The same, as a test assertion that lists every error: ASSERT_TRUE(world.Loads(json)).
+    ::testing::AssertionResult Loads(const std::string& json);
     // The object a fixture gave this id.
     GameObject* Find(const std::string& id) const;
 

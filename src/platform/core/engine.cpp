@@ -539,19 +539,19 @@ bool Engine::ApplyPendingSceneLoad() {
     return true;
 }
 
+GameObject* Engine::FindTagged(GameObject& o, const std::string& tag) {
+    if (!o._activeInHierarchy || o._destroying) return nullptr;
+    if (o._tag == tag) return &o;
+    for (auto& ch : o._children)
+        if (GameObject* found = FindTagged(*ch, tag)) return found;
+    return nullptr;
+}
+
 GameObject* Engine::FindGameObjectWithTag(const std::string& tag) const {
-    GameObject* found = nullptr;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-        if (found || !o._activeInHierarchy || o._destroying) return;
-        if (o._tag == tag) {
-            found = &o;
-            return;
-        }
-        for (auto& ch : o._children) walk(*ch);
-    };
     for (const Scene* s : {_activeScene.get(), _keptAlive.get()})
-        for (auto& r : s->_roots) walk(*r);
-    return found;
+        for (auto& r : s->_roots)
+            if (GameObject* found = FindTagged(*r, tag)) return found;
+    return nullptr;
 }
 
 void Engine::ForEachRoot(const std::function<void(GameObject&)>& fn) const {

@@ -194,6 +194,7 @@ private:
     void UnloadScene(Scene& scene);
     void StopRoutinesInTree(GameObject& o);
     static void DebugValidateNode(const GameObject& o, const GameObject* parent, bool parentActive);
+    static GameObject* FindTagged(GameObject& o, const std::string& tag);
     std::vector<Component*>& AcquireScratch();
     void ReleaseScratch();
 

@@ -391,6 +391,15 @@ private:
 template <class T>
 concept HasReflect = requires(Reflector<T>& r) { T::Reflect(r); };
 
+// Lets the type list its fields, base, methods and order, when it has a Reflect.
+template <class T>
+void ReflectInto(TypeRegistry& registry, TypeInfo& info) {
+    if constexpr (HasReflect<T>) {
+        Reflector<T> r(registry, info);
+        T::Reflect(r);
+    }
+}
+
 // ---- TypeRegistry templates
 template <class T>
 TypeInfo& TypeRegistry::Component(const std::string& name) {
@@ -402,10 +411,7 @@ TypeInfo& TypeRegistry::Component(const std::string& name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.createComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    if constexpr (HasReflect<T>) {
-        Reflector<T> r(*this, info);
-        T::Reflect(r);
-    }
+    ReflectInto<T>(*this, info);
     return info;
 }
 
@@ -416,10 +422,7 @@ TypeInfo& TypeRegistry::Asset(const std::string& name) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.createAsset = [] { return std::unique_ptr<engine::Asset>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    if constexpr (HasReflect<T>) {
-        Reflector<T> r(*this, info);
-        T::Reflect(r);
-    }
+    ReflectInto<T>(*this, info);
     return info;
 }
 
@@ -430,10 +433,7 @@ TypeInfo& TypeRegistry::Record(const std::string& name) {
         info.createRecord = []() -> void* { return new T(); };
         info.deleteRecord = [](void* p) { delete static_cast<T*>(p); };
     }
-    if constexpr (HasReflect<T>) {
-        Reflector<T> r(*this, info);
-        T::Reflect(r);
-    }
+    ReflectInto<T>(*this, info);
     return info;
 }
 
