@@ -381,3 +381,159 @@ TEST_F(HostileFilesTest, TooDeepSaveSaysItIsTooDeep) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+using engine::FaultFileSystem;
+using Names = FaultFileSystem::CrashNames;
+using Data = FaultFileSystem::CrashData;
+
+const std::pair<Names, Data> kCrashModes[] = {
+    {Names::Durable, Data::Durable}, {Names::Durable, Data::Torn}, {Names::All, Data::Durable},
+    {Names::All, Data::Torn},        {Names::All, Data::All},
+};
+
+struct StartResult {
+    std::vector<engine::LogLine> lines;
+    std::string code;  // the version code the preferences hold afterwards
+    int score = 0;     // what "score" read at start
+};
+
+// One start of the store on the disk (and, if asked, one save of a new score).
+StartResult StartOn(const std::shared_ptr<FaultFileSystem>& disk, bool andSave) {
+    engine::testing::World world;
+    engine::files::SetFileSystem(disk);
+    engine::files::SetDataDirOverride("/data");
+    EXPECT_TRUE(world.Loads(R"({"objects": [
+        {"components": [{"type": "InternalSaveHandler", "_dbVersionCode": "1"}]},
+        {"components": [{"type": "SaveManager"}]}]})"));
+    world.Step();
+    StartResult out;
+    out.score = InternalSaveHandler::Download<int>("score");
+    if (andSave) {
+        SaveManager::Upload("score", 9);
+        SaveManager::ForceSave();
+    }
+    out.code = engine::Prefs::GetString(InternalSaveHandler::DB_VERSION_CODE_KEY);
+    out.lines = world.log().Lines();
+    return out;
+}
+
+std::string ErrorsOf(const std::vector<engine::LogLine>& lines) {
+    std::string out;
+    for (auto& l : lines)
+        if (l.level == engine::LogLevel::Error) out += "\n  " + l.message;
+    return out;
+}
+
+// What a loader finds under `name`: the file, else a complete temp file of an interrupted write,
+// else the backup.
+std::optional<std::string> Effective(const FaultFileSystem& disk, const std::string& name) {
+    if (auto text = disk.Content(name)) return text;
+    if (auto temp = disk.Content(name + ".tmp"); temp && Json::parse(*temp, nullptr, false).is_object()) return temp;
+    return disk.Content(name + ".bak");
+}
+
+bool NoTempFiles(const FaultFileSystem& disk) {
+    for (auto& f : disk.Files())
+        if (f.find(".tmp") != std::string::npos) return false;
+    return true;
+}
+
+// Cuts at every file operation of a first start after a version change (delete the old files,
+// store the new code) and of its first save, under every way a disk may keep what was not
+// synced: each file holds its old or its new text, no cut alone makes a .corrupt file, and one
+// clean start afterwards leaves no temp file.
+TEST(PowerCutTest, FirstStartAndPrefsWriteLeaveOldOrNewText) {
+    const std::string oldSave = R"({"score": 1})";
+    const std::string oldPrefs = R"({"f_dbVersionCode": "0"})";
+    auto arrange = [&] {
+        auto disk = std::make_shared<FaultFileSystem>();
+        disk->SetFile("/data/SaveData", oldSave);
+        disk->SetFile("/data/prefs.json", oldPrefs);
+        return disk;
+    };
+    // What a clean run writes, and how many operations it takes.
+    auto clean = arrange();
+    (void)StartOn(clean, true);
+    const std::string newSave = *clean->Content("/data/SaveData");
+    const std::string newPrefs = *clean->Content("/data/prefs.json");
+    const int operations = clean->TotalCalls();
+    ASSERT_GT(operations, 10);
+
+    for (int n = 1; n <= operations; ++n) {
+        for (auto [names, data] : kCrashModes) {
+            SCOPED_TRACE(::testing::Message() << "cut before operation " << n << ", names " << static_cast<int>(names)
+                                              << ", data " << static_cast<int>(data));
+            auto disk = arrange();
+            disk->CrashBeforeCall(n);
+            (void)StartOn(disk, true);
+            disk->Crash(names, data);
+
+            auto prefs = Effective(*disk, "/data/prefs.json");
+            ASSERT_TRUE(prefs);
+            EXPECT_TRUE(*prefs == oldPrefs || *prefs == newPrefs) << *prefs;
+            if (auto save = Effective(*disk, "/data/SaveData")) {
+                EXPECT_TRUE(*save == oldSave || *save == newSave) << *save;
+            }
+            for (auto& f : disk->Files()) EXPECT_EQ(f.find(".corrupt"), std::string::npos) << f;
+
+            auto next = StartOn(disk, false);
+            EXPECT_EQ(ErrorsOf(next.lines), "");
+            EXPECT_TRUE(NoTempFiles(*disk));
+            EXPECT_EQ(next.code, "1");
+            EXPECT_NE(next.score, 1) << "never the old layout read as the new one";
+        }
+    }
+}
+
+// Cuts while a start moves a folder, an unreadable file or a FIFO out of the save's way: after
+// the next clean start the thing is still there, under its name or moved aside, and saving works.
+TEST(PowerCutTest, MovingAsideSurvivesACut) {
+    enum class What { Folder, Unreadable, Fifo };
+    for (What what : {What::Folder, What::Unreadable, What::Fifo}) {
+        auto arrange = [what] {
+            auto disk = std::make_shared<FaultFileSystem>();
+            disk->SetFile("/data/prefs.json", R"({"f_dbVersionCode": "1"})");
+            if (what == What::Folder) disk->SetFile("/data/SaveData/own", "the player's");
+            if (what == What::Unreadable) {
+                disk->SetFile("/data/SaveData", R"({"score": 5})");
+                disk->SetUnreadable("/data/SaveData", "Input/output error");
+            }
+            if (what == What::Fifo) disk->SetSpecial("/data/SaveData");
+            return disk;
+        };
+        auto clean = arrange();
+        (void)StartOn(clean, true);
+        const int operations = clean->TotalCalls();
+        for (int n = 1; n <= operations; ++n) {
+            for (auto [names, data] : kCrashModes) {
+                SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(what) << ", cut before operation " << n
+                                                  << ", names " << static_cast<int>(names) << ", data "
+                                                  << static_cast<int>(data));
+                auto disk = arrange();
+                disk->CrashBeforeCall(n);
+                (void)StartOn(disk, true);
+                disk->Crash(names, data);
+                (void)StartOn(disk, true);
+                EXPECT_TRUE(NoTempFiles(*disk));
+                auto save = disk->Content("/data/SaveData");
+                ASSERT_TRUE(save) << "saving works";
+                EXPECT_NE(save->find("\"score\": 9"), std::string::npos);
+                auto files = disk->Files();
+                auto has = [&](const std::string& f) { return std::find(files.begin(), files.end(), f) != files.end(); };
+                if (what == What::Folder) {
+                    EXPECT_EQ(disk->Content("/data/SaveData.corrupt/own"), "the player's");
+                } else if (what == What::Unreadable) {
+                    EXPECT_EQ(disk->Content("/data/SaveData.corrupt"), R"({"score": 5})");
+                } else {
+                    EXPECT_TRUE(has("/data/SaveData.corrupt"));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game::testing

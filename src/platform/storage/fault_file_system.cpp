@@ -60,6 +60,11 @@ bool FaultFileSystem::IsDirLocked(const std::string& key) const {
 FileResult FaultFileSystem::EnterLocked(Op op, const std::string& what) {
     ++_calls[op];
     if (_down) return FileResult::Failure(fmt::format("{}: the system is down (simulated crash)", what));
+    if (++_totalCalls == _crashAtCall) {
+        _crashAtCall = 0;
+        _down = true;
+        return FileResult::Failure(fmt::format("{}: simulated crash", what));
+    }
     for (std::size_t i = 0; i < _triggers.size(); ++i) {
         auto& t = _triggers[i];
         if (t.op != op || --t.remaining > 0) continue;
@@ -78,6 +83,16 @@ FileResult FaultFileSystem::EnterLocked(Op op, const std::string& what) {
 void FaultFileSystem::CrashBefore(Op op, int occurrence) {
     std::lock_guard lock(_mutex);
     _triggers.push_back(Trigger{op, occurrence, true, {}});
+}
+
+void FaultFileSystem::CrashBeforeCall(int n) {
+    std::lock_guard lock(_mutex);
+    _crashAtCall = _totalCalls + n;
+}
+
+int FaultFileSystem::TotalCalls() const {
+    std::lock_guard lock(_mutex);
+    return _totalCalls;
 }
 
 void FaultFileSystem::FailOn(Op op, int occurrence, std::string message) {
@@ -112,6 +127,7 @@ void FaultFileSystem::Crash(CrashNames names, CrashData data) {
     if (names == CrashNames::Durable) _names = _durableNames;
     _durableNames = _names;
     _triggers.clear();
+    _crashAtCall = 0;
     _down = false;
     ++_epoch;
 }
@@ -288,9 +304,31 @@ FileResult FaultFileSystem::SyncDirectory(const std::filesystem::path& dir) {
     auto key = Key(dir);
     if (auto r = EnterLocked(Op::SyncDirectory, "sync folder " + key); !r) return r;
     if (!IsDirLocked(key)) return FileResult::NotFound("sync folder " + key + ": no such folder");
+    // A folder's entries belong to the folder, not to its name: where a synced rename moved a
+    // folder, the durable entries under it move along.
+    std::map<int, std::string> durableFolders;  // inode -> durable path, for folders in `key`
+    for (auto& [name, inode] : _durableNames)
+        if (name != "/" && ParentKey(name) == key && _inodes[static_cast<std::size_t>(inode)].isDir)
+            durableFolders[inode] = name;
     std::erase_if(_durableNames, [&](const auto& entry) { return entry.first != "/" && ParentKey(entry.first) == key; });
     for (auto& [name, inode] : _names)
         if (name != "/" && ParentKey(name) == key) _durableNames[name] = inode;
+    for (auto& [name, inode] : _names) {
+        if (name == "/" || ParentKey(name) != key) continue;
+        auto was = durableFolders.find(inode);
+        if (was == durableFolders.end() || was->second == name) continue;
+        const std::string from = was->second + "/";
+        std::vector<std::pair<std::string, int>> moved;
+        for (auto entry = _durableNames.begin(); entry != _durableNames.end();) {
+            if (entry->first.starts_with(from)) {
+                moved.emplace_back(name + "/" + entry->first.substr(from.size()), entry->second);
+                entry = _durableNames.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+        for (auto& [path, node] : moved) _durableNames[path] = node;
+    }
     return FileResult::Success();
 }
 

@@ -32,6 +32,11 @@ public:
     // The `occurrence`-th call of `op` from now on does not happen: the power is cut just before
     // it, and every later call fails (IsDown) until Crash() brings the system back.
     void CrashBefore(Op op, int occurrence = 1);
+    // The `n`-th operation of any kind from now on (counting every Op) does not happen: the power
+    // is cut just before it, as with CrashBefore.
+    void CrashBeforeCall(int n);
+    // Operations made so far, of every kind.
+    int TotalCalls() const;
     // The `occurrence`-th call of `op` from now on fails with `message` without effect; the
     // operations after it work normally.
     void FailOn(Op op, int occurrence = 1, std::string message = "injected failure");
@@ -102,6 +107,8 @@ private:
     std::vector<Trigger> _triggers;
     std::map<Op, int> _calls;
     bool _down = false;
+    int _totalCalls = 0;
+    int _crashAtCall = 0;  // 0: none
     unsigned _epoch = 0;  // bumped by each crash: handles from before it are dead
 };
 
