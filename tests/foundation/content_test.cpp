@@ -40,6 +40,18 @@ TEST(FoundationContentTest, AssetsLoadFromTheirFiles) {
     EXPECT_TRUE(assets.errors().empty()) << assets.errors().front();
 }
 
+TEST(FoundationContentTest, SettingsWithCapacitiesNoPoolCouldHoldAreRefusedByMember) {
+    World w(FoundationContent());
+    auto& assets = w.content().assets();
+    EXPECT_EQ(assets.Load<game::GameSettings>("assets/settings/huge"), nullptr);
+    std::string all;
+    for (const auto& e : assets.errors()) all += e + "\n";
+    EXPECT_NE(all.find("assets/settings/huge.json: /TweensCapacity: capacity 2000000000 is outside 0..65536"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("assets/settings/huge.json: /SequencesCapacity: capacity -1"), std::string::npos) << all;
+}
+
 class Source : public engine::Component, public game::IProgressEvents {
 public:
     engine::Event<>& OnProgressBegin() override { return begin; }
