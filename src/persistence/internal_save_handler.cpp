@@ -42,8 +42,8 @@ bool InternalSaveHandler::CheckNewDbVersionValidity() {
         // No code that parses is not a version change: the preferences may have been lost or
         // damaged (that is logged where it happens) while the save is fine. Keep it.
         auto fs = engine::files::CurrentFileSystem();
-        const bool saveExists = fs->Kind(path) != engine::FileKind::Missing ||
-                                fs->Kind(engine::files::BackupPathFor(path)) != engine::FileKind::Missing;
+        const bool saveExists = fs->Kind(path) == engine::FileKind::Regular ||
+                                fs->Kind(engine::files::BackupPathFor(path)) == engine::FileKind::Regular;
         if (saveExists && engine::Prefs::LoadedCleanly()) {
             ORVIK_ERROR("The preferences hold no usable save-data version code (",
                         engine::Prefs::HasKey(DB_VERSION_CODE_KEY) ? "it is not text" : "it is missing",

@@ -537,3 +537,36 @@ TEST(PowerCutTest, MovingAsideSurvivesACut) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A save that can be neither read nor moved aside (the folder refuses renames) is never
+// written over: saving is off for the run, said once, and the file is as it was.
+TEST(SavingOffTest, AnUnreadableSaveThatCannotBeMovedIsNeverWrittenOver) {
+    auto disk = std::make_shared<engine::FaultFileSystem>();
+    disk->SetFile("/data/prefs.json", R"({"f_dbVersionCode": "1"})");
+    disk->SetFile("/data/SaveData", R"({"score": 5})");
+    disk->SetUnreadable("/data/SaveData", "Input/output error");
+    engine::testing::World world;
+    engine::files::SetFileSystem(disk);
+    engine::files::SetDataDirOverride("/data");
+    disk->FailOn(engine::FaultFileSystem::Op::Rename, 1, "Read-only file system");
+    ASSERT_TRUE(world.Loads(R"({"objects": [
+        {"components": [{"type": "InternalSaveHandler", "_dbVersionCode": "1"}]},
+        {"components": [{"type": "SaveManager", "_autoSave": true, "_saveIntervalSeconds": 0.1}]}]})"));
+    world.Step();
+    EXPECT_TRUE(SaveSystem::Internal::InternalSaveHandler::SavingIsOff());
+    for (int i = 0; i < 3; ++i) {
+        SaveManager::Upload("score", i);
+        SaveManager::ForceSave();
+        world.StepSeconds(0.3f);
+    }
+    EXPECT_EQ(disk->Content("/data/SaveData"), R"({"score": 5})");
+    EXPECT_FALSE(disk->Content("/data/SaveData.bak"));
+    EXPECT_EQ(world.log().Count(engine::LogLevel::Error), 2) << "the unreadable file, then saving off, once each";
+    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Error, "Saving is off"));
+}
+
+}  // namespace
+}  // namespace game::testing
