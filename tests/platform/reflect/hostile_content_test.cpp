@@ -35,6 +35,7 @@ public:
     float _float = 0;
     glm::vec3 _vector{0};
     LayerMask _mask;
+    AnimationCurve _curve;
     Ref<GameObject> _template;
     Gauge* _gauge = nullptr;
     static void Reflect(Reflector<Numbers>& r) {
@@ -43,6 +44,7 @@ public:
             .Field("_float", &Numbers::_float)
             .Field("_vector", &Numbers::_vector)
             .Field("_mask", &Numbers::_mask)
+            .Field("_curve", &Numbers::_curve)
             .Field("_template", &Numbers::_template)
             .Field("_gauge", &Numbers::_gauge);
     }
@@ -129,7 +131,7 @@ TEST_F(HostileContentTest, NumbersThatDoNotFitTheirFieldAreErrors) {
         {"_int", "2147483648"},  {"_int", "-2147483649"}, {"_int", "9223372036854775808"},
         {"_int", "1e308"},       {"_int", "4.7"},         {"_unsigned", "-1"},
         {"_float", "1e308"},     {"_float", "-1e39"},     {"_vector", "[0, 1e308, 0]"},
-        {"_mask", "4294967296"},
+        {"_mask", "4294967296"}, {"_curve", R"({"keys": [{"time": 0, "value": 1e308}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.member) + " = " + c.value);
