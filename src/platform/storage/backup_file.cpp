@@ -190,7 +190,9 @@ GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck
     const auto backup = BackupPathFor(path);
     const auto temp = TempPathFor(path);
 
-    auto primary = TryLoad(fs, path, parses, fmt::format("loading '{}'", backup.string()), out);
+    const std::string note = fs.Kind(backup) == FileKind::Missing ? std::string("starting without saved data")
+                                                                  : fmt::format("loading '{}'", backup.string());
+    auto primary = TryLoad(fs, path, parses, note, out);
     if (primary == Attempt::Missing && fs.Kind(temp) == FileKind::Regular) {
         // A crash between the two renames of a write: the complete new text waits in NAME.tmp
         // (it was synced before either rename). Finish the write rather than take the older .bak.
