@@ -8,7 +8,7 @@
 #include "app/session.h"
 #include "economy/resource.h"
 #include "platform/runtime/runtime.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace app {
 

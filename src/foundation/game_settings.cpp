@@ -1,6 +1,6 @@
 #include "foundation/game_settings.h"
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/tween/tweens.h"
 
 namespace game {

@@ -19,8 +19,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

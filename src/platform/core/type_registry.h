@@ -11,14 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 
 namespace engine {
 
-using Json = nlohmann::ordered_json;
 class LoadContext;
 class CloneContext;
 class GameObject;

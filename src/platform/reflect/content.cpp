@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/reflect/reflector.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 

@@ -63,6 +63,8 @@ void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext&
     }
 }
 
+TypeRegistry* CurrentTypeRegistry() { return Engine::HasCurrent() ? &Engine::Current().types() : nullptr; }
+
 const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info) ctx.Error(std::string("record type not registered (") + type.name() + ")");

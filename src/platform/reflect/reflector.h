@@ -300,6 +300,46 @@ struct FieldTraits<std::unique_ptr<B>> {
     static void* Engine_TypesCreate(const std::string& name, const TypeInfo** made);
 };
 
+// A content-callable method of T: how to call it with the event's arguments and, for one
+// argument, how to read, copy and pass a constant authored in content.
+template <class T, class C, class... A>
+MethodInfo MakeMethodInfo(const char* name, void (C::*method)(A...)) {
+    static_assert(std::is_base_of_v<C, T>);
+    MethodInfo mi;
+    mi.name = name;
+    mi.arity = static_cast<int>(sizeof...(A));
+    using Tuple = std::tuple<std::decay_t<A>...>;
+    mi.argsType = typeid(Tuple);
+    void (T::*m)(A...) = method;
+    mi.invoke = [m](void* self, const void* args) {
+        std::apply([&](const auto&... a) { (static_cast<T*>(self)->*m)(a...); }, *static_cast<const Tuple*>(args));
+    };
+    if constexpr (sizeof...(A) == 1) {
+        using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        if constexpr (std::is_default_constructible_v<Arg>) {
+            mi.readConstant = [](const Json& j, std::any& out, LoadContext& ctx) {
+                Tuple t{};
+                int before = ctx.errorCount();
+                FieldTraits<Arg>::Read(j, std::get<0>(t), ctx);
+                if (ctx.errorCount() != before) return false;
+                out = std::move(t);
+                return true;
+            };
+            mi.cloneConstant = [](const std::any& a, CloneContext& ctx) -> std::any {
+                const Tuple* src = std::any_cast<Tuple>(&a);
+                if (!src) return a;
+                Tuple t{};
+                FieldTraits<Arg>::Clone(std::get<0>(*src), std::get<0>(t), ctx);
+                return t;
+            };
+            mi.invokeConstant = [m](void* self, const std::any& a) {
+                if (const Tuple* t = std::any_cast<Tuple>(&a)) (static_cast<T*>(self)->*m)(std::get<0>(*t));
+            };
+        }
+    }
+    return mi;
+}
+
 // ---- the reflector
 template <class T>
 class Reflector {
@@ -325,39 +365,7 @@ public:
     template <class C, class... A>
     Reflector& Method(const char* name, void (C::*method)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        MethodInfo mi;
-        mi.name = name;
-        mi.arity = static_cast<int>(sizeof...(A));
-        using Tuple = std::tuple<std::decay_t<A>...>;
-        mi.argsType = typeid(Tuple);
-        void (T::*m)(A...) = method;
-        mi.invoke = [m](void* self, const void* args) {
-            std::apply([&](const auto&... a) { (static_cast<T*>(self)->*m)(a...); }, *static_cast<const Tuple*>(args));
-        };
-        if constexpr (sizeof...(A) == 1) {
-            using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-            if constexpr (std::is_default_constructible_v<Arg>) {
-                mi.readConstant = [](const Json& j, std::any& out, LoadContext& ctx) {
-                    Tuple t{};
-                    int before = ctx.errorCount();
-                    FieldTraits<Arg>::Read(j, std::get<0>(t), ctx);
-                    if (ctx.errorCount() != before) return false;
-                    out = std::move(t);
-                    return true;
-                };
-                mi.cloneConstant = [](const std::any& a, CloneContext& ctx) -> std::any {
-                    const Tuple* src = std::any_cast<Tuple>(&a);
-                    if (!src) return a;
-                    Tuple t{};
-                    FieldTraits<Arg>::Clone(std::get<0>(*src), std::get<0>(t), ctx);
-                    return t;
-                };
-                mi.invokeConstant = [m](void* self, const std::any& a) {
-                    if (const Tuple* t = std::any_cast<Tuple>(&a)) (static_cast<T*>(self)->*m)(std::get<0>(*t));
-                };
-            }
-        }
-        _info.methods.push_back(std::move(mi));
+        _info.methods.push_back(MakeMethodInfo<T>(name, method));
         return *this;
     }
 
