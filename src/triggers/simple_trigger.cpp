@@ -12,7 +12,7 @@ void SimpleTrigger::Awake() {
     switch (_triggerType) {
         case TriggerType::Interface:
         case TriggerType::Component:
-            ResolveComponentType(engine::Engine::Current().types().Find(_stringValue), _stringValue);
+            ResolveComponentType(engine::FindType(_stringValue), _stringValue);
             break;
         case TriggerType::Layer:
             _triggerCheck = &SimpleTrigger::LayerCheck;
@@ -43,7 +43,7 @@ void SimpleTrigger::ResolveComponentType(const engine::TypeInfo* type, const std
 bool SimpleTrigger::TriggerCheck(const engine::Collider& other) const { return (this->*_triggerCheck)(other); }
 
 bool SimpleTrigger::HasComponentCheck(const engine::Collider& other) const {
-    return engine::Engine::Current().types().HasComponentNamed(other.gameObject(), _componentType->name);
+    return engine::HasComponentNamed(other.gameObject(), _componentType->name);
 }
 
 bool SimpleTrigger::LayerCheck(const engine::Collider& other) const {

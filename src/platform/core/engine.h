@@ -237,6 +237,27 @@ template <class T>
 T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
     return Engine::Current().Instantiate(original, parent, worldPositionStays);
 }
+// Every component of type T (or implementing interface T) in the loaded scenes, scene order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+
+// engine::SceneManager: scene loads by build index (content/project.json).
+struct SceneManager {
+    // Takes effect at the start of the next frame.
+    static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
+};
+
+// engine::Application: who the program is (content/project.json).
+struct Application {
+    static const std::string& identifier() { return Engine::Current().project().applicationIdentifier; }
+    static const std::string& storeHost() { return Engine::Current().project().storeHost; }
+};
 
 // engine::Time: read-only view of the frame clock (plus timeScale).
 struct Time {

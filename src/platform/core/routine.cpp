@@ -382,4 +382,9 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() { Engine::Current().routines().StopAll(*this); }
 
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    const RoutineScheduler& s = Engine::Current().routines();
+    return s.IsRunning(handle) && s.OwnerOf(handle) == this;
+}
+
 }  // namespace engine

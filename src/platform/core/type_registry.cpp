@@ -101,7 +101,7 @@ const ComponentTypeInfo* TypeRegistry::FindComponentInfo(const std::type_info& t
 
 const TypeInfo* TypeRegistry::TypeOf(const engine::Component& c) const { return Find(std::type_index(typeid(c))); }
 
-engine::Component* TypeRegistry::GetComponentNamed(const GameObject& o, const std::string& typeName) const {
+engine::Component* TypeRegistry::FindComponentNamed(const GameObject& o, const std::string& typeName) const {
     const TypeInfo* info = Find(typeName);
     if (!info || !info->fromObject) return nullptr;
     for (auto& c : o.components())
@@ -110,7 +110,7 @@ engine::Component* TypeRegistry::GetComponentNamed(const GameObject& o, const st
 }
 
 bool TypeRegistry::HasComponentNamed(const GameObject& o, const std::string& typeName) const {
-    return GetComponentNamed(o, typeName) != nullptr;
+    return FindComponentNamed(o, typeName) != nullptr;
 }
 
 void* TypeRegistry::CreateRecordAs(const std::string& name, std::type_index base, const TypeInfo** outInfo) const {

@@ -249,7 +249,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& o, LoadContext& ctx,
                     continue;
                 }
                 const TypeInfo* info = ctx.types().Find(t->get<std::string>());
-                Component* c = info ? ctx.types().GetComponentNamed(*go, info->name) : nullptr;
+                Component* c = info ? ctx.types().FindComponentNamed(*go, info->name) : nullptr;
                 if (!c) {
                     ctx.Error("the template has no component \"" + t->get<std::string>() + "\" to override");
                     continue;

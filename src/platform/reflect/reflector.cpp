@@ -65,6 +65,21 @@ void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext&
 
 TypeRegistry* CurrentTypeRegistry() { return Engine::HasCurrent() ? &Engine::Current().types() : nullptr; }
 
+const TypeInfo* FindType(const std::string& name) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg ? reg->Find(name) : nullptr;
+}
+
+const TypeInfo* FindType(std::type_index type) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg ? reg->Find(type) : nullptr;
+}
+
+bool HasComponentNamed(const GameObject& o, const std::string& typeName) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg && reg->HasComponentNamed(o, typeName);
+}
+
 const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info) ctx.Error(std::string("record type not registered (") + type.name() + ")");
@@ -198,7 +213,7 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
         return nullptr;
     }
     if (typeName == "Transform") return &go->transform();
-    Component* c = ctx.types().GetComponentNamed(*go, typeName);
+    Component* c = ctx.types().FindComponentNamed(*go, typeName);
     if (!c) {
         ctx.Error("dangling reference \"" + text + "\": the object has no " + typeName);
         return nullptr;

@@ -45,7 +45,15 @@ T* ConvertReference(Object* o);
 
 const char* JsonKindName(const Json& j);
 
+// The running engine's type registry, or nullptr when no engine exists.
 TypeRegistry* CurrentTypeRegistry();
+// Quiet lookups in the running engine's registry: nullptr when the type is not registered or no
+// engine exists.
+const TypeInfo* FindType(const std::string& name);
+const TypeInfo* FindType(std::type_index type);
+// Does the object carry a live component that is (or derives from, or implements) the type named
+// `typeName`? False when no engine exists. The trigger filters ask this.
+bool HasComponentNamed(const GameObject& o, const std::string& typeName);
 const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx);
 const TypeInfo* FindRecordForClone(std::type_index type);
 
