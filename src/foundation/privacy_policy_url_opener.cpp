@@ -1,5 +1,6 @@
 #include "foundation/privacy_policy_url_opener.h"
 
+#include "platform/core/application.h"
 #include "platform/services/browser.h"
 
 namespace game {

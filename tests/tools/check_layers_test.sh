@@ -46,6 +46,8 @@ case_ climbing_out          src/platform/core/scene.cpp   '#include "../../econo
 case_ relative_include      src/platform/core/scene.cpp   '#include "engine.h"'                  src/platform/core/scene.cpp:2
 case_ harness_sees_game     tests/support/world.cpp       '#include "economy/price.h"'          ok
 case_ harness_not_program   tests/support/world.cpp       '#include "app/session.h"'            tests/support/world.cpp:2
+case_ game_uses_free_calls  src/economy/shop.cpp          'void F() { engine::Engine::Current().LoadScene(1); }' src/economy/shop.cpp:2
+case_ engine_may_use_it     src/platform/core/scene.cpp   'void F() { Engine::Current().LoadScene(1); }'         ok
 case_ folder_not_in_table   src/gadgets/gadget.cpp        '#include "economy/price.h"'          src/gadgets/gadget.cpp:1
 
 if [[ $failures -ne 0 ]]; then
