@@ -80,7 +80,7 @@ bool HasComponentNamed(const GameObject& o, const std::string& typeName) {
     return reg && reg->HasComponentNamed(o, typeName);
 }
 
-const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx) {
+const TypeInfo* GetRecordForRead(std::type_index type, LoadContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info) ctx.Error(std::string("record type not registered (") + type.name() + ")");
     return info;
@@ -91,7 +91,7 @@ const TypeInfo* FindRecordForClone(std::type_index type) {
     return reg ? reg->Find(type) : nullptr;
 }
 
-const EnumInfo* FindEnumForRead(std::type_index type, LoadContext& ctx) {
+const EnumInfo* GetEnumForRead(std::type_index type, LoadContext& ctx) {
     const EnumInfo* e = ctx.types().FindEnum(type);
     if (!e) ctx.Error(std::string("enum type not registered (") + type.name() + ")");
     return e;

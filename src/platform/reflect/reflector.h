@@ -54,7 +54,10 @@ const TypeInfo* FindType(std::type_index type);
 // Does the object carry a live component that is (or derives from, or implements) the type named
 // `typeName`? False when no engine exists. The trigger filters ask this.
 bool HasComponentNamed(const GameObject& o, const std::string& typeName);
-const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx);
+// A record type for reading content: reports an error into ctx when it is not registered.
+const TypeInfo* GetRecordForRead(std::type_index type, LoadContext& ctx);
+// The same for copying a template, quietly (nothing to report to; an unregistered record is
+// copied as a whole).
 const TypeInfo* FindRecordForClone(std::type_index type);
 
 // The primary template handles plain record types: a JSON object whose members are the
@@ -64,7 +67,7 @@ struct FieldTraits {
     static_assert(std::is_class_v<F> && std::is_default_constructible_v<F>,
                   "no FieldTraits for this field type: register it as a record or add a specialisation");
     static void Read(const Json& j, F& v, LoadContext& ctx) {
-        const TypeInfo* info = FindRecordForRead(typeid(F), ctx);
+        const TypeInfo* info = GetRecordForRead(typeid(F), ctx);
         if (!info) return;
         if (!j.is_object()) return ctx.Error("expected object (" + info->name + ")");
         ReadFields(*info, &v, j, ctx);
@@ -122,12 +125,12 @@ struct FieldTraits<std::string> {
     static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
 };
 
-const EnumInfo* FindEnumForRead(std::type_index type, LoadContext& ctx);
+const EnumInfo* GetEnumForRead(std::type_index type, LoadContext& ctx);
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, LoadContext& ctx) {
-        const EnumInfo* info = FindEnumForRead(typeid(E), ctx);
+        const EnumInfo* info = GetEnumForRead(typeid(E), ctx);
         if (!info) return;
         if (!j.is_string()) return ctx.Error("expected string naming a value of " + info->name);
         const long long* found = info->Find(j.get<std::string>());
