@@ -1,10 +1,10 @@
 #include "persistence/internal_save_handler.h"
 
 #include "persistence/save_file.h"
-#include "platform/core/printable.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
+#include "platform/base/printable.h"
+#include "platform/base/statics.h"
 #include "platform/storage/backup_file.h"
-#include "platform/core/statics.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"
 

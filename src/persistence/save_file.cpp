@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/json_depth.h"
+#include "platform/base/json_depth.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 

@@ -1,6 +1,6 @@
 #include "persistence/save_read.h"
 
-#include "platform/core/printable.h"
+#include "platform/base/printable.h"
 
 namespace game::SaveSystem {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_number.h"
+#include "platform/base/json_number.h"
 
 namespace game::SaveSystem {
 

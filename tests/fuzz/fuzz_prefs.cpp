@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"

@@ -1,6 +1,6 @@
 #include "platform/math/animation_curve.h"
 
-#include "platform/core/json_number.h"
+#include "platform/base/json_number.h"
 
 #include <algorithm>
 #include <cmath>

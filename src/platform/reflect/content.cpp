@@ -1,11 +1,11 @@
 #include "platform/reflect/content.h"
 
 
-#include "platform/core/json_depth.h"
-#include "platform/core/json_number.h"
-#include "platform/core/printable.h"
+#include "platform/base/json_depth.h"
+#include "platform/base/json_number.h"
+#include "platform/base/printable.h"
 #include "platform/reflect/reflector.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/file_system.h"
 
 namespace fs = std::filesystem;
@@ -255,7 +255,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& o, LoadContext& ctx,
                     continue;
                 }
                 const TypeInfo* info = ctx.types().Find(t->get<std::string>());
-                Component* c = info ? ctx.types().GetComponentNamed(*go, info->name) : nullptr;
+                Component* c = info ? ctx.types().FindComponentNamed(*go, info->name) : nullptr;
                 if (!c) {
                     ctx.Error("the template has no component \"" + t->get<std::string>() + "\" to override");
                     continue;

@@ -1,6 +1,6 @@
 #include "platform/reflect/load_context.h"
 
-#include "platform/core/printable.h"
+#include "platform/base/printable.h"
 
 namespace engine {
 
