@@ -99,6 +99,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/th-fuzz-content-XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
     g_root = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_root, ignored);
+    });
     // Fixed neighbours the input may refer to (and include in cycles).
     Put("assets/g.json", R"({"type": "Gauge", "_count": 1, "_next": "assets/g"})");
     Put("prefabs/p.json", R"({"components": [{"type": "Probe", "_i": 2}], "children": [{"prefab": "prefabs/fuzz"}]})");
