@@ -34,6 +34,8 @@ public:
     // fixed step).
     glm::vec3 velocity() const { return _velocity; }
 
+    // The colliders left on the object (and below) stop being one moving body.
+    void OnDestroy() override;
     physics::ShapeDesc WorldShape(glm::vec3& position, glm::quat& rotation) const override;
     static void Reflect(Reflector<CharacterController>& r);
 

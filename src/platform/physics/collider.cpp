@@ -19,7 +19,7 @@ float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
 
 Collider::~Collider() {
     // Freed without OnDisable (a staged object that was never activated, or a torn-down tree).
-    if (_module) _module->Remove(*this);
+    if (_module) _module->Release(*this);
 }
 
 void Collider::OnEnable() {
@@ -32,7 +32,7 @@ void Collider::OnDisable() {
 
 void Collider::GetBounds(glm::vec3& min, glm::vec3& max) const {
     min = max = glm::vec3(0.0f);
-    if (_module) _module->world().Bounds(_body, min, max);
+    if (inWorld()) _module->world().Bounds(_body, min, max);
 }
 
 physics::ShapeDesc BoxCollider::WorldShape(glm::vec3& position, glm::quat& rotation) const {

@@ -9,7 +9,8 @@
 // carries a Rigidbody or a CharacterController; without one it is static. Trigger callbacks need
 // at least one side on a moving body (a trigger zone resting on the static ground reports
 // nothing). Colliders of one body never pair with each other; neither do two colliders of one
-// object. The body is looked up when the collider is added and when its parent changes.
+// object. The body is looked up when the collider is added, when its parent changes, and when a
+// Rigidbody or CharacterController is added to or removed from it or an ancestor.
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ public:
     // The shape in world units and its world pose, from the transform as it is now.
     virtual physics::ShapeDesc WorldShape(glm::vec3& position, glm::quat& rotation) const = 0;
     // True while the collider is in a collision world.
-    bool inWorld() const { return _module != nullptr; }
+    bool inWorld() const { return _module != nullptr && !_parked; }
     physics::BodyId body() const { return _body; }
     // World bounds of the shape as the collision world has it (zero when not in a world).
     void GetBounds(glm::vec3& min, glm::vec3& max) const;
@@ -55,11 +56,14 @@ protected:
         friend bool operator==(const Applied&, const Applied&) = default;
     };
     virtual Applied CurrentFields() const = 0;
-    PhysicsModule* physicsModule() const { return _module; }
+    PhysicsModule* physicsModule() const { return inWorld() ? _module : nullptr; }
 
 private:
     friend class PhysicsModule;
+    // The module holding this collider's body; the body is switched off while _parked.
     PhysicsModule* _module = nullptr;
+    bool _parked = false;
+    std::int32_t _dyingSlot = -1;
     physics::BodyId _body = physics::kNoBody;
     int _index = -1;
     std::uint32_t _seenChange = 0;

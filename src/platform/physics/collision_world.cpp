@@ -199,6 +199,7 @@ CollisionWorld::CollisionWorld() {
     _found.reserve(256);
     _merged.reserve(256);
     _moved.reserve(256);
+    _movingBodies.reserve(64);
     _candidates.reserve(128);
     _events.reserve(128);
 }
@@ -211,6 +212,8 @@ CollisionWorld::~CollisionWorld() {
         delete b.shape;
     }
 }
+
+void CollisionWorld::OptimizeBroadphase() { RebuildBroadphase(); }
 
 void CollisionWorld::RebuildBroadphase() {
     // Query time is dominated by cache misses on tree nodes. Nodes inserted one by one during a
@@ -258,6 +261,7 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     bool wasMoved = b.moved;  // a recycled slot may still be listed in _moved
     b = Body{};
     b.moved = wasMoved;
+    b.enabled = true;
     b.desc = desc.shape;
     b.user = desc.user;
     b.userTag = desc.userTag;
@@ -277,9 +281,38 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.min = ToGlm(mn);
     b.max = ToGlm(mx);
     ++_liveBodies;
+    ++_enabledBodies;
     ++_addedSinceRebuild;
+    UpdateMovingList(id);
     MarkMoved(id);
     return id;
+}
+
+void CollisionWorld::UpdateMovingList(BodyId id) {
+    Body& b = _bodies[id];
+    const bool listed = b.object && b.enabled && b.moving;
+    if (listed == (b.movingSlot >= 0)) return;
+    if (listed) {
+        b.movingSlot = static_cast<std::int32_t>(_movingBodies.size());
+        _movingBodies.push_back(id);
+    } else {
+        auto i = static_cast<std::size_t>(b.movingSlot);
+        _movingBodies[i] = _movingBodies.back();
+        _bodies[_movingBodies[i]].movingSlot = static_cast<std::int32_t>(i);
+        _movingBodies.pop_back();
+        b.movingSlot = -1;
+    }
+}
+
+void CollisionWorld::SetEnabled(BodyId id, bool enabled) {
+    assert(IsValid(id) && "SetEnabled of an unknown body");
+    Body& b = _bodies[id];
+    if (b.enabled == enabled) return;
+    if (!enabled && b.pairCount > 0) ErasePairsOf(id);
+    b.enabled = enabled;
+    _enabledBodies += enabled ? 1 : -1;
+    UpdateMovingList(id);
+    if (enabled) MarkMoved(id);
 }
 
 bool CollisionWorld::IsValid(BodyId id) const {
@@ -291,6 +324,9 @@ void CollisionWorld::Remove(BodyId id) {
     if (!IsValid(id)) return;
     Body& b = _bodies[id];
     if (b.pairCount > 0) ErasePairsOf(id);
+    if (b.enabled) --_enabledBodies;
+    b.enabled = false;
+    UpdateMovingList(id);
     _world->removeCollisionObject(b.object);
     delete b.object;
     delete b.shape;
@@ -298,6 +334,9 @@ void CollisionWorld::Remove(BodyId id) {
     b.shape = nullptr;
     b.user = nullptr;
     --_liveBodies;
+    // The counter stands for additions the tree has not been rebuilt for; a body that leaves
+    // before a rebuild no longer needs one.
+    if (_addedSinceRebuild > 0) --_addedSinceRebuild;
     _free.push_back(id);
 }
 
@@ -362,6 +401,7 @@ void CollisionWorld::SetGroup(BodyId id, std::uint64_t group, bool moving) {
     if (b.group == group && b.moving == moving) return;
     b.group = group;
     b.moving = moving;
+    UpdateMovingList(id);
     MarkMoved(id);
 }
 
@@ -377,7 +417,7 @@ template <class Collect>
 void CollisionWorld::QueryAabb(const glm::vec3& min, const glm::vec3& max, Collect&& collect) const {
     auto filtered = [&](BodyId id) {
         const Body& b = _bodies[id];
-        if (BoundsOverlap(min, max, b.min, b.max)) collect(id);
+        if (b.enabled && BoundsOverlap(min, max, b.min, b.max)) collect(id);
     };
     AabbCollector<decltype(filtered)> cb(filtered);
     _broadphase->aabbTest(ToBt(min), ToBt(max), cb);
@@ -398,6 +438,32 @@ bool CollisionWorld::InPair(BodyId a, BodyId b) const {
     return std::binary_search(_pairs.begin(), _pairs.end(), PairKey(a, b));
 }
 
+void CollisionWorld::FindPairsOf(BodyId id) {
+    const Body& m = _bodies[id];
+    if (!m.object || !m.enabled) return;
+    auto consider = [&](BodyId c) {
+        if (c == id) return;
+        const Body& o = _bodies[c];
+        // Between two moved bodies the pair is handled once, from the lower id.
+        if (o.moved && c < id) return;
+        if (!Eligible(m, o)) return;
+        if (Narrow(id, c)) _found.push_back(PairKey(id, c));
+    };
+    // A static body only pairs with moving ones: with few of those, test them directly (a
+    // scene load moves thousands of static bodies at once).
+    constexpr std::size_t kDirectMovingTest = 64;
+    if (!m.moving && _movingBodies.size() <= kDirectMovingTest) {
+        for (BodyId c : _movingBodies) {
+            const Body& o = _bodies[c];
+            if (BoundsOverlap(m.min, m.max, o.min, o.max)) consider(c);
+        }
+        return;
+    }
+    _candidates.clear();
+    QueryAabb(m.min, m.max, [this](BodyId c) { _candidates.push_back(c); });
+    for (BodyId c : _candidates) consider(c);
+}
+
 std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
     if (_addedSinceRebuild >= 64 && _addedSinceRebuild * 8 >= _liveBodies) RebuildBroadphase();
     _events.clear();
@@ -407,20 +473,7 @@ std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
     for (std::uint64_t k : _pairs)
         if (!_bodies[KeyLo(k)].moved && !_bodies[KeyHi(k)].moved) _kept.push_back(k);
 
-    for (BodyId id : _moved) {
-        Body& m = _bodies[id];
-        if (!m.object) continue;
-        _candidates.clear();
-        QueryAabb(m.min, m.max, [this](BodyId c) { _candidates.push_back(c); });
-        for (BodyId c : _candidates) {
-            if (c == id) continue;
-            const Body& o = _bodies[c];
-            // Between two moved bodies the pair is handled once, from the lower id.
-            if (o.moved && c < id) continue;
-            if (!Eligible(m, o)) continue;
-            if (Narrow(id, c)) _found.push_back(PairKey(id, c));
-        }
-    }
+    for (BodyId id : _moved) FindPairsOf(id);
     std::sort(_found.begin(), _found.end());
 
     _merged.clear();
@@ -473,7 +526,7 @@ void CollisionWorld::Overlap(const ShapeDesc& shape, const glm::vec3& center, co
     auto visit = [&](BodyId id) {
         if (!open) return;
         Body& b = _bodies[id];
-        if (!((layerMask >> b.layer) & 1u) || (b.trigger && !includeTriggers)) return;
+        if (!b.enabled || !((layerMask >> b.layer) & 1u) || (b.trigger && !includeTriggers)) return;
         if (ShapesOverlap(probe, {b.desc, b.pose, b.shape})) open = sink.Add(id);
     };
     QueryAabb(ToGlm(mn), ToGlm(mx), visit);
@@ -567,7 +620,7 @@ bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction
     cb.accept = [](const void* p, BodyId id) {
         auto* c = static_cast<const Ctx*>(p);
         const Body& b = c->self->_bodies[id];
-        if (c->skip && c->skip(c->skipCtx, id)) return false;
+        if (!b.enabled || (c->skip && c->skip(c->skipCtx, id))) return false;
         return ((c->mask >> b.layer) & 1u) && (c->triggers || !b.trigger);
     };
     _world->rayTest(from, to, cb);
@@ -645,7 +698,7 @@ bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& 
     cb.accept = [](const void* p, BodyId id) {
         auto* c = static_cast<const Ctx*>(p);
         const Body& o = c->w->_bodies[id];
-        return id != c->self && !o.trigger && c->w->LayersCollide(c->layer, o.layer);
+        return id != c->self && o.enabled && !o.trigger && c->w->LayersCollide(c->layer, o.layer);
     };
     _world->convexSweepTest(static_cast<btConvexShape*>(s.shape), a, b, cb);
     if (!cb.hasHit()) return false;
@@ -676,7 +729,7 @@ glm::vec3 CollisionWorld::Depenetrate(BodyId self, const glm::vec3& position, fl
         cb.accept = [](const void* c0, BodyId id) {
             auto* c = static_cast<const Ctx*>(c0);
             const Body& o = c->w->_bodies[id];
-            return id != c->self && !o.trigger && c->w->LayersCollide(c->layer, o.layer);
+            return id != c->self && o.enabled && !o.trigger && c->w->LayersCollide(c->layer, o.layer);
         };
         _world->contactTest(s.object, cb);
         groundNormalY = std::max(groundNormalY, float(cb.maxUp));

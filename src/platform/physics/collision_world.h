@@ -6,7 +6,16 @@
 // physics module maps bodies to colliders.
 //
 // Trigger pairs are re-evaluated only for bodies that moved (or changed shape, layer or trigger
-// flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A pair
+// flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A
+// moved static body can only pair with a moving one, so while few bodies move it is tested
+// against those directly instead of querying the tree.
+//
+// A body can be switched off and on (SetEnabled) without leaving the broadphase: pooled pieces
+// keep their proxy and shape, so respawning one allocates nothing and never counts as an
+// addition. A disabled body is invisible to pairs and queries. The broadphase tree is rebuilt
+// compactly by OptimizeBroadphase (the physics module calls it after a scene load) and otherwise
+// only once the bodies added since the last build reach an eighth of the world, which keeps the
+// rebuild's cost proportional to the additions that caused it. A pair
 // is eligible when at least one side is a trigger, at least one side is a moving body (static
 // level geometry never triggers static level geometry), the layers collide in the matrix and the
 // two bodies are in different groups.
@@ -109,6 +118,12 @@ public:
     // Drops the body and every pair it was in, without exit events.
     void Remove(BodyId id);
     bool IsValid(BodyId id) const;
+    // Switches a body off (its pairs dropped without exit events, invisible to queries) or back
+    // on (re-evaluated at the next UpdateTriggers). It keeps its slot, shape and proxy.
+    void SetEnabled(BodyId id, bool enabled);
+    bool IsEnabled(BodyId id) const { return IsValid(id) && _bodies[id].enabled; }
+    // Rebuilds the broadphase tree from the bodies as they are now, in consecutive memory.
+    void OptimizeBroadphase();
 
     void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
     void SetShape(BodyId id, const ShapeDesc& shape);
@@ -128,13 +143,16 @@ public:
         min = _bodies[id].min;
         max = _bodies[id].max;
     }
-    int BodyCount() const { return _liveBodies; }
-    // Every live body id, for brute-force comparisons and debug views.
+    // Enabled bodies.
+    int BodyCount() const { return _enabledBodies; }
+    // Every enabled body id, for brute-force comparisons and debug views.
     template <class F>
     void ForEachBody(F&& f) const {
         for (BodyId i = 0; i < static_cast<BodyId>(_bodies.size()); ++i)
-            if (_bodies[i].object) f(i);
+            if (_bodies[i].object && _bodies[i].enabled) f(i);
     }
+    // Bodies added (not re-enabled) since the broadphase was last rebuilt.
+    int addedSinceRebuild() const { return _addedSinceRebuild; }
 
     // Re-evaluates the pairs of every body changed since the last call and returns the enter and
     // exit events, exits first. The span is valid until the next call that changes the world.
@@ -189,9 +207,14 @@ private:
         bool trigger = false;
         bool moving = false;
         bool moved = false;
+        bool enabled = true;
+        std::int32_t movingSlot = -1;  // index in _movingBodies while enabled and moving
         glm::vec3 min{0.0f}, max{0.0f};
     };
     void MarkMoved(BodyId id);
+    // Keeps _movingBodies equal to the enabled moving bodies.
+    void UpdateMovingList(BodyId id);
+    void FindPairsOf(BodyId id);
     void RebuildBroadphase();
     bool Eligible(const Body& a, const Body& b) const;
     bool Narrow(BodyId a, BodyId b);
@@ -210,7 +233,9 @@ private:
     int _addedSinceRebuild = 0;
     std::vector<Body> _bodies;
     std::vector<BodyId> _free;
-    int _liveBodies = 0;
+    int _liveBodies = 0;     // allocated (enabled or not)
+    int _enabledBodies = 0;
+    std::vector<BodyId> _movingBodies;
     std::array<std::uint32_t, 32> _matrix{};
 
     // Sorted keys (lo << 32 | hi) of overlapping eligible pairs.

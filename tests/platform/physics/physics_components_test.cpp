@@ -323,3 +323,82 @@ TEST_F(PhysicsScene, ControllerFallsToTheGroundAndWalksAlongAWall) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A body becomes moving (or static) when a Rigidbody or CharacterController is added to it or
+// removed from it, not only when its collider enters the world: a crate resting in a static
+// zone enters it once it gets a Rigidbody, and leaves when it loses it.
+TEST_F(PhysicsScene, RigidbodyAddedOrRemovedLaterReevaluatesTheBody) {
+    Zone z = MakeZone({0, 1, 30});
+    GameObject* crate = Object("Crate", {0, 1, 30});
+    GameObject* lid = Object("Lid", {0, 1.5f, 30});
+    lid->transform().SetParent(&crate->transform());
+    crate->AddComponent<SphereCollider>()->radius = 0.3f;
+    lid->AddComponent<SphereCollider>()->radius = 0.2f;
+    Step();
+    EXPECT_TRUE(z.log->calls.empty()) << "static bodies never pair";
+    auto* rb = crate->AddComponent<Rigidbody>();
+    Step();
+    EXPECT_EQ(z.log->calls, (Calls{"enter:Crate", "enter:Lid"}));
+    engine.Destroy(rb);
+    Step(2);
+    EXPECT_EQ(z.log->calls, (Calls{"enter:Crate", "enter:Lid", "exit:Crate", "exit:Lid"}));
+}
+
+// A pooled piece switched off and on somewhere else keeps its body: the world gains no body, the
+// piece pairs where it comes back, and nothing is counted as an addition.
+TEST_F(PhysicsScene, PooledColliderKeepsItsBodyAcrossRespawns) {
+    Zone a = MakeZone({0, 1, 40});
+    Zone b = MakeZone({10, 1, 40});
+    GameObject* piece = Object("Piece", {0, 1, 40});
+    piece->AddComponent<Rigidbody>();
+    auto* sphere = piece->AddComponent<SphereCollider>();
+    sphere->radius = 0.3f;
+    Step();
+    const physics::BodyId body = sphere->body();
+    const int bodies = physics.world().BodyCount();
+    const int added = physics.world().addedSinceRebuild();
+    for (int i = 0; i < 3; ++i) {
+        piece->SetActive(false);
+        EXPECT_FALSE(sphere->inWorld());
+        EXPECT_EQ(physics.world().BodyCount(), bodies - 1);
+        piece->transform().SetPosition({i % 2 == 0 ? 10.0f : 0.0f, 1, 40});
+        piece->SetActive(true);
+        Step();
+        EXPECT_EQ(sphere->body(), body);
+    }
+    EXPECT_EQ(physics.world().BodyCount(), bodies);
+    EXPECT_EQ(physics.world().addedSinceRebuild(), added);
+    EXPECT_EQ(a.log->calls, (Calls{"enter:Piece", "enter:Piece"}));
+    EXPECT_EQ(b.log->calls, (Calls{"enter:Piece", "enter:Piece"}));
+    Collider* hits[4];
+    EXPECT_EQ(Physics::OverlapSphere({10, 1, 40}, 0.1f, hits, 4, LayerMask::Everything(), false), 1);
+}
+
+// Colliders that never move are not visited by the step (the changed-transform list), yet a
+// parent's move, a layer change and a field edit still reach the world at the next step.
+TEST_F(PhysicsScene, ChangesReachTheWorldThroughTheChangedList) {
+    GameObject* parent = Object("Parent", {0, 0, 50});
+    GameObject* post = Object("Post", {0, 0.5f, 50});
+    post->transform().SetParent(&parent->transform());
+    auto* box = post->AddComponent<BoxCollider>();
+    Step();
+    EXPECT_TRUE(engine.ChangedTransforms().empty()) << "the step consumed the list";
+    Collider* hits[4];
+    auto at = [&](glm::vec3 c) { return Physics::OverlapSphere(c, 0.1f, hits, 4); };
+    parent->transform().SetPosition({5, 0, 50});
+    Step();
+    EXPECT_EQ(at({5, 0.5f, 50}), 1);
+    EXPECT_EQ(at({0, 0.5f, 50}), 0);
+    post->SetLayer(3);
+    Step();
+    EXPECT_EQ(Physics::OverlapSphere({5, 0.5f, 50}, 0.1f, hits, 4, LayerMask{1u << 3}), 1);
+    box->size = {4, 1, 1};
+    Step();
+    EXPECT_EQ(at({6.8f, 0.5f, 50}), 1);
+}
+
+}  // namespace
+}  // namespace engine
