@@ -88,7 +88,7 @@ void AddStaticField(Engine& e, int count) {
     for (int i = 0; i < count; ++i) {
         GameObject* o = e.CreateGameObject("Static");
         o->transform().SetPosition({float(i % 100) * 2.0f, 0.5f, float(i / 100) * 2.0f});
-        o->AddComponent<BoxCollider>()->size = {1.0f, 1.0f, 1.0f};
+        o->AddComponent<BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
     }
 }
 
@@ -110,7 +110,7 @@ void BM_PooledChurn(benchmark::State& state) {
     for (int i = 0; i < 32; ++i) {
         GameObject* o = e.CreateGameObject("Piece");
         o->AddComponent<engine::Rigidbody>();
-        o->AddComponent<SphereCollider>()->radius = 0.3f;
+        o->AddComponent<SphereCollider>()->SetRadius(0.3f);
         pool.push_back(o);
     }
     Lcg rng;

@@ -18,8 +18,11 @@ namespace engine {
 
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius() const { return _radius; }
+    void SetRadius(float radius) { Edit(_radius, radius); }
+    float height() const { return _height; }
+    void SetHeight(float height) { Edit(_height, height); }
+    // Motion parameters: read at each Move, no world update needed.
     float slopeLimit = 45.0f;
     float stepOffset = 0.3f;
     float skinWidth = 0.08f;
@@ -44,6 +47,8 @@ protected:
 
 private:
     glm::vec3 CenterOffset() const;
+    float _radius = 0.5f;
+    float _height = 2.0f;
     bool _grounded = false;
     std::uint8_t _flags = 0;
     glm::vec3 _velocity{0.0f};

@@ -195,8 +195,8 @@ public:
 
 private:
     struct Body {
-        btCollisionObject* object = nullptr;  // owned; null for a free slot
-        btConvexInternalShape* shape = nullptr;  // owned
+        std::unique_ptr<btCollisionObject> object;  // null for a free slot
+        std::unique_ptr<btConvexInternalShape> shape;
         ShapeDesc desc;
         btTransform pose;  // mirrors the object's world transform, kept here for cache-friendly tests
         void* user = nullptr;
@@ -211,6 +211,7 @@ private:
         std::int32_t movingSlot = -1;  // index in _movingBodies while enabled and moving
         glm::vec3 min{0.0f}, max{0.0f};
     };
+    struct SolidFilter;
     void MarkMoved(BodyId id);
     // Keeps _movingBodies equal to the enabled moving bodies.
     void UpdateMovingList(BodyId id);

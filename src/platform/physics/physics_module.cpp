@@ -166,8 +166,9 @@ void PhysicsModule::SyncAdded() {
 void PhysicsModule::SyncMoved() {
     if (!Engine::HasCurrent()) return;
     Engine& e = Engine::Current();
-    // Every listed transform has at least one collider in this world (it is watched only
-    // while it has); syncing reads its world pose, which the change list requires.
+    // Moves, layer changes and shape edits (the collider setters report them) all list the
+    // object's transform. Every listed transform has at least one collider in this world (it is
+    // watched only while it has); syncing reads its world pose, which the change list requires.
     for (Transform* t : e.ChangedTransforms()) {
         if (!t) continue;
         for (auto& comp : t->gameObject().components())
@@ -213,9 +214,6 @@ void PhysicsModule::PhysicsStep(float) {
     // Destroyed this frame: they leave the world now rather than at the end of the frame.
     ParkDestroyed();
     SyncMoved();
-    // Field edits (size, radius, center, trigger flag) are plain writes: compare them here.
-    for (Collider* c : _colliders)
-        if (!c->_parked && !(c->CurrentFields() == c->_applied)) SyncCollider(*c);
     _added.clear();
     _pending.clear();
     for (const physics::TriggerEvent& e : _world.UpdateTriggers()) {

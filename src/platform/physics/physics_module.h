@@ -3,10 +3,10 @@
 //
 // PhysicsStep (frame step 4, after FixedUpdate):
 //   1. Take the layer collision matrix from the project settings.
-//   2. Mirror into the world the colliders whose transform moved or whose object's layer changed
-//      (the engine's changed-transform list: colliders that did not move are not visited), and
-//      those whose public fields were edited. Colliders destroyed this frame are switched off in
-//      the world now (their pairs dropped without exits) rather than at the end of the frame.
+//   2. Mirror into the world the colliders whose transform moved, whose object's layer changed or
+//      whose shape was edited (the engine's changed-transform list: colliders that did none of
+//      that are not visited). Colliders destroyed this frame are switched off in the world now
+//      (their pairs dropped without exits) rather than at the end of the frame.
 //   3. Re-evaluate trigger pairs and collect the enter/exit events (exits first).
 //   4. Deliver them: OnTriggerEnter/OnTriggerExit(other collider) on every enabled component of
 //      the trigger's object, then of the other object. Before each call both colliders must

@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override {
         ground = Object("Ground", {0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
+        ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
     }
     GameObject* Object(const std::string& name, glm::vec3 pos) {
         GameObject* o = engine.CreateGameObject(name);
@@ -58,7 +58,7 @@ protected:
     Player MakePlayer(glm::vec3 feet) {
         GameObject* o = Object("Player", feet);
         auto* cc = o->AddComponent<CharacterController>();
-        cc->center = {0, 1, 0};
+        cc->SetCenter({0, 1, 0});
         return {o, cc, o->AddComponent<TriggerLog>()};
     }
     struct Zone {
@@ -70,8 +70,8 @@ protected:
         GameObject* o = Object("Zone", pos);
         o->SetLayer(layer);
         auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {2, 2, 2};
+        box->SetIsTrigger(true);
+        box->SetSize({2, 2, 2});
         return {o, box, o->AddComponent<TriggerLog>()};
     }
     // Walks the player along +x in fixed steps, the way a FixedUpdate mover would.
@@ -209,8 +209,8 @@ TEST_F(PhysicsScene, CollidersOfOneBodyDoNotTriggerEachOther) {
     GameObject* reach = Object("Reach", {0, 1, 0});
     reach->transform().SetParent(&p.object->transform());
     auto* sphere = reach->AddComponent<SphereCollider>();
-    sphere->isTrigger = true;
-    sphere->radius = 0.9f;  // clear of the ground
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(0.9f);  // clear of the ground
     auto* reachLog = reach->AddComponent<TriggerLog>();
     GameObject* cart = Object("Cart", {0, 0.5f, 30});
     cart->AddComponent<Rigidbody>();
@@ -218,8 +218,8 @@ TEST_F(PhysicsScene, CollidersOfOneBodyDoNotTriggerEachOther) {
     GameObject* wheel = Object("Wheel", {0, 0.6f, 30});
     wheel->transform().SetParent(&cart->transform());
     auto* wheelShape = wheel->AddComponent<SphereCollider>();
-    wheelShape->isTrigger = true;
-    wheelShape->radius = 0.4f;
+    wheelShape->SetIsTrigger(true);
+    wheelShape->SetRadius(0.4f);
     auto* wheelLog = wheel->AddComponent<TriggerLog>();
     Step();
     EXPECT_TRUE(p.log->calls.empty());
@@ -239,8 +239,8 @@ TEST_F(PhysicsScene, ScaleAndFieldEditsReachTheWorldAtTheNextStep) {
     Step();
     ASSERT_EQ(at({11.2f, 0.5f, 0}), 1);
     EXPECT_EQ(hits[0], box);
-    box->center = {0, 0, 2};
-    box->size = {1, 1, 0.5f};
+    box->SetCenter({0, 0, 2});
+    box->SetSize({1, 1, 0.5f});
     Step();
     EXPECT_EQ(at({11.2f, 0.5f, 0}), 0);
     EXPECT_EQ(at({11.2f, 0.5f, 2.2f}), 1);
@@ -303,7 +303,7 @@ TEST_F(PhysicsScene, RayThroughTheScreenCentreHitsTheGroundWhereTheCameraLooks) 
 TEST_F(PhysicsScene, ControllerFallsToTheGroundAndWalksAlongAWall) {
     Player p = MakePlayer({0, 5, 0});
     GameObject* wall = Object("Wall", {3, 1, 0});
-    wall->AddComponent<BoxCollider>()->size = {1, 2, 40};  // face at x = 2.5
+    wall->AddComponent<BoxCollider>()->SetSize({1, 2, 40});  // face at x = 2.5
     p.controller->Move({0, Physics::gravity().y, 0});
     EXPECT_TRUE(p.controller->isGrounded());
     EXPECT_NEAR(p.object->transform().position().y, p.controller->skinWidth, 0.03f);
@@ -315,7 +315,7 @@ TEST_F(PhysicsScene, ControllerFallsToTheGroundAndWalksAlongAWall) {
     for (int i = 0; i < 40; ++i) {
         p.controller->Move(dir + glm::vec3(0, p.controller->isGrounded() ? 0.0f : Physics::gravity().y, 0));
         Step();
-        ASSERT_LE(p.object->transform().position().x, 2.5f - p.controller->radius + 1e-3f) << i;
+        ASSERT_LE(p.object->transform().position().x, 2.5f - p.controller->radius() + 1e-3f) << i;
     }
     EXPECT_TRUE(p.controller->isGrounded());
     EXPECT_GT(p.object->transform().position().z, 4.0f);
@@ -335,8 +335,8 @@ TEST_F(PhysicsScene, RigidbodyAddedOrRemovedLaterReevaluatesTheBody) {
     GameObject* crate = Object("Crate", {0, 1, 30});
     GameObject* lid = Object("Lid", {0, 1.5f, 30});
     lid->transform().SetParent(&crate->transform());
-    crate->AddComponent<SphereCollider>()->radius = 0.3f;
-    lid->AddComponent<SphereCollider>()->radius = 0.2f;
+    crate->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    lid->AddComponent<SphereCollider>()->SetRadius(0.2f);
     Step();
     EXPECT_TRUE(z.log->calls.empty()) << "static bodies never pair";
     auto* rb = crate->AddComponent<Rigidbody>();
@@ -355,7 +355,7 @@ TEST_F(PhysicsScene, PooledColliderKeepsItsBodyAcrossRespawns) {
     GameObject* piece = Object("Piece", {0, 1, 40});
     piece->AddComponent<Rigidbody>();
     auto* sphere = piece->AddComponent<SphereCollider>();
-    sphere->radius = 0.3f;
+    sphere->SetRadius(0.3f);
     Step();
     const physics::BodyId body = sphere->body();
     const int bodies = physics.world().BodyCount();
@@ -395,7 +395,7 @@ TEST_F(PhysicsScene, ChangesReachTheWorldThroughTheChangedList) {
     post->SetLayer(3);
     Step();
     EXPECT_EQ(Physics::OverlapSphere({5, 0.5f, 50}, 0.1f, hits, 4, LayerMask{1u << 3}), 1);
-    box->size = {4, 1, 1};
+    box->SetSize({4, 1, 1});
     Step();
     EXPECT_EQ(at({6.8f, 0.5f, 50}), 1);
 }
