@@ -127,7 +127,7 @@ void Engine::RunPendingStarts() {
         _startBatch.swap(_pendingStarts);
         _pendingStarts.clear();
         std::erase(_startBatch, nullptr);
-        std::stable_sort(_startBatch.begin(), _startBatch.end(), ByOrder);
+        SortByOrder(_startBatch);
         for (std::size_t i = 0; i < _startBatch.size(); ++i) _startBatch[i]->_startSlot = static_cast<std::int32_t>(i);
         for (std::size_t i = 0; i < _startBatch.size(); ++i) {
             Component* c = _startBatch[i];

@@ -66,8 +66,10 @@ public:
     virtual void AnimatorUpdate() {}
     virtual void CameraUpdate() {}
     virtual void Render() {}
-    // Before the objects of an unloading scene are destroyed / after a scene was created.
+    // Before the objects of an unloading scene are destroyed; before a loaded scene's objects
+    // get Awake/OnEnable; after they did.
     virtual void OnSceneUnloading(Scene&) {}
+    virtual void OnSceneActivating(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
     // A GameObject is about to be freed (after its OnDestroy callbacks).
     virtual void OnObjectFreed(GameObject&) {}
@@ -208,6 +210,7 @@ private:
     void RunPendingStarts();
     void RunFixedSteps();
     // lifecycle (engine_lifecycle.cpp)
+    static void SortByOrder(std::vector<Component*>& list);
     void Advance(Component& c, LifeStage to);
     void Awaken(Component& c);
     void Enable(Component& c);

@@ -235,6 +235,7 @@ bool Engine::ApplyPendingSceneLoad() {
     std::vector<GameObject*> roots;
     roots.reserve(_activeScene->_roots.size());
     for (auto& r : _activeScene->_roots) roots.push_back(r.get());
+    for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->OnSceneActivating(*_activeScene);
     ActivateStaged(*_activeScene, roots);
     for (std::size_t mi = 0; mi < _modules.size(); ++mi) _modules[mi]->OnSceneLoaded(*_activeScene);
     DebugValidateTree();

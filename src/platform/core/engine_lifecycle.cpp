@@ -23,6 +23,22 @@ constexpr bool Legal(LifeStage from, LifeStage to) {
 }
 }  // namespace
 
+void Engine::SortByOrder(std::vector<Component*>& list) {
+    // Stable (ties keep scene or enabling order) without the temporary buffer std::stable_sort
+    // allocates: most lists are already in order (one execution order), and the rest are short.
+    if (std::is_sorted(list.begin(), list.end(), ByOrder)) return;
+    if (list.size() <= 64) {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            Component* c = list[i];
+            std::size_t j = i;
+            for (; j > 0 && ByOrder(c, list[j - 1]); --j) list[j] = list[j - 1];
+            list[j] = c;
+        }
+        return;
+    }
+    std::stable_sort(list.begin(), list.end(), ByOrder);
+}
+
 // The only writer of Component::_stage. Each move is followed by its callback by the caller.
 void Engine::Advance(Component& c, LifeStage to) {
     assert(Legal(c._stage, to) && "illegal component lifecycle move");
@@ -109,7 +125,7 @@ void Engine::CollectDeactivating(GameObject& o, std::vector<Component*>& out) {
 }
 
 void Engine::ActivateComponents(std::vector<Component*>& list) {
-    std::stable_sort(list.begin(), list.end(), ByOrder);
+    SortByOrder(list);
     for (Component* c : list) {
         // An earlier callback may have deactivated or destroyed this one's object.
         if (c->_destroying || !c->_gameObject->_activeInHierarchy) continue;

@@ -52,6 +52,9 @@ void CollisionWorld::FindPairsOf(BodyId id) {
 }
 
 std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
+    assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
+    // Bodies added one by one (instantiated in play) are rebuilt into a compact tree once they
+    // are an eighth of the world, so the rebuild's cost stays proportional to the additions.
     if (_addedSinceRebuild >= 64 && _addedSinceRebuild * 8 >= _liveBodies) RebuildBroadphase();
     _events.clear();
     if (_moved.empty()) return {};

@@ -12,6 +12,7 @@ using namespace detail;
 
 void CollisionWorld::Overlap(const ShapeDesc& shape, const glm::vec3& center, const glm::quat& rotation,
                              OverlapSink& sink, std::uint32_t layerMask, bool includeTriggers) {
+    assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     btBoxShape box(ToBt(glm::max(shape.halfExtents, glm::vec3(kMinDimension))));
     btSphereShape sphere(std::max(shape.radius, kMinDimension));
     const btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
@@ -91,6 +92,7 @@ using FilteredRay = BodyFilter<btCollisionWorld::ClosestRayResultCallback>;
 bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RayHitInfo& hit,
                              std::uint32_t layerMask, bool includeTriggers, BodyPredicate skip,
                              const void* skipCtx) const {
+    assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
     // An unlimited ray is a long one: Bullet needs a finite end point.

@@ -63,6 +63,7 @@ struct CollisionWorld::SolidFilter {
 
 bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
                            float minNormalY) {
+    assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     Body& s = _bodies[self];
     glm::quat rot = Rotation(self);
     btTransform a = Pose(from, rot), b = Pose(from + motion, rot);
@@ -83,6 +84,7 @@ bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& 
 }
 
 glm::vec3 CollisionWorld::Depenetrate(BodyId self, const glm::vec3& position, float& groundNormalY, int iterations) {
+    assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     Body& s = _bodies[self];
     glm::quat rot = Rotation(self);
     glm::vec3 p = position;

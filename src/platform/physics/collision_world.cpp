@@ -38,13 +38,53 @@ CollisionWorld::CollisionWorld() {
 
 CollisionWorld::~CollisionWorld() {
     for (auto& b : _bodies) {
-        if (b.object) _world->removeCollisionObject(b.object.get());
+        if (b.object && b.placed) _world->removeCollisionObject(b.object.get());
     }
 }
 
 void CollisionWorld::OptimizeBroadphase() { RebuildBroadphase(); }
 
+void CollisionWorld::DeferPlacement() { _deferring = true; }
+
+void CollisionWorld::EndDeferral() {
+    PlaceDeferred();
+    _deferring = false;
+}
+
+void CollisionWorld::PlaceDeferred() {
+    if (_unplaced.empty()) return;
+    // A large batch (a scene load) goes into a fresh tree built top-down once; a few late ones
+    // are inserted into the tree as it is.
+    const bool rebuild = _unplaced.size() >= 64 && _unplaced.size() * 8 >= static_cast<std::size_t>(_liveBodies);
+    if (rebuild) SwapToFreshBroadphase();
+    InsertionOrder(_unplaced);
+    for (std::uint32_t id : _unplaced) {
+        Body& b = _bodies[id];
+        if (!b.object || b.placed) continue;
+        _world->addCollisionObject(b.object.get());
+        b.placed = true;
+    }
+    _unplaced.clear();
+    if (rebuild) FinishFreshBroadphase();
+}
+
+void CollisionWorld::InsertionOrder(std::vector<std::uint32_t>& ids) {
+    // Bullet's tree inserts without rebalancing, so bodies laid out in order (a scene's grid of
+    // trees, in file order) build a deep, list-like tree and insertion turns quadratic. A fixed
+    // shuffle keeps the expected depth logarithmic; the top-down rebuild then fixes the shape.
+    std::uint32_t state = 0x9e3779b9u;
+    for (std::size_t i = ids.size(); i > 1; --i) {
+        state = state * 1664525u + 1013904223u;
+        std::swap(ids[i - 1], ids[(state >> 8) % i]);
+    }
+}
+
 void CollisionWorld::RebuildBroadphase() {
+    SwapToFreshBroadphase();
+    FinishFreshBroadphase();
+}
+
+void CollisionWorld::SwapToFreshBroadphase() {
     // Query time is dominated by cache misses on tree nodes. Nodes inserted one by one during a
     // scene load end up scattered between the engine's own allocations; a fresh broadphase filled
     // before the old one is freed gets its leaves and (top-down rebuilt) inner nodes from
@@ -54,8 +94,13 @@ void CollisionWorld::RebuildBroadphase() {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     std::vector<btBroadphaseProxy*> old;
     old.reserve(static_cast<std::size_t>(_liveBodies));
-    for (Body& b : _bodies) {
-        if (!b.object) continue;
+    std::vector<std::uint32_t> order;
+    order.reserve(static_cast<std::size_t>(_liveBodies));
+    for (std::size_t i = 0; i < _bodies.size(); ++i)
+        if (_bodies[i].object && _bodies[i].placed) order.push_back(static_cast<std::uint32_t>(i));
+    InsertionOrder(order);
+    for (std::uint32_t i : order) {
+        Body& b = _bodies[i];
         btBroadphaseProxy* op = b.object->getBroadphaseHandle();
         old.push_back(op);
         btVector3 mn, mx;
@@ -64,10 +109,16 @@ void CollisionWorld::RebuildBroadphase() {
                                                          b.object.get(), op->m_collisionFilterGroup,
                                                          op->m_collisionFilterMask, _dispatcher.get()));
     }
-    fresh->optimize();
     for (btBroadphaseProxy* op : old) _broadphase->destroyProxy(op, _dispatcher.get());
     _world->setBroadphase(fresh.get());
     _broadphase = std::move(fresh);
+}
+
+void CollisionWorld::FinishFreshBroadphase() {
+    // Top-down with bottom-up groups of 32: Bullet's default of 128 leaves per group costs
+    // 60 ms at 10 000 bodies (the bottom-up pass is quadratic in the group), 32 about 4 ms, and
+    // queries on the result are faster than on either of the alternatives measured (8 and 128).
+    static_cast<btDbvtBroadphase*>(_broadphase.get())->m_sets[0].optimizeTopDown(32);
     _addedSinceRebuild = 0;
 }
 
@@ -104,7 +155,12 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     b.pose = Pose(desc.position, desc.rotation);
     b.object->setWorldTransform(b.pose);
     b.object->setUserIndex(id);
-    _world->addCollisionObject(b.object.get());
+    if (_deferring) {
+        _unplaced.push_back(static_cast<std::uint32_t>(id));
+    } else {
+        _world->addCollisionObject(b.object.get());
+        b.placed = true;
+    }
     btVector3 mn, mx;
     b.shape->getAabb(b.object->getWorldTransform(), mn, mx);
     b.min = ToGlm(mn);
@@ -156,7 +212,11 @@ void CollisionWorld::Remove(BodyId id) {
     if (b.enabled) --_enabledBodies;
     b.enabled = false;
     UpdateMovingList(id);
-    _world->removeCollisionObject(b.object.get());
+    if (b.placed)
+        _world->removeCollisionObject(b.object.get());
+    else
+        std::erase(_unplaced, static_cast<std::uint32_t>(id));
+    b.placed = false;
     b.object.reset();
     b.shape.reset();
     b.user = nullptr;
@@ -192,7 +252,7 @@ void CollisionWorld::SetPose(BodyId id, const glm::vec3& position, const glm::qu
     b.shape->getAabb(b.pose, mn, mx);
     b.min = ToGlm(mn);
     b.max = ToGlm(mx);
-    _world->updateSingleAabb(b.object.get());
+    if (b.placed) _world->updateSingleAabb(b.object.get());  // else placed with this pose
     MarkMoved(id);
 }
 

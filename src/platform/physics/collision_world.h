@@ -12,10 +12,10 @@
 //
 // A body can be switched off and on (SetEnabled) without leaving the broadphase: pooled pieces
 // keep their proxy and shape, so respawning one allocates nothing and never counts as an
-// addition. A disabled body is invisible to pairs and queries. The broadphase tree is rebuilt
-// compactly by OptimizeBroadphase (the physics module calls it after a scene load) and otherwise
-// only once the bodies added since the last build reach an eighth of the world, which keeps the
-// rebuild's cost proportional to the additions that caused it. A pair
+// addition. A disabled body is invisible to pairs and queries. A scene load's bodies go into the
+// broadphase together (DeferPlacement / EndDeferral: one top-down build); otherwise the tree is
+// rebuilt compactly only once the bodies added since the last build reach an eighth of the
+// world, which keeps the rebuild's cost proportional to the additions that caused it. A pair
 // is eligible when at least one side is a trigger, at least one side is a moving body (static
 // level geometry never triggers static level geometry), the layers collide in the matrix and the
 // two bodies are in different groups.
@@ -124,6 +124,15 @@ public:
     bool IsEnabled(BodyId id) const { return IsValid(id) && _bodies[id].enabled; }
     // Rebuilds the broadphase tree from the bodies as they are now, in consecutive memory.
     void OptimizeBroadphase();
+    // Scene loads: bodies added after DeferPlacement wait outside the broadphase (invisible to
+    // queries and pairs) until PlaceDeferred, which builds the tree once for all of them instead
+    // of inserting thousands one by one. Queries and UpdateTriggers expect nothing waiting: the
+    // physics module places them before it queries or steps.
+    void DeferPlacement();
+    // Places what waits; later additions still wait until EndDeferral.
+    void PlaceDeferred();
+    void EndDeferral();
+    bool HasUnplaced() const { return !_unplaced.empty(); }
 
     void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
     void SetShape(BodyId id, const ShapeDesc& shape);
@@ -208,6 +217,7 @@ private:
         bool moving = false;
         bool moved = false;
         bool enabled = true;
+        bool placed = false;  // in Bullet's world and broadphase
         std::int32_t movingSlot = -1;  // index in _movingBodies while enabled and moving
         glm::vec3 min{0.0f}, max{0.0f};
     };
@@ -217,6 +227,9 @@ private:
     void UpdateMovingList(BodyId id);
     void FindPairsOf(BodyId id);
     void RebuildBroadphase();
+    void SwapToFreshBroadphase();
+    static void InsertionOrder(std::vector<std::uint32_t>& ids);
+    void FinishFreshBroadphase();
     bool Eligible(const Body& a, const Body& b) const;
     bool Narrow(BodyId a, BodyId b);
     void ErasePairsOf(BodyId id);
@@ -232,6 +245,8 @@ private:
     // Bodies added since the broadphase trees were last rebuilt. Insertion one by one leaves a
     // deep tree after a scene load; UpdateTriggers rebuilds it once enough were added.
     int _addedSinceRebuild = 0;
+    bool _deferring = false;
+    std::vector<std::uint32_t> _unplaced;
     std::vector<Body> _bodies;
     std::vector<BodyId> _free;
     int _liveBodies = 0;     // allocated (enabled or not)

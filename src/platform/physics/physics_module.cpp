@@ -111,9 +111,11 @@ void PhysicsModule::Regroup(GameObject& root) {
     for (auto& child : root.children()) Regroup(*child);
 }
 
+void PhysicsModule::OnSceneActivating(Scene&) { _world.DeferPlacement(); }
+
 void PhysicsModule::OnSceneLoaded(Scene&) {
+    _world.EndDeferral();
     SyncAdded();
-    _world.OptimizeBroadphase();
 }
 
 void PhysicsModule::OnDestroyRequested(Component& comp) {
@@ -133,6 +135,7 @@ Collider* PhysicsModule::LiveColliderOf(physics::BodyId id) const {
 
 void PhysicsModule::SyncCollider(Collider& c) {
     if (c._module != this || c._parked) return;
+    if (_world.HasUnplaced()) _world.PlaceDeferred();  // the caller is about to query or move
     const Transform& t = c.transform();
     Collider::Applied fields = c.CurrentFields();
     if (t.changeCount() != c._seenChange || !(fields == c._applied)) {
@@ -159,6 +162,7 @@ void PhysicsModule::SyncCollider(Collider& c) {
 }
 
 void PhysicsModule::SyncAdded() {
+    if (_world.HasUnplaced()) _world.PlaceDeferred();
     for (const Ref<Collider>& r : _added)
         if (Collider* c = r.Get()) SyncCollider(*c);
 }
@@ -211,6 +215,7 @@ void PhysicsModule::Deliver(Collider& self, Collider& other, const PendingEvent&
 
 void PhysicsModule::PhysicsStep(float) {
     if (Engine::HasCurrent()) _world.SetCollisionMatrix(Engine::Current().project().collisionMatrix);
+    if (_world.HasUnplaced()) _world.PlaceDeferred();
     // Destroyed this frame: they leave the world now rather than at the end of the frame.
     ParkDestroyed();
     SyncMoved();

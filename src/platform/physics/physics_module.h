@@ -54,7 +54,9 @@ public:
     // Re-evaluates which body the in-world colliders of `root` and below belong to, and whether it
     // moves (a Rigidbody or CharacterController was added or removed).
     void Regroup(GameObject& root);
-    // After a scene load the broadphase is rebuilt once, compactly, so play never pays for it.
+    // A scene's colliders wait outside the broadphase while it is created, and go in together
+    // when it is loaded (one top-down build), so play never pays for a rebuild.
+    void OnSceneActivating(Scene&) override;
     void OnSceneLoaded(Scene&) override;
     void OnDestroyRequested(Component& c) override;
 

@@ -402,3 +402,50 @@ TEST_F(PhysicsScene, ChangesReachTheWorldThroughTheChangedList) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A scene's colliders go into the broadphase together when the load completes; a component
+// that queries while the scene is being created still sees the colliders created before it,
+// and after the load every collider is in the world and pairs as usual.
+TEST_F(PhysicsScene, SceneLoadPlacesCollidersTogetherAndQueriesDuringItSeeThem) {
+    struct Prober : Component {
+        int seen = -1;
+        void Awake() override {
+            Collider* hits[4];
+            seen = Physics::OverlapSphere({0, 1, 60}, 0.2f, hits, 4, LayerMask::Everything(), false);
+        }
+    };
+    Prober* prober = nullptr;
+    engine.SetSceneBuilder([&](int, Scene& scene) {
+        for (int i = 0; i < 200; ++i) {
+            auto o = std::make_unique<GameObject>("Post");
+            o->transform().SetPosition({float(i % 20) * 3.0f, 1, 60 + float(i / 20) * 3.0f});
+            o->AddComponent<BoxCollider>();
+            scene.AddRoot(std::move(o));
+        }
+        auto zone = std::make_unique<GameObject>("Zone");
+        zone->transform().SetPosition({3, 1, 60});
+        zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+        zone->AddComponent<TriggerLog>();
+        scene.AddRoot(std::move(zone));
+        auto probe = std::make_unique<GameObject>("Probe");
+        prober = probe->AddComponent<Prober>();
+        scene.AddRoot(std::move(probe));
+        return true;
+    });
+    engine.LoadScene(0);
+    ASSERT_TRUE(engine.ApplyPendingSceneLoad());
+    EXPECT_EQ(prober->seen, 1) << "the first post, created before the probe";
+    Collider* hits[8];
+    EXPECT_EQ(Physics::OverlapSphere({57, 1, 87}, 0.2f, hits, 8), 1) << "the last post";
+    GameObject* mover = Object("Mover", {3, 1, 60});
+    mover->AddComponent<Rigidbody>();
+    mover->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Step();
+    EXPECT_EQ(engine.FindObjectOfType<TriggerLog>()->calls, (Calls{"enter:Mover"}));
+}
+
+}  // namespace
+}  // namespace engine
