@@ -22,13 +22,13 @@ inline btTransform Pose(const glm::vec3& p, const glm::quat& q) { return btTrans
 
 constexpr float kMinDimension = 1e-4f;
 
-inline std::uint64_t PairKey(BodyId a, BodyId b) {
+inline std::uint64_t PairKey(BodySlot a, BodySlot b) {
     auto lo = static_cast<std::uint32_t>(std::min(a, b));
     auto hi = static_cast<std::uint32_t>(std::max(a, b));
     return (std::uint64_t(lo) << 32) | hi;
 }
-inline BodyId KeyLo(std::uint64_t k) { return static_cast<BodyId>(k >> 32); }
-inline BodyId KeyHi(std::uint64_t k) { return static_cast<BodyId>(k & 0xffffffffu); }
+inline BodySlot KeyLo(std::uint64_t k) { return static_cast<BodySlot>(k >> 32); }
+inline BodySlot KeyHi(std::uint64_t k) { return static_cast<BodySlot>(k & 0xffffffffu); }
 
 inline bool BoundsOverlap(const glm::vec3& amin, const glm::vec3& amax, const glm::vec3& bmin, const glm::vec3& bmax) {
     return amin.x <= bmax.x && bmin.x <= amax.x && amin.y <= bmax.y && bmin.y <= amax.y && amin.z <= bmax.z &&
@@ -57,7 +57,7 @@ struct AabbCollector final : btBroadphaseAabbCallback {
     Collect& collect;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        collect(static_cast<BodyId>(o->getUserIndex()));
+        collect(static_cast<BodySlot>(o->getUserIndex()));
         return true;
     }
 };
@@ -67,11 +67,11 @@ struct AabbCollector final : btBroadphaseAabbCallback {
 template <class Callback>
 struct BodyFilter : Callback {
     using Callback::Callback;
-    bool (*accept)(const void* ctx, BodyId id) = nullptr;
+    bool (*accept)(const void* ctx, BodySlot id) = nullptr;
     const void* ctx = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return accept(ctx, static_cast<BodyId>(o->getUserIndex()));
+        return accept(ctx, static_cast<BodySlot>(o->getUserIndex()));
     }
 };
 
@@ -82,7 +82,7 @@ namespace engine::physics {
 // The broadphase's AABB walk, filtered by the exact bounds and the enabled flag.
 template <class Collect>
 void CollisionWorld::QueryAabb(const glm::vec3& min, const glm::vec3& max, Collect&& collect) const {
-    auto filtered = [&](BodyId id) {
+    auto filtered = [&](BodySlot id) {
         const Body& b = _bodies[id];
         if (b.enabled && detail::BoundsOverlap(min, max, b.min, b.max)) collect(id);
     };

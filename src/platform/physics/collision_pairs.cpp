@@ -15,20 +15,22 @@ bool CollisionWorld::Eligible(const Body& a, const Body& b) const {
            LayersCollide(a.layer, b.layer);
 }
 
-bool CollisionWorld::Narrow(BodyId ia, BodyId ib) {
+bool CollisionWorld::Narrow(BodySlot ia, BodySlot ib) {
     const Body& a = _bodies[ia];
     const Body& b = _bodies[ib];
     return ShapesOverlap({a.desc, a.pose, a.shape.get()}, {b.desc, b.pose, b.shape.get()});
 }
 
-bool CollisionWorld::InPair(BodyId a, BodyId b) const {
+bool CollisionWorld::InPair(BodyId a, BodyId b) const { return IsValid(a) && IsValid(b) && InPairSlots(a.slot, b.slot); }
+
+bool CollisionWorld::InPairSlots(BodySlot a, BodySlot b) const {
     return std::binary_search(_pairs.begin(), _pairs.end(), PairKey(a, b));
 }
 
-void CollisionWorld::FindPairsOf(BodyId id) {
+void CollisionWorld::FindPairsOf(BodySlot id) {
     const Body& m = _bodies[id];
     if (!m.object || !m.enabled) return;
-    auto consider = [&](BodyId c) {
+    auto consider = [&](BodySlot c) {
         if (c == id) return;
         const Body& o = _bodies[c];
         // Between two moved bodies the pair is handled once, from the lower id.
@@ -40,15 +42,15 @@ void CollisionWorld::FindPairsOf(BodyId id) {
     // scene load moves thousands of static bodies at once).
     constexpr std::size_t kDirectMovingTest = 64;
     if (!m.moving && _movingBodies.size() <= kDirectMovingTest) {
-        for (BodyId c : _movingBodies) {
+        for (BodySlot c : _movingBodies) {
             const Body& o = _bodies[c];
             if (BoundsOverlap(m.min, m.max, o.min, o.max)) consider(c);
         }
         return;
     }
     _candidates.clear();
-    QueryAabb(m.min, m.max, [this](BodyId c) { _candidates.push_back(c); });
-    for (BodyId c : _candidates) consider(c);
+    QueryAabb(m.min, m.max, [this](BodySlot c) { _candidates.push_back(c); });
+    for (BodySlot c : _candidates) consider(c);
 }
 
 std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
@@ -63,20 +65,20 @@ std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
     for (std::uint64_t k : _pairs)
         if (!_bodies[KeyLo(k)].moved && !_bodies[KeyHi(k)].moved) _kept.push_back(k);
 
-    for (BodyId id : _moved) FindPairsOf(id);
+    for (BodySlot id : _moved) FindPairsOf(id);
     std::sort(_found.begin(), _found.end());
 
     _merged.clear();
     std::merge(_kept.begin(), _kept.end(), _found.begin(), _found.end(), std::back_inserter(_merged));
 
     auto event = [this](std::uint64_t k, bool enter) {
-        BodyId lo = KeyLo(k), hi = KeyHi(k);
+        BodySlot lo = KeyLo(k), hi = KeyHi(k);
         int d = enter ? 1 : -1;
         _bodies[lo].pairCount += d;
         _bodies[hi].pairCount += d;
         // The trigger side first (the lower id when both are triggers).
         bool swap = !_bodies[lo].trigger && _bodies[hi].trigger;
-        _events.push_back(swap ? TriggerEvent{hi, lo, enter} : TriggerEvent{lo, hi, enter});
+        _events.push_back(swap ? TriggerEvent{HandleOf(hi), HandleOf(lo), enter} : TriggerEvent{HandleOf(lo), HandleOf(hi), enter});
     };
     // Exits first, then enters; both walks are merges of two sorted lists.
     _found.clear();
@@ -95,7 +97,7 @@ std::span<const TriggerEvent> CollisionWorld::UpdateTriggers() {
     for (std::uint64_t k : _found) event(k, true);
     _pairs.swap(_merged);
 
-    for (BodyId id : _moved) _bodies[id].moved = false;
+    for (BodySlot id : _moved) _bodies[id].moved = false;
     _moved.clear();
     return _events;
 }

@@ -24,11 +24,11 @@ void CollisionWorld::Overlap(const ShapeDesc& shape, const glm::vec3& center, co
     const Convex probe{q, pose, query};
 
     bool open = true;
-    auto visit = [&](BodyId id) {
+    auto visit = [&](BodySlot id) {
         if (!open) return;
         Body& b = _bodies[id];
         if (!b.enabled || !((layerMask >> b.layer) & 1u) || (b.trigger && !includeTriggers)) return;
-        if (ShapesOverlap(probe, {b.desc, b.pose, b.shape.get()})) open = sink.Add(id);
+        if (ShapesOverlap(probe, {b.desc, b.pose, b.shape.get()})) open = sink.Add(HandleOf(id));
     };
     QueryAabb(ToGlm(mn), ToGlm(mx), visit);
 }
@@ -69,7 +69,8 @@ int CollisionWorld::OverlapSphere(const glm::vec3& center, float radius, BodyId*
 }
 
 bool CollisionWorld::ShapeOverlapsBody(const ShapeDesc& shape, const glm::vec3& position, const glm::quat& rotation,
-                                       BodyId body) {
+                                       BodyId handle) {
+    const BodySlot body = SlotOf(handle);
     btBoxShape box(ToBt(glm::max(shape.halfExtents, glm::vec3(kMinDimension))));
     btSphereShape sphere(std::max(shape.radius, kMinDimension));
     const btConvexShape* query = shape.type == ShapeType::Sphere ? static_cast<btConvexShape*>(&sphere) : &box;
@@ -109,15 +110,15 @@ bool CollisionWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction
     } ctx{this, layerMask, includeTriggers, skip, skipCtx};
     FilteredRay cb(from, to);
     cb.ctx = &ctx;
-    cb.accept = [](const void* p, BodyId id) {
+    cb.accept = [](const void* p, BodySlot id) {
         auto* c = static_cast<const Ctx*>(p);
         const Body& b = c->self->_bodies[id];
-        if (!b.enabled || (c->skip && c->skip(c->skipCtx, id))) return false;
+        if (!b.enabled || (c->skip && c->skip(c->skipCtx, c->self->HandleOf(id)))) return false;
         return ((c->mask >> b.layer) & 1u) && (c->triggers || !b.trigger);
     };
     _world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    hit.body = static_cast<BodyId>(cb.m_collisionObject->getUserIndex());
+    hit.body = HandleOf(static_cast<BodySlot>(cb.m_collisionObject->getUserIndex()));
     hit.point = ToGlm(cb.m_hitPointWorld);
     hit.normal = glm::normalize(ToGlm(cb.m_hitNormalWorld));
     hit.distance = float(cb.m_closestHitFraction) * dist;

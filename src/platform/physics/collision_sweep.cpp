@@ -30,11 +30,13 @@ struct DeepestContact final : BodyFilter<btCollisionWorld::ContactResultCallback
     const btCollisionObject* self = nullptr;
     btScalar depth = 0;
     btVector3 push{0, 0, 0};
-    btScalar maxUp = -2;
+    btScalar maxUp = -1;
+    bool touched = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         btScalar d = cp.getDistance();
         if (d >= 0) return 0;
+        touched = true;
         // m_normalWorldOnB points from B toward A.
         btVector3 n = w0->getCollisionObject() == self ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         maxUp = std::max(maxUp, n.y());
@@ -52,29 +54,30 @@ struct DeepestContact final : BodyFilter<btCollisionWorld::ContactResultCallback
 // collide with its own.
 struct CollisionWorld::SolidFilter {
     const CollisionWorld* world;
-    BodyId self;
+    BodySlot self;
     int layer;
-    static bool Accept(const void* ctx, BodyId id) {
+    static bool Accept(const void* ctx, BodySlot id) {
         auto* f = static_cast<const SolidFilter*>(ctx);
         const Body& o = f->world->_bodies[id];
         return id != f->self && o.enabled && !o.trigger && f->world->LayersCollide(f->layer, o.layer);
     }
 };
 
-bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
-                           float minNormalY) {
+bool CollisionWorld::Sweep(BodyId handle, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
+                           std::optional<float> minNormalY) {
+    const BodySlot self = SlotOf(handle);
     assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     Body& s = _bodies[self];
-    glm::quat rot = Rotation(self);
+    glm::quat rot = Rotation(handle);
     btTransform a = Pose(from, rot), b = Pose(from + motion, rot);
     SolidSweep cb(a.getOrigin(), b.getOrigin(), ToBt(motion));
-    cb.minNormalY = minNormalY;
+    cb.minNormalY = minNormalY.value_or(-2.0f);  // below any normal's y: no limit
     const SolidFilter filter{this, self, s.layer};
     cb.ctx = &filter;
     cb.accept = &SolidFilter::Accept;
     _world->convexSweepTest(static_cast<btConvexShape*>(s.shape.get()), a, b, cb);
     if (!cb.hasHit()) return false;
-    hit.body = static_cast<BodyId>(cb.m_hitCollisionObject->getUserIndex());
+    hit.body = HandleOf(static_cast<BodySlot>(cb.m_hitCollisionObject->getUserIndex()));
     hit.fraction = float(cb.m_closestHitFraction);
     hit.normal = ToGlm(cb.m_hitNormalWorld);
     float nl = glm::length(hit.normal);
@@ -83,12 +86,14 @@ bool CollisionWorld::Sweep(BodyId self, const glm::vec3& from, const glm::vec3& 
     return true;
 }
 
-glm::vec3 CollisionWorld::Depenetrate(BodyId self, const glm::vec3& position, float& groundNormalY, int iterations) {
+glm::vec3 CollisionWorld::Depenetrate(BodyId handle, const glm::vec3& position, std::optional<float>& groundNormalY,
+                                      int iterations) {
+    const BodySlot self = SlotOf(handle);
     assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     Body& s = _bodies[self];
-    glm::quat rot = Rotation(self);
+    glm::quat rot = Rotation(handle);
     glm::vec3 p = position;
-    groundNormalY = -2.0f;
+    groundNormalY.reset();
     const SolidFilter filter{this, self, s.layer};
     for (int i = 0; i < iterations; ++i) {
         s.object->setWorldTransform(Pose(p, rot));
@@ -97,11 +102,11 @@ glm::vec3 CollisionWorld::Depenetrate(BodyId self, const glm::vec3& position, fl
         cb.ctx = &filter;
         cb.accept = &SolidFilter::Accept;
         _world->contactTest(s.object.get(), cb);
-        groundNormalY = std::max(groundNormalY, float(cb.maxUp));
+        if (cb.touched) groundNormalY = std::max(groundNormalY.value_or(-1.0f), float(cb.maxUp));
         if (cb.depth <= 1e-5f) break;
         p += ToGlm(cb.push);
     }
-    SetPose(self, p, rot);
+    SetPose(handle, p, rot);
     return p - position;
 }
 

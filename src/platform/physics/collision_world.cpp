@@ -125,22 +125,24 @@ void CollisionWorld::FinishFreshBroadphase() {
 void CollisionWorld::SetCollisionMatrix(const std::array<std::uint32_t, 32>& matrix) {
     if (matrix == _matrix) return;
     _matrix = matrix;
-    ForEachBody([this](BodyId id) { MarkMoved(id); });
+    ForEachBody([this](BodyId id) { MarkMoved(id.slot); });
 }
 
 BodyId CollisionWorld::Add(const BodyDesc& desc) {
-    BodyId id;
+    BodySlot id;
     if (!_free.empty()) {
         id = _free.back();
         _free.pop_back();
     } else {
-        id = static_cast<BodyId>(_bodies.size());
+        id = static_cast<BodySlot>(_bodies.size());
         _bodies.emplace_back();
     }
     Body& b = _bodies[id];
     bool wasMoved = b.moved;  // a recycled slot may still be listed in _moved
+    const std::uint32_t generation = b.generation;
     b = Body();
     b.moved = wasMoved;
+    b.generation = generation;
     b.enabled = true;
     b.desc = desc.shape;
     b.user = desc.user;
@@ -170,10 +172,10 @@ BodyId CollisionWorld::Add(const BodyDesc& desc) {
     ++_addedSinceRebuild;
     UpdateMovingList(id);
     MarkMoved(id);
-    return id;
+    return HandleOf(id);
 }
 
-void CollisionWorld::UpdateMovingList(BodyId id) {
+void CollisionWorld::UpdateMovingList(BodySlot id) {
     Body& b = _bodies[id];
     const bool listed = b.object && b.enabled && b.moving;
     if (listed == (b.movingSlot >= 0)) return;
@@ -189,8 +191,8 @@ void CollisionWorld::UpdateMovingList(BodyId id) {
     }
 }
 
-void CollisionWorld::SetEnabled(BodyId id, bool enabled) {
-    assert(IsValid(id) && "SetEnabled of an unknown body");
+void CollisionWorld::SetEnabled(BodyId handle, bool enabled) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     if (b.enabled == enabled) return;
     if (!enabled && b.pairCount > 0) ErasePairsOf(id);
@@ -200,13 +202,16 @@ void CollisionWorld::SetEnabled(BodyId id, bool enabled) {
     if (enabled) MarkMoved(id);
 }
 
-bool CollisionWorld::IsValid(BodyId id) const {
-    return id >= 0 && id < static_cast<BodyId>(_bodies.size()) && _bodies[id].object;
+bool CollisionWorld::IsValid(BodyId handle) const {
+    const BodySlot id = handle.slot;
+    return id >= 0 && id < static_cast<BodySlot>(_bodies.size()) && _bodies[id].object &&
+           _bodies[id].generation == handle.generation;
 }
 
-void CollisionWorld::Remove(BodyId id) {
-    assert(IsValid(id) && "Remove of an unknown body");
-    if (!IsValid(id)) return;
+void CollisionWorld::Remove(BodyId handle) {
+    assert(IsValid(handle) && "Remove of an unknown body");
+    if (!IsValid(handle)) return;
+    const BodySlot id = handle.slot;
     Body& b = _bodies[id];
     if (b.pairCount > 0) ErasePairsOf(id);
     if (b.enabled) --_enabledBodies;
@@ -224,12 +229,13 @@ void CollisionWorld::Remove(BodyId id) {
     // The counter stands for additions the tree has not been rebuilt for; a body that leaves
     // before a rebuild no longer needs one.
     if (_addedSinceRebuild > 0) --_addedSinceRebuild;
+    if (++b.generation == 0) b.generation = 1;  // handles to the removed body read invalid
     _free.push_back(id);
 }
 
-void CollisionWorld::ErasePairsOf(BodyId id) {
+void CollisionWorld::ErasePairsOf(BodySlot id) {
     std::erase_if(_pairs, [&](std::uint64_t k) {
-        BodyId lo = KeyLo(k), hi = KeyHi(k);
+        BodySlot lo = KeyLo(k), hi = KeyHi(k);
         if (lo != id && hi != id) return false;
         --_bodies[lo].pairCount;
         --_bodies[hi].pairCount;
@@ -237,14 +243,15 @@ void CollisionWorld::ErasePairsOf(BodyId id) {
     });
 }
 
-void CollisionWorld::MarkMoved(BodyId id) {
+void CollisionWorld::MarkMoved(BodySlot id) {
     Body& b = _bodies[id];
     if (b.moved) return;
     b.moved = true;
     _moved.push_back(id);
 }
 
-void CollisionWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+void CollisionWorld::SetPose(BodyId handle, const glm::vec3& position, const glm::quat& rotation) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     b.pose = Pose(position, rotation);
     b.object->setWorldTransform(b.pose);
@@ -256,7 +263,8 @@ void CollisionWorld::SetPose(BodyId id, const glm::vec3& position, const glm::qu
     MarkMoved(id);
 }
 
-void CollisionWorld::SetShape(BodyId id, const ShapeDesc& shape) {
+void CollisionWorld::SetShape(BodyId handle, const ShapeDesc& shape) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     if (b.desc == shape) return;
     if (!ResizeInPlace(b.shape.get(), b.desc, shape)) {
@@ -265,24 +273,27 @@ void CollisionWorld::SetShape(BodyId id, const ShapeDesc& shape) {
         b.shape = std::move(fresh);
     }
     b.desc = shape;
-    SetPose(id, Position(id), Rotation(id));
+    SetPose(handle, Position(handle), Rotation(handle));
 }
 
-void CollisionWorld::SetLayer(BodyId id, int layer) {
+void CollisionWorld::SetLayer(BodyId handle, int layer) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     if (b.layer == (layer & 31)) return;
     b.layer = layer & 31;
     MarkMoved(id);
 }
 
-void CollisionWorld::SetTrigger(BodyId id, bool isTrigger) {
+void CollisionWorld::SetTrigger(BodyId handle, bool isTrigger) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     if (b.trigger == isTrigger) return;
     b.trigger = isTrigger;
     MarkMoved(id);
 }
 
-void CollisionWorld::SetGroup(BodyId id, std::uint64_t group, bool moving) {
+void CollisionWorld::SetGroup(BodyId handle, std::uint64_t group, bool moving) {
+    const BodySlot id = SlotOf(handle);
     Body& b = _bodies[id];
     if (b.group == group && b.moving == moving) return;
     b.group = group;
@@ -291,11 +302,16 @@ void CollisionWorld::SetGroup(BodyId id, std::uint64_t group, bool moving) {
     MarkMoved(id);
 }
 
-int CollisionWorld::Layer(BodyId id) const { return _bodies[id].layer; }
-bool CollisionWorld::IsTrigger(BodyId id) const { return _bodies[id].trigger; }
-const ShapeDesc& CollisionWorld::Shape(BodyId id) const { return _bodies[id].desc; }
-glm::vec3 CollisionWorld::Position(BodyId id) const { return ToGlm(_bodies[id].pose.getOrigin()); }
-glm::quat CollisionWorld::Rotation(BodyId id) const {
+int CollisionWorld::Layer(BodyId handle) const {
+    const BodySlot id = SlotOf(handle); return _bodies[id].layer; }
+bool CollisionWorld::IsTrigger(BodyId handle) const {
+    const BodySlot id = SlotOf(handle); return _bodies[id].trigger; }
+const ShapeDesc& CollisionWorld::Shape(BodyId handle) const {
+    const BodySlot id = SlotOf(handle); return _bodies[id].desc; }
+glm::vec3 CollisionWorld::Position(BodyId handle) const {
+    const BodySlot id = SlotOf(handle); return ToGlm(_bodies[id].pose.getOrigin()); }
+glm::quat CollisionWorld::Rotation(BodyId handle) const {
+    const BodySlot id = SlotOf(handle);
     return ToGlm(_bodies[id].pose.getRotation());
 }
 
