@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine::detail {
 
