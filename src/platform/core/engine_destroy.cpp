@@ -12,7 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/routine.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

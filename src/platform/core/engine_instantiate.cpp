@@ -2,7 +2,7 @@
 // and moving roots to the kept-alive scene.
 
 #include "platform/core/engine.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 
