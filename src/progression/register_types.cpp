@@ -1,0 +1,16 @@
+#include "progression/register_types.h"
+
+#include "platform/reflect/reflector.h"
+#include "progression/unlockable_database.h"
+#include "progression/unlockable_manager.h"
+
+namespace game {
+
+void RegisterProgressionTypes(engine::TypeRegistry& registry) {
+    registry.Record<UnlockableDatabase::UnlockableDataObjectIdsArray>("UnlockableDatabase.UnlockableDataObjectIdsArray");
+    registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
+    registry.Asset<UnlockableDatabase>("UnlockableDatabase");
+    registry.Component<UnlockableManager>("UnlockableManager");
+}
+
+}  // namespace game
