@@ -183,11 +183,13 @@ public:
                 scale.SetEase(_downscaleEase);
             sequence.Join(scale);
         }
+        // The flight belongs to the piece: an absorber gone meanwhile only misses the arrival.
+        engine::Ref<AnimatedPooledObjectAbsorber> self(this);
         engine::Ref<TPooledObject> object(newObject);
-        newObject->BeginAnimation(sequence, [this, object] {
+        newObject->BeginAnimation(sequence, [self, object] {
             TPooledObject* o = object.Get();
             if (!o) return;
-            this->OnObjectReceiveComplete.Raise(o);
+            if (AnimatedPooledObjectAbsorber* a = self.Get()) a->OnObjectReceiveComplete.Raise(o);
             o->ReturnToPool();
         });
     }

@@ -132,9 +132,12 @@ public:
         newObject->Reparent(&this->transform());
         engine::tween::SequenceHandle tween = _receiveAnimationSettings.CreateLocalMoveSequence(
             newObject->Transform(), this->GetNextObjectPosition(), this->GetNextObjectRotation());
+        // The flight belongs to the object; a stack gone meanwhile only misses the arrival.
+        engine::Ref<AnimatedObjectStack> self(this);
         engine::Ref<TObject> object(newObject);
-        newObject->BeginAnimation(tween, [this, object] {
-            if (TObject* o = object.Get()) RaiseObjectReceiveCompleteEvent(o);
+        newObject->BeginAnimation(tween, [self, object] {
+            AnimatedObjectStack* stack = self.Get();
+            if (TObject* o = object.Get(); o && stack) stack->RaiseObjectReceiveCompleteEvent(o);
         });
         this->_objectList.emplace_back(newObject);
     }
@@ -206,10 +209,12 @@ public:
             if (_animateAdjustment) {
                 engine::tween::SequenceHandle tween = _adjustAnimationSettings.CreateLocalMoveSequence(
                     o->Transform(), GetObjectPosition(i), GetObjectRotation(i));
+                engine::Ref<SingleColumnStack> self(this);
                 engine::Ref<TObject> object(o);
                 if (waiting)
-                    o->BeginAnimation(tween, [this, object] {
-                        if (TObject* p = object.Get()) this->RaiseObjectReceiveCompleteEvent(p);
+                    o->BeginAnimation(tween, [self, object] {
+                        SingleColumnStack* stack = self.Get();
+                        if (TObject* p = object.Get(); p && stack) stack->RaiseObjectReceiveCompleteEvent(p);
                     });
                 else
                     o->BeginAnimation(tween, nullptr);
