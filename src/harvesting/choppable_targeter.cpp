@@ -20,11 +20,13 @@ void ChoppableTargeter::ChoppableEntered(engine::GameObject* choppable) {
 }
 
 void ChoppableTargeter::ChoppableExited(engine::GameObject* choppable) {
+    // Choppables destroyed while near never report an exit: drop them here.
+    std::erase_if(_choppables, [](const engine::Ref<Choppable>& e) { return !e; });
     if (!choppable) return;
     Choppable* c = choppable->GetComponent<Choppable>();
     if (!c) return;
     auto it = std::find_if(_choppables.begin(), _choppables.end(),
-                           [c](const engine::Ref<Choppable>& e) { return e.RawUnchecked() == c; });
+                           [c](const engine::Ref<Choppable>& e) { return e.Get() == c; });
     if (it != _choppables.end()) _choppables.erase(it);
 }
 

@@ -16,10 +16,9 @@ void ToolBase::Hit() {
     if (!found) return;
     // A copy: a hit's listeners may run box casts of their own, which reuse the targeter's list.
     _struck.assign(found->begin(), found->end());
-    const float damage = _damage.Value();
     for (Choppable* c : _struck) {
         if (!c->Type() || c->Type()->ToolNeeded() != _toolType) continue;
-        c->GetHit(damage, _player.Get());
+        c->GetHit(_damage.Value(), _player.Get());
     }
 }
 

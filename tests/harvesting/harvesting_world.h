@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,39 @@
 #include "support/world.h"
 
 namespace game::testing {
+
+inline std::string StatReference(const std::string& path) {
+    return fmt::format(R"({{"useValue": false, "assetReference": "{0}", "_assetReference": "{0}"}})", path);
+}
+
+// The chopping half of the player, as the game builds it (JSON for a fixture's object list): an animator playing the chop controller, the targeter with
+// its cast point in front, a reach zone that feeds the targeter, the axe on the animated object
+// (its swing clip calls Hit) and the pickaxe on a child (reached through HitAnimationEvent).
+inline std::string ChoppingPlayer() {
+    return fmt::format(R"({{"id": "player", "name": "Player", "tag": "Player", "components": [
+        {{"type": "Rigidbody"}},
+        {{"type": "SphereCollider", "center": [0, 1, 0], "radius": 0.4}},
+        {{"type": "Animator", "controller": "assets/harvesting/player_animator"}},
+        {{"type": "ChoppableTargeter", "_castPoint": "#cast", "_choppableLayer": ["Choppable"], "_size": [0.8, 1, 0.8],
+          "_anim": "#player:Animator", "_animationTransitionSpeed": 0.25, "_animationSpeedMultiplier": {0}}},
+        {{"type": "Axe", "_upgrade": "assets/stats/axe_damage", "_model": "#axe_model", "_targeter": "#player:ChoppableTargeter",
+          "_damage": {1}, "_player": "#player", "_toolType": "Axe"}},
+        {{"type": "HitAnimationEvent", "_pickaxe": "#pickaxe:Pickaxe"}}],
+      "children": [
+        {{"id": "cast", "position": [0, 1, 1.2]}},
+        {{"id": "reach", "components": [
+            {{"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 2.5}},
+            {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Choppable",
+              "OnEditorEnter": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableEntered"}}],
+              "OnEditorExit": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableExited"}}]}}]}},
+        {{"id": "axe_model", "active": false}},
+        {{"id": "pickaxe", "components": [
+            {{"type": "Pickaxe", "_upgrade": "assets/stats/pickaxe_damage", "_model": "#pickaxe_model",
+              "_targeter": "#player:ChoppableTargeter", "_damage": {2}, "_player": "#player", "_toolType": "Pickaxe"}}],
+          "children": [{{"id": "pickaxe_model", "active": false}}]}}]}})",
+                       StatReference("assets/stats/swing_speed"), StatReference("assets/stats/axe_damage"),
+                       StatReference("assets/stats/pickaxe_damage"));
+}
 
 class HarvestingWorld : public ::testing::Test {
 protected:

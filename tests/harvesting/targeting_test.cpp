@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "foundation/stat_asset.h"
 #include "harvesting/choppable_targeter.h"
 #include "harvesting/tools.h"
@@ -19,45 +17,12 @@
 namespace game::testing {
 namespace {
 
-std::string StatReference(const std::string& path) {
-    return fmt::format(R"({{"useValue": false, "assetReference": "{0}", "_assetReference": "{0}"}})", path);
-}
-
-// The player as the game builds it: an animator playing the chop controller, the targeter with
-// its cast point in front, a reach zone that feeds the targeter, the axe on the animated object
-// (its swing clip calls Hit) and the pickaxe on a child (reached through HitAnimationEvent).
-std::string Player() {
-    return fmt::format(R"({{"id": "player", "name": "Player", "tag": "Player", "components": [
-        {{"type": "Rigidbody"}},
-        {{"type": "SphereCollider", "center": [0, 1, 0], "radius": 0.4}},
-        {{"type": "Animator", "controller": "assets/harvesting/player_animator"}},
-        {{"type": "ChoppableTargeter", "_castPoint": "#cast", "_choppableLayer": ["Choppable"], "_size": [0.8, 1, 0.8],
-          "_anim": "#player:Animator", "_animationTransitionSpeed": 0.25, "_animationSpeedMultiplier": {0}}},
-        {{"type": "Axe", "_upgrade": "assets/stats/axe_damage", "_model": "#axe_model", "_targeter": "#player:ChoppableTargeter",
-          "_damage": {1}, "_player": "#player", "_toolType": "Axe"}},
-        {{"type": "HitAnimationEvent", "_pickaxe": "#pickaxe:Pickaxe"}}],
-      "children": [
-        {{"id": "cast", "position": [0, 1, 1.2]}},
-        {{"id": "reach", "components": [
-            {{"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 2.5}},
-            {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Choppable",
-              "OnEditorEnter": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableEntered"}}],
-              "OnEditorExit": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableExited"}}]}}]}},
-        {{"id": "axe_model", "active": false}},
-        {{"id": "pickaxe", "components": [
-            {{"type": "Pickaxe", "_upgrade": "assets/stats/pickaxe_damage", "_model": "#pickaxe_model",
-              "_targeter": "#player:ChoppableTargeter", "_damage": {2}, "_player": "#player", "_toolType": "Pickaxe"}}],
-          "children": [{{"id": "pickaxe_model", "active": false}}]}}]}})",
-                       StatReference("assets/stats/swing_speed"), StatReference("assets/stats/axe_damage"),
-                       StatReference("assets/stats/pickaxe_damage"));
-}
-
 class Targeting : public HarvestingWorld {
 protected:
     void SetUp() override { haptics = &engine::Haptics::SetBackend(std::make_unique<engine::RecordingHapticsBackend>()); }
 
     void LoadPlayerWith(const std::string& choppables) {
-        Load(Player() + ", " + choppables);
+        Load(ChoppingPlayer() + ", " + choppables);
         targeter = Get<ChoppableTargeter>("player");
         anim = Get<engine::Animator>("player");
         targeter->OnSwingAxe.Subscribe([this] { ++swingAxe; });
