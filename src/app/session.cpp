@@ -7,6 +7,7 @@
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "guidance/register_types.h"
 #include "persistence/register_types.h"
 #include "progression/register_types.h"
 #include "triggers/register_types.h"
@@ -27,6 +28,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
     game::RegisterProgressionTypes(registry);
+    game::RegisterGuidanceTypes(registry);
     game::RegisterFeedbackTypes(registry);
 }
 
