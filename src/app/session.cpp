@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "analytics/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "hud/register_types.h"
 #include "persistence/register_types.h"
 #include "triggers/register_types.h"
 #include "platform/runtime/runtime.h"
@@ -26,6 +28,8 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
     game::RegisterFeedbackTypes(registry);
+    game::RegisterHudTypes(registry);
+    game::RegisterAnalyticsTypes(registry);
 }
 
 fs::path DefaultContentDir() {
