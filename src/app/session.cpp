@@ -10,6 +10,7 @@
 #include "foundation/register_types.h"
 #include "hud/register_types.h"
 #include "persistence/register_types.h"
+#include "progression/register_types.h"
 #include "triggers/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/random.h"
@@ -27,6 +28,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterEconomyTypes(registry);
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
+    game::RegisterProgressionTypes(registry);
     game::RegisterFeedbackTypes(registry);
     game::RegisterHudTypes(registry);
     game::RegisterAnalyticsTypes(registry);
