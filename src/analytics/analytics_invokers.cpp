@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analytics/analytics_channel.h"
+#include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 
 namespace game::OrvikGames::Analytics::EventInvokers {
@@ -31,6 +32,25 @@ void AnalyticsInvoker_AverageFps::Update() {
     AnalyticsChannel::LogAverageFPS(RoundHalfToEven(average));
     _timer = 0.0;
     _frames = 0;
+}
+
+void AnalyticsInvoker_ObjectUnlock::Start() {
+    UnlockableManager* manager = UnlockableManager::Instance();
+    if (!manager) {
+        ORVIK_ERROR(this, "AnalyticsInvoker_ObjectUnlock found no UnlockableManager");
+        return;
+    }
+    _subscribedManager.Reset(manager);
+    manager->ObjectUnlocked.Subscribe(this, &AnalyticsInvoker_ObjectUnlock::HandleObjectUnlocked);
+}
+
+void AnalyticsInvoker_ObjectUnlock::OnDestroy() {
+    if (UnlockableManager* manager = _subscribedManager.Get())
+        manager->ObjectUnlocked.Unsubscribe(this, &AnalyticsInvoker_ObjectUnlock::HandleObjectUnlocked);
+}
+
+void AnalyticsInvoker_ObjectUnlock::HandleObjectUnlocked(const std::string& unlockableId) {
+    AnalyticsChannel::LogObjectUnlocked(unlockableId);
 }
 
 void AnalyticsInvoker_PlayTime::Update() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "persistence/settings_database.h"
+#include "progression/unlockable_manager.h"
 #include "platform/core/component.h"
 #include "platform/reflect/reflector.h"
 
@@ -35,6 +36,20 @@ public:
     static void Reflect(engine::Reflector<AnalyticsInvoker_AverageFps>& r) {
         r.Field("_logIntervalSeconds", &AnalyticsInvoker_AverageFps::_logIntervalSeconds);
     }
+};
+
+// Every UnlockObject call of the unlock registry, with the id unchanged (ids unlocked only by the
+// cascade are not announced). Listens from before its first frame until destroyed.
+class AnalyticsInvoker_ObjectUnlock : public engine::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void HandleObjectUnlocked(const std::string& unlockableId);
+
+    // The registry lives with the persistent objects, which a reload destroys first.
+    engine::Ref<UnlockableManager> _subscribedManager;
 };
 
 // Reports 1, 2, ... each time another full minute of game time has passed since the scene was

@@ -15,6 +15,7 @@ void RegisterAnalyticsTypes(engine::TypeRegistry& registry) {
 
     registry.Component<AnalyticsInvoker_ApplicationState>("AnalyticsInvoker_ApplicationState");
     registry.Component<AnalyticsInvoker_AverageFps>("AnalyticsInvoker_AverageFps");
+    registry.Component<AnalyticsInvoker_ObjectUnlock>("AnalyticsInvoker_ObjectUnlock");
     registry.Component<AnalyticsInvoker_PlayTime>("AnalyticsInvoker_PlayTime");
     registry.Component<AnalyticsInvoker_SettingsChanged>("AnalyticsInvoker_SettingsChanged");
 }

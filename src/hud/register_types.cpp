@@ -6,11 +6,13 @@
 #include "hud/ui_popup_menu.h"
 #include "hud/ui_resource_display.h"
 #include "hud/ui_settings_toggle_item.h"
+#include "hud/ui_xp_display.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
 void RegisterHudTypes(engine::TypeRegistry& registry) {
+    registry.Component<UI_XPDisplay>("UI_XPDisplay");
     registry.Component<UI_ResourceDisplay>("UI_ResourceDisplay");
     registry.Component<UI_PopupMenu>("UI_PopupMenu");
     registry.Component<UI_SettingsToggleItem>("UI_SettingsToggleItem");
