@@ -17,6 +17,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 namespace {
@@ -63,6 +64,7 @@ void Debug_UI_ResourceView::Initialize(Resource* resource, Debug_UI_Menu* debugM
     }
     _resource = resource;
     if (engine::Image* icon = _resourceIcon.Get()) icon->SetSprite(resource ? resource->Icon() : nullptr);
+    if (engine::Text* name = _resourceName.Get()) name->SetText(resource ? resource->DisplayName() : std::string());
 }
 
 void Debug_UI_ResourceView::Start() {
@@ -148,10 +150,17 @@ void Debug_UI_Menu::CreateResourceViews() {
         ORVIK_ERROR(this, "Debug_UI_Menu [", Name(), "] has no [_resourceView]");
         return;
     }
+    // Rows stack downwards from the template's place, one template height apart.
+    int placed = 0;
     for (Resource* resource : _resourceSystem->Resources()) {
         if (!resource) continue;
         Debug_UI_ResourceView* row = engine::Instantiate(*view, _resourceViewContainer.Get());
-        if (row) row->Initialize(resource, this);
+        if (!row) continue;
+        if (auto* rect = row->gameObject().GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(rect->anchoredPosition() -
+                                      glm::vec2(0.0f, rect->sizeDelta().y * static_cast<float>(placed)));
+        ++placed;
+        row->Initialize(resource, this);
     }
 }
 

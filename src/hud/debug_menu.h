@@ -26,11 +26,13 @@ class Debug_UI_Menu;
 class Debug_UI_ResourceView : public engine::Component {
 public:
     engine::Ref<engine::Image> _resourceIcon;
+    // Optional: shows the resource's display name (rows without icons are told apart by it).
+    engine::Ref<engine::Text> _resourceName;
     engine::Ref<engine::InputField> _amountInput;
     Resource* _resource = nullptr;
     engine::Ref<Debug_UI_Menu> _debugMenu;
 
-    // Shows the text remembered for the resource (if any) and its icon.
+    // Shows the text remembered for the resource (if any), its icon and name.
     void Initialize(Resource* resource, Debug_UI_Menu* debugMenu);
     // From the first frame on, every edit of the amount is remembered and saved.
     void Start() override;
@@ -40,6 +42,7 @@ public:
 
     static void Reflect(engine::Reflector<Debug_UI_ResourceView>& r) {
         r.Field("_resourceIcon", &Debug_UI_ResourceView::_resourceIcon);
+        r.Field("_resourceName", &Debug_UI_ResourceView::_resourceName);
         r.Field("_amountInput", &Debug_UI_ResourceView::_amountInput);
         r.Field("_resource", &Debug_UI_ResourceView::_resource);
         r.Field("_debugMenu", &Debug_UI_ResourceView::_debugMenu);
