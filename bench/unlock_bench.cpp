@@ -68,7 +68,10 @@ struct Registry {
     Registry() {
         engine::files::SetFileSystem(std::make_shared<engine::FaultFileSystem>());
         engine::files::SetDataDirOverride("/data");
-        engine.CreateGameObject("store")->AddComponent<game::SaveSystem::Internal::InternalSaveHandler>();
+        engine::GameObject* store = engine.CreateGameObject("store");
+        store->SetActive(false);
+        store->AddComponent<game::SaveSystem::Internal::InternalSaveHandler>()->_dbVersionCode = "1";
+        store->SetActive(true);
         engine.CreateGameObject("saves")->AddComponent<game::SaveManager>();
     }
     // Creates a manager (its Awake builds everything) and returns it.

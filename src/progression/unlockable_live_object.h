@@ -25,13 +25,18 @@
 //     run to completion before the outer cascade moves on, as a nested raise would.
 // Unsubscribing clears the listener's slot in O(1); a node that has notified drops its list.
 //
+// Databases run to thousands of entries, so the graph is built with few allocations: a
+// collection sits inside its live object, groups sit inside their collection, and the first
+// listeners of a node sit inside the node. Groups and collections are built first and start
+// listening only once they are at their final address (Listen); they must not move after that.
 // The graph lives and dies as a whole (the manager owns it): nodes do not unsubscribe when
 // destroyed, since the sources they point at may already be gone.
 
+#include <array>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -43,32 +48,38 @@ class UnlockCascade;
 class UnlockNode {
 public:
     UnlockNode() = default;
-    UnlockNode(const UnlockNode&) = delete;
-    UnlockNode& operator=(const UnlockNode&) = delete;
+    UnlockNode(UnlockNode&&) noexcept = default;  // only before anything listens to it
+    UnlockNode& operator=(UnlockNode&&) = delete;
     virtual ~UnlockNode() = default;
 
     bool Unlocked() const { return _unlocked; }
 
     // Adds a listener; returns its slot for RemoveListener.
-    std::size_t AddListener(UnlockNode* listener) {
-        _listeners.push_back(listener);
-        return _listeners.size() - 1;
-    }
+    std::size_t AddListener(UnlockNode* listener);
     void RemoveListener(std::size_t slot) {
-        if (slot < _listeners.size()) _listeners[slot] = nullptr;
+        if (slot < _listenerCount) ListenerAt(slot) = nullptr;
     }
 
 protected:
     friend class UnlockCascade;
 
-    // `source` (one this node listens to) has just unlocked. Returns true when that unlocked this
+    // A source this node listens to has just unlocked. Returns true when that unlocked this
     // node; the caller then notifies this node's own listeners.
     virtual bool OnSourceUnlocked() = 0;
     // Runs after this node's listeners have been notified (live objects raise UnlockEvent).
     virtual void AfterListenersNotified() {}
 
     bool _unlocked = false;
-    std::vector<UnlockNode*> _listeners;  // null: unsubscribed
+
+private:
+    static constexpr std::size_t kInlineListeners = 2;
+    UnlockNode*& ListenerAt(std::size_t i) { return i < kInlineListeners ? _inline[i] : _more[i - kInlineListeners]; }
+    void DropListeners();
+
+    // Null entries: unsubscribed.
+    std::array<UnlockNode*, kInlineListeners> _inline{};
+    std::vector<UnlockNode*> _more;
+    std::size_t _listenerCount = 0;
 };
 
 // Runs cascades: one explicit stack shared by every node of one manager.
@@ -93,30 +104,42 @@ public:
     // Members in array order; a null member names no database entry and never counts as
     // unlocked, so such a group is never satisfied.
     explicit UnlockableGroup(std::vector<UnlockableLiveObject*> members);
+    UnlockableGroup(UnlockableGroup&&) noexcept = default;
 
-    const std::vector<UnlockableLiveObject*>& Dependencies() const { return _dependencies; }
+    // Computes the state and, while locked, listens to the members still locked.
+    void Listen();
+
+    std::size_t MemberCount() const { return _members.size(); }
+    UnlockableLiveObject* Member(std::size_t i) const { return _members[i].object; }
 
 private:
     bool OnSourceUnlocked() override;
     void StopListening();
 
-    std::vector<UnlockableLiveObject*> _dependencies;
-    std::vector<std::pair<UnlockNode*, std::size_t>> _subscriptions;
+    static constexpr std::size_t kNotListening = static_cast<std::size_t>(-1);
+    struct MemberSlot {
+        UnlockableLiveObject* object;
+        std::size_t slot;  // ours in the member's listeners, or kNotListening
+    };
+    std::vector<MemberSlot> _members;
     std::size_t _lockedMembers = 0;
 };
 
 class UnlockableGroupCollection final : public UnlockNode {
 public:
-    explicit UnlockableGroupCollection(std::vector<std::unique_ptr<UnlockableGroup>> groups);
+    explicit UnlockableGroupCollection(std::vector<std::vector<UnlockableLiveObject*>> groups);
 
-    const std::vector<std::unique_ptr<UnlockableGroup>>& Dependencies() const { return _dependencies; }
+    // The groups listen to their members, then this collection (while locked) to its groups.
+    void Listen();
+
+    const std::vector<UnlockableGroup>& Dependencies() const { return _dependencies; }
 
 private:
     bool OnSourceUnlocked() override;
     void StopListening();
 
-    std::vector<std::unique_ptr<UnlockableGroup>> _dependencies;
-    std::vector<std::size_t> _slots;  // per group, while listening
+    std::vector<UnlockableGroup> _dependencies;
+    bool _listening = false;  // to every group, at slot 0 (each group's only listener)
 };
 
 struct UnlockableObjectSaveData {
@@ -128,18 +151,21 @@ struct UnlockableObjectSaveData {
 class UnlockableLiveObject final : public UnlockNode {
 public:
     UnlockableLiveObject(std::string id, const UnlockableObjectSaveData& saveData, UnlockCascade& cascade);
+    UnlockableLiveObject(const UnlockableLiveObject&) = delete;
 
     const std::string& Id() const { return _id; }
-    const UnlockableGroupCollection* Dependencies() const { return _dependencies.get(); }
+    // The rule; null until SetDependencies.
+    const UnlockableGroupCollection* Dependencies() const { return _dependencies ? &*_dependencies : nullptr; }
     UnlockableObjectSaveData GetSaveData() const { return {_unlocked}; }
 
     // Raised once, when the object goes from locked to unlocked, after every dependant that the
     // change unlocks.
     engine::Event<> UnlockEvent;
 
-    // Takes the rule. An object already unlocked never listens to it; otherwise the rule is
-    // resolved now (which may unlock this object and cascade) and followed while still locked.
-    void SetDependencies(std::unique_ptr<UnlockableGroupCollection> collection);
+    // Takes the rule (one members list per group). An object already unlocked never listens to
+    // it; otherwise the rule is resolved now (which may unlock this object and cascade) and
+    // followed while still locked.
+    void SetDependencies(std::vector<std::vector<UnlockableLiveObject*>> groups);
     // Locked: unlocks and cascades. Unlocked: nothing.
     void Unlock();
 
@@ -148,9 +174,10 @@ private:
     void AfterListenersNotified() override { UnlockEvent.Raise(); }
     // Adopts the collection's state; true when that unlocked this object.
     bool ResolveDependencies();
+    void StopListening();
 
     std::string _id;
-    std::unique_ptr<UnlockableGroupCollection> _dependencies;
+    std::optional<UnlockableGroupCollection> _dependencies;
     std::size_t _collectionSlot = 0;
     bool _listening = false;
     UnlockCascade* _cascade;

@@ -95,9 +95,8 @@ void UnlockableManager::LoadFromDatabase() {
             }
         }
     }
-    if (!_unlockableDatabase) return;
-    for (const auto& entry : _unlockableDatabase->Unlockables())
-        if (!FindSaveData(entry.Id)) add(entry.Id, {entry.UnlockedByDefault});
+    // Entries the record does not name start at their default; CreateLiveObjects reads that
+    // from the database directly rather than copying thousands of ids in here.
 }
 
 void UnlockableManager::CreateLiveObjects() {
@@ -135,15 +134,15 @@ void UnlockableManager::CreateLiveObjects() {
         _liveObjects[i]->SetDependencies(GetUnlockableGroupCollection(*data[i], reported));
 }
 
-std::unique_ptr<UnlockableGroupCollection> UnlockableManager::GetUnlockableGroupCollection(
+std::vector<std::vector<UnlockableLiveObject*>> UnlockableManager::GetUnlockableGroupCollection(
     const UnlockableDatabase::UnlockableDataObject& data, std::unordered_set<std::string>& reported) {
-    std::vector<std::unique_ptr<UnlockableGroup>> groups;
+    std::vector<std::vector<UnlockableLiveObject*>> groups;
     groups.reserve(data.Dependencies.size());
     for (const auto& ids : data.Dependencies) groups.push_back(GetUnlockableGroup(ids, reported));
-    return std::make_unique<UnlockableGroupCollection>(std::move(groups));
+    return groups;
 }
 
-std::unique_ptr<UnlockableGroup> UnlockableManager::GetUnlockableGroup(
+std::vector<UnlockableLiveObject*> UnlockableManager::GetUnlockableGroup(
     const UnlockableDatabase::UnlockableDataObjectIdsArray& ids, std::unordered_set<std::string>& reported) {
     std::vector<UnlockableLiveObject*> members;
     members.reserve(ids.UnlockableIds.size());
@@ -153,7 +152,7 @@ std::unique_ptr<UnlockableGroup> UnlockableManager::GetUnlockableGroup(
         if (!o && reported.insert(id).second) LogNotFound(id);
         members.push_back(o);
     }
-    return std::make_unique<UnlockableGroup>(std::move(members));
+    return members;
 }
 
 void UnlockableManager::SaveToDatabase() {

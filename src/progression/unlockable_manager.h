@@ -97,15 +97,17 @@ private:
     void LoadFromDatabase();
     void CreateLiveObjects();
     void SaveToDatabase();
-    std::unique_ptr<UnlockableGroupCollection> GetUnlockableGroupCollection(
+    // The members of each group of the entry's rule (null where an id names no entry).
+    std::vector<std::vector<UnlockableLiveObject*>> GetUnlockableGroupCollection(
         const UnlockableDatabase::UnlockableDataObject& data, std::unordered_set<std::string>& reported);
-    std::unique_ptr<UnlockableGroup> GetUnlockableGroup(const UnlockableDatabase::UnlockableDataObjectIdsArray& ids,
-                                                        std::unordered_set<std::string>& reported);
+    std::vector<UnlockableLiveObject*> GetUnlockableGroup(const UnlockableDatabase::UnlockableDataObjectIdsArray& ids,
+                                                          std::unordered_set<std::string>& reported);
     const UnlockableObjectSaveData* FindSaveData(const std::string& id) const;
 
     // Insertion-ordered maps with a hash index: databases run to thousands of ids.
     std::vector<std::unique_ptr<UnlockableLiveObject>> _liveObjects;
     std::unordered_map<std::string_view, UnlockableLiveObject*> _liveObjectIndex;  // keys view live Ids
+    // The record as loaded (entries it names), later as last written (every live object).
     std::vector<std::pair<std::string, UnlockableObjectSaveData>> _saveData;
     std::unordered_map<std::string, std::size_t> _saveDataIndex;
 
