@@ -6,6 +6,7 @@
 #include "analytics/analytics_channel.h"
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
+#include "progression/stat_upgrade_events_channel.h"
 
 namespace game::OrvikGames::Analytics::EventInvokers {
 namespace {
@@ -74,6 +75,19 @@ void AnalyticsInvoker_SettingsChanged::OnDestroy() {
 
 void AnalyticsInvoker_SettingsChanged::HandleBooleanSettingChanged(const std::string& key, bool value) {
     AnalyticsChannel::LogBooleanSettingChanged(key, value);
+}
+
+void AnalyticsInvoker_UpgradeEvents::Awake() {
+    StatUpgradeEventsChannel::UpgradeEvent().Subscribe(this, &AnalyticsInvoker_UpgradeEvents::HandleUpgrade);
+}
+
+void AnalyticsInvoker_UpgradeEvents::OnDestroy() {
+    StatUpgradeEventsChannel::UpgradeEvent().Unsubscribe(this, &AnalyticsInvoker_UpgradeEvents::HandleUpgrade);
+}
+
+void AnalyticsInvoker_UpgradeEvents::HandleUpgrade(const std::string& upgradeGroup, const std::string& upgradeId,
+                                                   int upgradeIndex) {
+    AnalyticsChannel::LogStatUpgrade(upgradeGroup, upgradeId, upgradeIndex);
 }
 
 }  // namespace game::OrvikGames::Analytics::EventInvokers

@@ -78,4 +78,15 @@ private:
     engine::Ref<SettingsDatabase> _subscribedDatabase;
 };
 
+// Every stat purchase announced on the upgrade channel, with its group, entry id and new index.
+// Listens from its creation until destroyed, so purchases made in the first frame are heard.
+class AnalyticsInvoker_UpgradeEvents : public engine::Component {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void HandleUpgrade(const std::string& upgradeGroup, const std::string& upgradeId, int upgradeIndex);
+};
+
 }  // namespace game::OrvikGames::Analytics::EventInvokers

@@ -18,6 +18,7 @@ void RegisterAnalyticsTypes(engine::TypeRegistry& registry) {
     registry.Component<AnalyticsInvoker_ObjectUnlock>("AnalyticsInvoker_ObjectUnlock");
     registry.Component<AnalyticsInvoker_PlayTime>("AnalyticsInvoker_PlayTime");
     registry.Component<AnalyticsInvoker_SettingsChanged>("AnalyticsInvoker_SettingsChanged");
+    registry.Component<AnalyticsInvoker_UpgradeEvents>("AnalyticsInvoker_UpgradeEvents");
 }
 
 }  // namespace game

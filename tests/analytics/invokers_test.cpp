@@ -14,6 +14,7 @@
 #include "persistence/settings_database.h"
 #include "persistence/settings_default_values_asset.h"
 #include "platform/services/analytics.h"
+#include "progression/stat_upgrade_events_channel.h"
 #include "support/world.h"
 
 namespace game::OrvikGames::Analytics::EventInvokers {
@@ -24,6 +25,9 @@ protected:
     InvokersTest() {
         AnalyticsChannel::AverageFPSEvent().Subscribe([this](int fps) { averages.push_back(fps); });
         AnalyticsChannel::PlayTimeReachedEvent().Subscribe([this](int minutes) { minutesReported.push_back(minutes); });
+        AnalyticsChannel::StatUpgradeEvent().Subscribe([this](const std::string& group, const std::string& id, int index) {
+            upgrades.push_back(group + " " + id + " " + std::to_string(index));
+        });
         AnalyticsChannel::BooleanSettingChangedEvent().Subscribe(
             [this](const std::string& key, bool value) { settings.emplace_back(key, value); });
     }
@@ -32,6 +36,7 @@ protected:
     std::vector<int> averages;
     std::vector<int> minutesReported;
     std::vector<std::pair<std::string, bool>> settings;
+    std::vector<std::string> upgrades;
 };
 
 TEST_F(InvokersTest, AverageFpsOverTheDefaultWindowAtSteadyThirtyFrames) {
@@ -116,6 +121,21 @@ TEST_F(InvokersTest, EverySettingWriteIsReportedUntilTheInvokerIsDestroyed) {
     world.Step();
     SettingsDatabase::SetBool("music", true);
     EXPECT_EQ(settings.size(), 3u);
+}
+
+TEST_F(InvokersTest, StatPurchasesAreReportedFromCreationUntilDestroyed) {
+    engine::GameObject* invoker = world.Create("invoker");
+    invoker->AddComponent<AnalyticsInvoker_UpgradeEvents>();
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("tools", "axe_damage", 2);  // before its first frame: heard
+    world.Step();
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("world", "environment", 1);
+    EXPECT_EQ(upgrades, (std::vector<std::string>{"tools axe_damage 2", "world environment 1"}));
+
+    engine::Destroy(invoker);
+    world.Step();
+    EXPECT_FALSE(StatUpgradeEventsChannel::UpgradeEvent().HasSubscribers());
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("tools", "axe_damage", 3);
+    EXPECT_EQ(upgrades.size(), 2u);
 }
 
 TEST_F(InvokersTest, GameplayStartReachesTheLoggersPlacedBeforeTheInvoker) {
