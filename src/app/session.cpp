@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "analytics/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
 #include "guidance/register_types.h"
+#include "harvesting/register_types.h"
+#include "hud/register_types.h"
 #include "persistence/register_types.h"
 #include "progression/register_types.h"
 #include "triggers/register_types.h"
@@ -25,11 +28,14 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterFoundationTypes(registry);
     game::RegisterPersistenceTypes(registry);
     game::RegisterEconomyTypes(registry);
+    game::RegisterHarvestingTypes(registry);
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
     game::RegisterProgressionTypes(registry);
     game::RegisterGuidanceTypes(registry);
     game::RegisterFeedbackTypes(registry);
+    game::RegisterHudTypes(registry);
+    game::RegisterAnalyticsTypes(registry);
 }
 
 fs::path DefaultContentDir() {
