@@ -99,7 +99,6 @@ Window::~Window() = default;
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     std::unique_ptr<Window> w(new Window());
     Impl& s = *w->_impl;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program decides what a signal does
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;

@@ -9,6 +9,7 @@
 // drawable pixels); mouse events SDL synthesises from touches are dropped, since touches come on
 // their own. Typed text feeds Input::InjectText. Losing focus releases everything held.
 // Resizing updates engine::Screen, so screen-space canvases lay out again that frame.
+// SIGINT and SIGTERM arrive as a close (SDL's handlers), so Ctrl-C in a terminal still saves.
 
 #include <cstdint>
 #include <filesystem>
