@@ -101,7 +101,9 @@ int RunWindow(const Options& opts) {
         const auto end = Clock::now();
         // The first frames build shaders and load models; they are not the steady state.
         if (opts.report && frame >= 10) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        if (!fixedRun && !runner->window().vsyncActive()) {
+        // With vsync the swap already waits for the display; pace by hand only without it, or
+        // when the game asks for fewer frames than a display shows.
+        if (!fixedRun && (!runner->window().vsyncActive() || TargetFrameRate() < 60)) {
             const auto next = start + std::chrono::duration_cast<Clock::duration>(period);
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
