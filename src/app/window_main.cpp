@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "app/window_runner.h"
+#include "platform/core/application.h"
 
 namespace app {
 
@@ -32,9 +33,8 @@ int RunWindow(const Options& opts) {
 
 namespace {
 
-// The frame rate the game asks for.
-// TODO(window): read engine::Application::TargetFrameRate() once the engine carries it.
-int TargetFrameRate() { return 60; }
+// The frame rate the game asks for (its settings asset sets it at start, so read it each frame).
+int TargetFrameRate() { return engine::Application::TargetFrameRate(); }
 
 void PrintReport(const std::vector<double>& ms, const engine::window::Window& w) {
     if (ms.empty()) return;
@@ -76,7 +76,6 @@ int RunWindow(const Options& opts) {
 
     using Clock = std::chrono::steady_clock;
     const int frames = fixedRun ? opts.frames : -1;
-    const auto period = std::chrono::duration<double>(1.0 / std::max(1, TargetFrameRate()));
     std::vector<double> frameMs;
     if (opts.report) frameMs.reserve(static_cast<std::size_t>(frames));
     bool wrote = !shot;
@@ -104,6 +103,7 @@ int RunWindow(const Options& opts) {
         // With vsync the swap already waits for the display; pace by hand only without it, or
         // when the game asks for fewer frames than a display shows.
         if (!fixedRun && (!runner->window().vsyncActive() || TargetFrameRate() < 60)) {
+            const auto period = std::chrono::duration<double>(1.0 / std::max(1, TargetFrameRate()));
             const auto next = start + std::chrono::duration_cast<Clock::duration>(period);
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
