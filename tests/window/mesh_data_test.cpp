@@ -15,6 +15,18 @@ using engine::PrimitiveMesh;
 using engine::window::MeshData;
 using engine::window::ParseObj;
 
+// Every triangle winds towards its own normals: the renderer culls the other side.
+void ExpectFrontFacing(const MeshData& m) {
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const auto& a = m.vertices[m.indices[t]];
+        const auto& b = m.vertices[m.indices[t + 1]];
+        const auto& c = m.vertices[m.indices[t + 2]];
+        glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(n) < 1e-7f) continue;  // the poles' slivers
+        ASSERT_GT(glm::dot(n, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
+    }
+}
+
 TEST(PrimitiveMeshes, HaveTheDocumentedSizesAndOutwardNormals) {
     struct Case {
         PrimitiveMesh kind;
@@ -47,6 +59,8 @@ TEST(PrimitiveMeshes, HaveTheDocumentedSizesAndOutwardNormals) {
             }
         }
         for (const auto& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+        EXPECT_EQ(m.closed, c.kind != PrimitiveMesh::Plane && c.kind != PrimitiveMesh::Quad);
+        ExpectFrontFacing(m);
     }
 }
 
@@ -66,7 +80,7 @@ TEST(ObjReader, ReadsFacesNormalsColoursAndRelativeIndicesIntoEngineSpace) {
     std::string error;
     ASSERT_TRUE(ParseObj(text, m, error)) << error;
     ASSERT_EQ(m.vertices.size(), 4u);
-    EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})) << "the quad is fanned into two triangles";
+    EXPECT_EQ(m.indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2})) << "the quad is fanned into two triangles, wound back after the mirror";
     EXPECT_EQ(m.vertices[1].position, glm::vec3(-1, 0, 0)) << "x is mirrored into the left-handed engine space";
     EXPECT_EQ(m.vertices[3].position, glm::vec3(0, 1, 0)) << "-1 is the last vertex so far";
     EXPECT_EQ(m.vertices[0].color, glm::vec4(1, 0, 0, 1));
@@ -76,9 +90,12 @@ TEST(ObjReader, ReadsFacesNormalsColoursAndRelativeIndicesIntoEngineSpace) {
     EXPECT_EQ(m.boundsMin, glm::vec3(-1, 0, 0));
     EXPECT_EQ(m.boundsMax, glm::vec3(0, 1, 0));
 
+    ExpectFrontFacing(m);
+
     // Without normals a face gets its own flat one, facing where the file's winding says.
     ASSERT_TRUE(ParseObj("v 0 0 0\nv 1 0 0\nv 0 0 1\nf 1 3 2\n", m, error)) << error;
     for (const auto& v : m.vertices) EXPECT_NEAR(v.normal.y, 1.0f, 1e-5f);
+    ExpectFrontFacing(m);
 }
 
 TEST(ObjReader, RefusesBrokenFilesWithTheLine) {

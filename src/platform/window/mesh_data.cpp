@@ -8,7 +8,8 @@ namespace engine::window {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 24;
+// Enough for the smooth look at phone sizes; the software renderer pays per vertex.
+constexpr int kSegments = 16;
 
 void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -88,17 +89,18 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
             break;
         }
         case PrimitiveMesh::Sphere:
-            AddRevolution(m, 16, [](float t) {
+            AddRevolution(m, 12, [](float t) {
                 float lat = kPi * (t - 0.5f);
                 return glm::vec4(0.5f * std::cos(lat), 0.5f * std::sin(lat), std::cos(lat), std::sin(lat));
             });
             break;
         case PrimitiveMesh::Capsule:
-            // Two hemispheres of radius 0.5 centred at y = -0.5 and +0.5, joined by the side.
-            AddRevolution(m, 17, [](float t) {
-                float u = t * 17.0f;
-                float lat = u <= 8.0f ? kPi * (u / 16.0f - 0.5f) : kPi * ((u - 1.0f) / 16.0f - 0.5f);
-                float cy = u <= 8.0f ? -0.5f : 0.5f;
+            // Two hemispheres of radius 0.5 centred at y = -0.5 and +0.5, joined by the side
+            // (rings 0..6 the lower half, 7..13 the upper one).
+            AddRevolution(m, 13, [](float t) {
+                float u = t * 13.0f;
+                float lat = u <= 6.0f ? kPi * (u / 12.0f - 0.5f) : kPi * ((u - 1.0f) / 12.0f - 0.5f);
+                float cy = u <= 6.0f ? -0.5f : 0.5f;
                 return glm::vec4(0.5f * std::cos(lat), cy + 0.5f * std::sin(lat), std::cos(lat), std::sin(lat));
             });
             break;
@@ -114,10 +116,20 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
             break;
         case PrimitiveMesh::Plane:
             AddQuad(m, {-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}, {0, 1, 0});
+            m.closed = false;
             break;
         case PrimitiveMesh::Quad:
             AddQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+            m.closed = false;
             break;
+    }
+    // Wind every triangle the front-face way (see the header) by its normals.
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const MeshVertex& a = m.vertices[m.indices[t]];
+        const MeshVertex& b = m.vertices[m.indices[t + 1]];
+        const MeshVertex& c = m.vertices[m.indices[t + 2]];
+        if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal + b.normal + c.normal) < 0.0f)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
     m.ComputeBounds();
     return m;
@@ -244,14 +256,15 @@ bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
                           d = out.vertices[face[2]].position;
                 glm::vec3 n = glm::cross(b - a, d - a);
                 float len = glm::length(n);
-                // Mirroring x flipped the winding: the cross product points inwards.
+                // Mirroring x flipped the winding: the file's cross product now points inwards.
                 n = len > 0.0f ? -n / len : glm::vec3(0, 1, 0);
                 for (std::uint32_t i : face) out.vertices[i].normal = n;
             }
+            // Fanned, with the winding turned back to front-facing after the mirror.
             for (std::size_t i = 1; i + 1 < face.size(); ++i) {
                 out.indices.push_back(face[0]);
-                out.indices.push_back(face[i]);
                 out.indices.push_back(face[i + 1]);
+                out.indices.push_back(face[i]);
             }
         }
         // Anything else (o, g, s, usemtl, mtllib, comments) does not change the geometry.

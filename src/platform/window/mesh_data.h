@@ -6,6 +6,10 @@
 // Primitive sizes: Cube 1x1x1, Sphere diameter 1, Cylinder and Capsule 2 tall with radius 0.5,
 // Cone 1 tall with a base of radius 0.5, Plane 10x10 on XZ facing +Y, Quad 1x1 on XY facing -Z
 // (towards a camera looking along +Z). All are centred on the origin.
+//
+// Winding: a triangle's front is the side its cross product (b - a) x (c - a) points to, the
+// side its normals face. `closed` meshes show only their fronts (the renderer culls the rest);
+// open ones (Plane, Quad) show both sides.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +34,7 @@ struct MeshData {
     std::vector<std::uint32_t> indices;  // triangles
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    bool closed = true;
 
     void ComputeBounds();
 };

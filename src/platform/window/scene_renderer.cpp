@@ -27,7 +27,7 @@
 namespace engine::window {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 // How far from the camera shadows are drawn; beyond it the world is lit as if unshadowed.
 constexpr float kShadowDistance = 70.0f;
 
@@ -37,6 +37,9 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
@@ -45,7 +48,7 @@ out vec4 vColor;
 out vec4 vLightPos;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv;
     vColor = aColor;
     vLightPos = uLightViewProj * world;
@@ -70,18 +73,14 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 const int UNLIT = 1, FILL = 2, GLIMMER = 4, SCROLL = 8;
 float Shadow(float ndl) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - ndl);
-    float s = 0.0;
-    for (int i = -1; i <= 1; i += 2)
-        for (int j = -1; j <= 1; j += 2)
-            s += texture(uShadowMap, vec3(p.xy + vec2(i, j) * 0.5 * uShadowTexel, p.z - bias));
-    return s * 0.25;
+    // One comparison tap; linear filtering of the shadow sampler blends the four texels around it.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 void main() {
     vec4 base = uColor * vColor;
@@ -143,6 +142,7 @@ void main() {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool closed = true;
     glm::vec3 centre{0.0f};
     float radius = 0.0f;
 };
@@ -199,7 +199,7 @@ struct SceneRenderer::Impl {
     GLuint litProgram = 0, depthProgram = 0, effectProgram = 0;
     struct {
         GLint viewProj, lightViewProj, color, flags, fill, glimmer, scale, scroll, time, lightDir, lightColor,
-            ambient, shadowStrength, shadowTexel, shadowMap;
+            ambient, shadowStrength, shadowMap;
     } lit{};
     GLint depthLightViewProj = -1, effectViewProj = -1;
 
@@ -219,7 +219,13 @@ struct SceneRenderer::Impl {
         float depth;
     };
     std::vector<Item> opaque, transparent, casters;
-    std::vector<glm::mat4> instances;
+    // What each drawn instance carries: its world matrix and the matrix for its normals (the
+    // inverse transpose, worked out here once per instance rather than per vertex).
+    struct Instance {
+        glm::mat4 model;
+        glm::vec3 normal[3];
+    };
+    std::vector<Instance> instances;
     struct EffectVertex {
         glm::vec3 pos;
         glm::vec2 uv;
@@ -243,6 +249,7 @@ struct SceneRenderer::Impl {
     void BindInstances(const GpuMesh& mesh, std::size_t first);
     void DrawBatches(const std::vector<Item>& items, std::size_t base, bool withMaterials, float time,
                      RenderStats& stats);
+    void SetCulling(const GpuMesh& mesh, bool shadowPass);
     void ApplyMaterial(const Material* m, float time);
     glm::mat4 LightViewProj(const CameraProjection& cam, const glm::vec3& lightDir) const;
     void BuildEffects(const CameraProjection& cam);
@@ -258,7 +265,7 @@ bool SceneRenderer::Impl::Init() {
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram, n); };
     lit = {u("uViewProj"), u("uLightViewProj"), u("uColor"),     u("uFlags"),        u("uFill"),
            u("uGlimmer"),  u("uScale"),         u("uScroll"),    u("uTime"),         u("uLightDir"),
-           u("uLightColor"), u("uAmbient"),     u("uShadowStrength"), u("uShadowTexel"), u("uShadowMap")};
+           u("uLightColor"), u("uAmbient"),     u("uShadowStrength"), u("uShadowMap")};
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
     effectViewProj = glGetUniformLocation(effectProgram, "uViewProj");
 
@@ -340,14 +347,15 @@ int SceneRenderer::Impl::Upload(const MeshData& data) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
-    // Per-instance model matrices (locations 4..7) come from the shared instance buffer.
+    // Per-instance matrices (locations 4..10) come from the shared instance buffer.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint i = 0; i < 4; ++i) {
+    for (GLuint i = 0; i < 7; ++i) {
         glEnableVertexAttribArray(4 + i);
         glVertexAttribDivisor(4 + i, 1);
     }
     glBindVertexArray(0);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.closed = data.closed;
     m.centre = (data.boundsMin + data.boundsMax) * 0.5f;
     m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
     meshes.push_back(m);
@@ -387,10 +395,13 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
 void SceneRenderer::Impl::BindInstances(const GpuMesh& mesh, std::size_t first) {
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const std::size_t base = first * sizeof(glm::mat4);
+    const std::size_t base = first * sizeof(Instance);
     for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * sizeof(glm::vec3)));
 }
 
 void SceneRenderer::Impl::ApplyMaterial(const Material* m, float time) {
@@ -411,6 +422,20 @@ void SceneRenderer::Impl::ApplyMaterial(const Material* m, float time) {
     glUniform1f(lit.time, time);
 }
 
+// Closed meshes are drawn front faces only; into the shadow map they go back faces only, so the
+// depth a lit surface is compared with is that of the far side of its own solid (no acne).
+// The camera's view matrix mirrors z and the light's does not, so a front face reaches the
+// window clockwise from the camera and counter-clockwise from the light.
+void SceneRenderer::Impl::SetCulling(const GpuMesh& mesh, bool shadowPass) {
+    if (!mesh.closed) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glFrontFace(shadowPass ? GL_CCW : GL_CW);
+    glCullFace(shadowPass ? GL_FRONT : GL_BACK);
+}
+
 // Draws runs of equal (mesh, material) as one instanced call each; `base` is where `items`
 // start in the instance buffer.
 void SceneRenderer::Impl::DrawBatches(const std::vector<Item>& items, std::size_t base, bool withMaterials,
@@ -423,6 +448,7 @@ void SceneRenderer::Impl::DrawBatches(const std::vector<Item>& items, std::size_
             ++j;
         const GpuMesh& mesh = meshes[static_cast<std::size_t>(items[i].mesh)];
         if (withMaterials) ApplyMaterial(items[i].material, time);
+        SetCulling(mesh, !withMaterials);
         BindInstances(mesh, base + i);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++stats.drawCalls;
@@ -597,15 +623,18 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     // One upload of every instance matrix: casters, then opaque, then transparent.
     s.instances.clear();
     for (auto* list : {&s.casters, &s.opaque, &s.transparent})
-        for (const Impl::Item& it : *list) s.instances.push_back(it.model);
+        for (const Impl::Item& it : *list) {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            s.instances.push_back({it.model, {n[0], n[1], n[2]}});
+        }
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
     if (s.instances.size() > s.instanceCapacity) {
         s.instanceCapacity = std::max<std::size_t>(s.instances.size() * 3 / 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(glm::mat4)), nullptr,
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instanceCapacity * sizeof(Impl::Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
     if (!s.instances.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.instances.size() * sizeof(glm::mat4)),
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Impl::Instance)),
                         s.instances.data());
     const std::size_t opaqueBase = s.casters.size();
     const std::size_t transparentBase = opaqueBase + s.opaque.size();
@@ -645,7 +674,6 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     const Color amb = light ? light->ambientColor() : Color(0.42f, 0.45f, 0.52f);
     glUniform3f(s.lit.ambient, amb.r, amb.g, amb.b);
     glUniform1f(s.lit.shadowStrength, s.casters.empty() ? 0.0f : shadowStrength);
-    glUniform1f(s.lit.shadowTexel, 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, s.shadowTex);
     glUniform1i(s.lit.shadowMap, 1);
@@ -661,12 +689,14 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
         const Impl::Item& it = s.transparent[i];
         const GpuMesh& mesh = s.meshes[static_cast<std::size_t>(it.mesh)];
         s.ApplyMaterial(it.material, time);
+        s.SetCulling(mesh, false);
         s.BindInstances(mesh, transparentBase + i);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++stats.drawCalls;
     }
 
     // Particles and trails.
+    glDisable(GL_CULL_FACE);
     s.BuildEffects(cam);
     if (!s.effectVerts.empty()) {
         glUseProgram(s.effectProgram);
@@ -686,6 +716,7 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glUseProgram(0);
 }
