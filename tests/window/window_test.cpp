@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,7 +20,12 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/input/input.h"
 #include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
@@ -259,6 +265,121 @@ TEST_F(GameWindow, HoldingAKeySteersTheSameStick) {
     const glm::vec3 moved = Player().position() - start;
     EXPECT_GT(moved.x, 2.0f) << "D walks right: " << moved.x << "," << moved.z;
     EXPECT_LT(std::abs(moved.z), 0.5f);
+}
+
+// Things the gameplay scene does not hold yet, added beside the player: a world-space label,
+// see-through boxes, a fill bar and a particle burst.
+TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
+    const engine::Camera* cam = engine::Camera::main();
+    const glm::vec3 player = Player().position();
+    auto box = [&](const char* name, glm::vec3 at, glm::vec3 scale, engine::Material* m, const char* mesh = "Cube") {
+        engine::GameObject* o = engine().CreateGameObject(name);
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale(scale);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(mesh);
+        r->SetSharedMaterial(m);
+        return o;
+    };
+    auto px = [&](glm::vec3 world) { return glm::vec2(cam->WorldToScreenPoint(world)); };
+
+    // The ground where the see-through box and the fill bar will stand, as it is now.
+    const glm::vec3 glassAt = player + glm::vec3(-4.0f, 0.0f, 2.0f);
+    const glm::vec3 pairAt = player + glm::vec3(4.0f, 0.0f, 2.0f);
+    Picture before = Capture("effects_before");
+    const Rgb groundBehindGlass = PixelAt(before, px(glassAt));
+
+    engine::Material glass("Glass"), nearRed("NearRed"), farGreen("FarGreen"), fill("Fill");
+    glass.SetShader("Unlit");
+    glass.SetColor({0, 0, 1, 0.5f});
+    nearRed.SetShader("Unlit");
+    nearRed.SetColor({1, 0, 0, 0.5f});
+    farGreen.SetShader("Unlit");
+    farGreen.SetColor({0, 1, 0, 0.5f});
+    fill.SetShader("Unlit");
+    fill.SetColor({1, 1, 1, 1});
+    fill.SetFloat("_Fill", 0.5f);
+    box("Glass", glassAt, glm::vec3(1.5f, 1.0f, 1.5f), &glass);
+    // Two see-through boxes one behind the other along the view: the far one goes in first.
+    const glm::vec3 toCamera = glm::normalize(cam->transform().position() - pairAt);
+    box("FarGreen", pairAt, glm::vec3(1.0f), &farGreen);
+    box("NearRed", pairAt + toCamera * 2.0f, glm::vec3(1.0f), &nearRed);
+    const glm::vec3 barAt = player + glm::vec3(0.0f, 2.5f, -1.0f);
+    engine::GameObject* bar = box("FillBar", barAt, glm::vec3(3.0f, 0.6f, 1.0f), &fill, "Quad");
+    bar->transform().SetRotation(cam->transform().rotation());
+
+    // A world-space label above the player, facing the camera, 2 x 1 units.
+    engine::GameObject* label = engine().CreateGameObject("Label");
+    label->transform().SetPosition(player + glm::vec3(0.0f, 4.2f, 0.0f));
+    label->transform().SetRotation(cam->transform().rotation());
+    label->transform().SetLocalScale(glm::vec3(0.01f));
+    label->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 100});
+    label->AddComponent<engine::Canvas>()->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    engine::GameObject* plate = engine().CreateGameObject("Plate", &label->transform());
+    auto* plateRect = plate->AddComponent<engine::RectTransform>();
+    plateRect->SetAnchorMin({0, 0});
+    plateRect->SetAnchorMax({1, 1});
+    plateRect->SetSizeDelta({0, 0});
+    plate->AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+
+    engine::GameObject* burst = engine().CreateGameObject("Burst");
+    burst->transform().SetPosition(player + glm::vec3(0.0f, 0.5f, -3.0f));
+    auto* ps = burst->AddComponent<engine::ParticleSystem>();
+    ps->SetStartColor({1, 0, 1, 1});
+    ps->SetRateOverTime(200.0f);
+    ps->Play();
+
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    Picture p = Capture("effects");
+
+    // Half blue over the ground that was there: blended, not painted over.
+    Rgb g = PixelAt(p, px(glassAt + glm::vec3(0, 0.5f, 0)));
+    EXPECT_NEAR(g.r, groundBehindGlass.r / 2, 4) << Describe(g) << " over " << Describe(groundBehindGlass);
+    EXPECT_NEAR(g.g, groundBehindGlass.g / 2, 4) << Describe(g);
+    EXPECT_NEAR(g.b, (groundBehindGlass.b + 255) / 2, 4) << Describe(g);
+    // Back to front: the near red box is blended last, so red outweighs green.
+    Rgb pair = PixelAt(p, px(pairAt + toCamera * 2.0f));
+    EXPECT_GT(pair.r, pair.g + 30) << Describe(pair);
+    // The fill bar: the filled left half bright, the rest dimmed.
+    const glm::vec3 right = cam->transform().right();
+    Rgb filled = PixelAt(p, px(barAt - right * 0.75f)), empty = PixelAt(p, px(barAt + right * 0.75f));
+    EXPECT_GT(filled.Brightness(), 700) << Describe(filled);
+    EXPECT_LT(empty.Brightness(), 300) << Describe(empty);
+    // The label's plate, where the camera sees the label's centre.
+    Rgb plateColour = PixelAt(p, px(label->transform().position()));
+    EXPECT_GT(plateColour.r, 200) << Describe(plateColour);
+    EXPECT_LT(plateColour.g + plateColour.b, 60) << Describe(plateColour);
+    // Particles: magenta dots around the burst.
+    int magenta = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t* c = p.At(x, y);
+            magenta += c[0] > 150 && c[2] > 150 && c[1] < 120;
+        }
+    EXPECT_GT(magenta, 50) << "particles drawn";
+    EXPECT_GT(ps->particleCount(), 0);
+    // The window drew one call per mesh and material, not one per object.
+    EXPECT_LT(runner->window().stats().drawCalls, 20);
+}
+
+TEST_F(GameWindow, ResizingLaysTheHudOutAgain) {
+    EXPECT_EQ(RunWhileStepping({"xdotool", "windowsize", "--sync", WindowId(), "800", "600"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(engine::Screen::width(), 800);
+    EXPECT_EQ(engine::Screen::height(), 600);
+    Picture p = Capture("resized");
+    ASSERT_EQ(p.width, 800);
+    ASSERT_EQ(p.height, 600);
+    engine::Transform* counter = Find("HUD")->transform().Find("WoodCounter");
+    ASSERT_NE(counter, nullptr);
+    const engine::UIRect r = counter->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
+    const float scale = engine::CanvasScaleFactor({800, 600}, engine::Canvas::kReferenceResolution, 0.5f);
+    EXPECT_NEAR(r.max.y, 600.0f - 40.0f * scale, 1.0f);
+    EXPECT_NEAR(r.size().x, 300.0f * scale, 1.0f)
+        << "anchored to the new top edge";
+    const engine::Color panel = counter->gameObject().GetComponent<engine::Image>()->color();
+    EXPECT_TRUE(Near(PixelAt(p, {r.max.x - 3, r.max.y - 3}), panel)) << Describe(PixelAt(p, {r.max.x - 3, r.max.y - 3}));
+    EXPECT_TRUE(Near(PixelAt(p, {r.min.x + 3, r.min.y + 3}), panel));
 }
 
 TEST_F(GameWindow, ClosingPausesOnceSavesAndStops) {
