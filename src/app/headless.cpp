@@ -92,14 +92,4 @@ int RunValidate(const Options& opts) {
     return 0;
 }
 
-bool WindowAvailable() {
-#ifdef TIMBERHAVEN_HAS_WINDOW
-    return true;
-#else
-    return false;
-#endif
-}
-
-int RunWindow(const Options& opts) { return RunHeadless(opts); }
-
 }  // namespace app

@@ -99,7 +99,7 @@ protected:
         return session->content().assets().Load<game::Resource>("assets/resources/" + id);
     }
     std::string CounterText(const std::string& id) {
-        engine::GameObject* counter = Find("Counter" + std::string(1, static_cast<char>(std::toupper(id[0]))) + id.substr(1));
+        engine::GameObject* counter = Find(std::string(1, static_cast<char>(std::toupper(id[0]))) + id.substr(1) + "Counter");
         return counter ? counter->transform().Find("Amount")->gameObject().GetComponent<engine::Text>()->text() : "";
     }
     template <class T>
