@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "economy/resource.h"
 #include "guidance/attention_camera.h"
@@ -54,6 +56,15 @@ protected:
         Obj("player").transform().SetPosition(p);
         world.Step(3);
     }
+    // Lets an autosave's background write finish (it runs on its own thread), stepping frames
+    // so the save routine sees it done.
+    void FinishBackgroundWrite() {
+        for (int i = 0; i < 5000 && game::SaveManager::Instance()->IsAsyncSaving(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            world.Step();
+        }
+        ASSERT_FALSE(game::SaveManager::Instance()->IsAsyncSaving());
+    }
     engine::Json SavedFile() {
         auto text = disk->Content("/data/SaveData");
         return text ? engine::Json::parse(*text) : engine::Json();
@@ -91,7 +102,7 @@ TEST_F(GuidedStart, TutorialLeadsIntoTheQuestLineAndThePanelFollowsTheDeliveries
     EXPECT_EQ(tutorial->CurrentIndex(), 1);
     EXPECT_EQ(ArrowTarget(), Obj("yard").GetComponent<game::TutorialTargetBase>());
     world.StepSeconds(1.5f);
-    for (int i = 0; i < 200 && game::SaveManager::Instance()->IsAsyncSaving(); ++i) world.Step();
+    FinishBackgroundWrite();
     EXPECT_EQ(SavedFile()["tutorialData"], (engine::Json{{"currentIndex", 1}}));
 
     // The last step hands over: the quest begins at once, with its panel, pointer and camera.
@@ -133,6 +144,7 @@ TEST_F(GuidedStart, TutorialLeadsIntoTheQuestLineAndThePanelFollowsTheDeliveries
     EXPECT_EQ(TextOf("quest_task"), "Collect 20 wood");
     EXPECT_EQ(TextOf("quest_progress"), "0/20");
 
+    FinishBackgroundWrite();  // a save on demand is skipped while one is being written
     game::SaveManager::ForceSave();
     const engine::Json saved = SavedFile();
     EXPECT_EQ(saved["tutorialData"]["currentIndex"], 2);
