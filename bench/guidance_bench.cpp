@@ -138,6 +138,9 @@ void BM_GuidedFrame(benchmark::State& state) {
     const long long allocs = g_allocations.load() - allocsBefore;
     state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    // The resource is this function's, not an asset living for the run: let the quest go first.
+    engine::Destroy(&quests->gameObject());
+    e.Step(1.0f / 60.0f);
 }
 
 BENCHMARK(BM_GuidedFrame)->Unit(benchmark::kMicrosecond);
