@@ -26,7 +26,7 @@ void Debug_ReloadHandler::ForceReloadApplication() {
     }
     if (engine::GameObject* persistent = self->_persistentObjectsParent.Get()) engine::Destroy(persistent);
     engine::Destroy(&self->gameObject());
-    engine::Engine::Current().LoadScene(0);
+    engine::SceneManager::LoadScene(0);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/fault_file_system.h"
 #include "storage_fixture.h"
@@ -17,7 +17,9 @@ using Op = FaultFileSystem::Op;
 using Names = FaultFileSystem::CrashNames;
 using Data = FaultFileSystem::CrashData;
 
-bool LooksWhole(std::string_view text) { return text.size() >= 2 && text.front() == '{' && text.back() == '}'; }
+bool LooksWhole(std::string_view text, std::string&) {
+    return text.size() >= 2 && text.front() == '{' && text.back() == '}';
+}
 
 class BackupFileTest : public testing::StorageTest {
 protected:
