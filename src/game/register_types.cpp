@@ -1,10 +1,13 @@
 #include "game/register_types.h"
 
+#include "analytics/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "guidance/register_types.h"
 #include "harvesting/register_types.h"
+#include "hud/register_types.h"
 #include "persistence/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "progression/register_types.h"
@@ -22,7 +25,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterGuidanceTypes(registry);
     RegisterFeedbackTypes(registry);
+    RegisterHudTypes(registry);
+    RegisterAnalyticsTypes(registry);
 }
 
 }  // namespace game
