@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +89,12 @@ struct RecordingEffects : engine::Component, IEffectPlayer {
     void PlayEffectTextAt(const std::string& id, const glm::vec3& p, const std::string& text) override {
         played.push_back(Describe(id, p) + ":" + text);
     }
-    engine::Component* TakeEffect(const std::string&) override { return nullptr; }
+    std::function<engine::Component*(const std::string&)> take;
+    int takes = 0;
+    engine::Component* TakeEffect(const std::string& id) override {
+        ++takes;
+        return take ? take(id) : nullptr;
+    }
     static std::string Describe(const std::string& id, const glm::vec3& p) {
         return id + "@" + std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y))) + "," +
                std::to_string(int(std::lround(p.z)));
