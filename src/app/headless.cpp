@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "economy/resource.h"
+#include "platform/core/application.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/log.h"
 
@@ -51,8 +52,9 @@ int RunHeadless(const Options& opts) {
     session.Pause();
     int objects = 0;
     e.ForEachRoot([&](engine::GameObject& r) { objects += CountObjects(r); });
-    std::printf("summary: frames=%d game_time=%.2fs scene=\"%s\" objects=%d\n", e.time().frameCount, e.time().time,
-                e.activeScene().name().c_str(), objects);
+    // The frame rate the game asked for; a headless run steps its fixed delta regardless.
+    std::printf("summary: frames=%d game_time=%.2fs scene=\"%s\" objects=%d target_fps=%d\n", e.time().frameCount,
+                e.time().time, e.activeScene().name().c_str(), objects, engine::Application::TargetFrameRate());
     // The wallet: every resource the run loaded, in a stable order.
     std::vector<const game::Resource*> resources;
     for (auto& [path, asset] : session.content().assets().assets())

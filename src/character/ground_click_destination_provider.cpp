@@ -28,12 +28,14 @@ void GroundClickDestinationProvider::Update() {
     engine::Camera* camera = engine::Camera::main();
     if (!target || !camera) return;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(camera->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit))
+    if (engine::Physics::Raycast(camera->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit, engine::Physics::kInfinity,
+                                 _layerMask, false))
         target->SetDestination(hit.point);
 }
 
 void GroundClickDestinationProvider::Reflect(engine::Reflector<GroundClickDestinationProvider>& r) {
-    r.Field("_target", &GroundClickDestinationProvider::_target);
+    r.Field("_target", &GroundClickDestinationProvider::_target)
+        .Field("_layerMask", &GroundClickDestinationProvider::_layerMask);
 }
 
 }  // namespace game

@@ -4,12 +4,14 @@
 // A tap is the first touch (index 0) in the frame it began, whatever the number of touches
 // down, or, with no touch down, the left mouse button pressed this frame. (Reading the first
 // touch only while two or more are down would make a plain tap do nothing.) The point is the
-// closest hit of the main camera's ray through the tap, unlimited in length, against every
-// layer.
+// closest hit of the main camera's ray through the tap, unlimited in length, against the solid
+// colliders on the layers of _layerMask (every layer unless set). Trigger volumes are never hit:
+// a tap over a collector's zone means the ground under it, not the zone's invisible surface.
 
 #include <glm/vec2.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/layer_mask.h"
 
 namespace engine {
 template <class T>
@@ -23,6 +25,7 @@ class CharacterControllerDestination;
 class GroundClickDestinationProvider : public engine::Component {
 public:
     engine::Ref<CharacterControllerDestination> _target;
+    engine::LayerMask _layerMask = engine::LayerMask::Everything();
 
     void Update() override;
 

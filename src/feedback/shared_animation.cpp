@@ -10,7 +10,7 @@ namespace game {
 
 const SharedAnimationBase::Prepared* SharedAnimationBase::Find(ITransformHolder& animatedObject) const {
     auto it = _tweens.find(&animatedObject);
-    if (it == _tweens.end() || it->second.holder.Get() != &animatedObject) return nullptr;
+    if (it == _tweens.end() || !it->second.registered || it->second.holder.Get() != &animatedObject) return nullptr;
     return &it->second;
 }
 
@@ -21,20 +21,41 @@ void SharedAnimationBase::RegisterAnimatedObject(ITransformHolder& animatedObjec
     // Liveness is read from the holder's object; a holder that is no engine object could never
     // be found again.
     assert(engine::AsObject(&animatedObject) && "a shared animation's holder must be an engine object");
+    auto it = _tweens.find(&animatedObject);
+    if (it != _tweens.end() && it->second.holder.Get() == &animatedObject && it->second.tween.IsActive()) {
+        // Back before its last pulse finished: keep that tween (it holds the rest scale).
+        it->second.registered = true;
+        it->second.tween.SetAutoKill(false);
+        return;
+    }
+    SweepIfGrown();
     engine::tween::TweenHandle tween = CreateTween(animatedObject.Transform()).SetAutoKill(false);
     tween.Pause();
-    _tweens.insert_or_assign(&animatedObject, Prepared{engine::Ref<ITransformHolder>(&animatedObject), tween});
+    _tweens.insert_or_assign(&animatedObject, Prepared{engine::Ref<ITransformHolder>(&animatedObject), tween, true});
 }
 
 void SharedAnimationBase::UnregisterAnimatedObject(ITransformHolder& animatedObject) {
     auto it = _tweens.find(&animatedObject);
-    if (it == _tweens.end()) return;
-    // Kept after completion, a forgotten tween would hold its slot until the transform dies (a
-    // holder enabled and disabled repeatedly would pile them up). A pulse in progress is
-    // completed rather than dropped, so the object is not left mid-punch.
+    if (it == _tweens.end() || !it->second.registered) return;
     const engine::tween::TweenHandle tween = it->second.tween;
+    if (tween.IsPlaying()) {
+        // Kept after completion, a forgotten tween would hold its slot until the transform dies;
+        // this one goes when its pulse ends.
+        it->second.registered = false;
+        tween.SetAutoKill(true);
+        return;
+    }
     _tweens.erase(it);
-    tween.Kill(tween.IsPlaying());
+    tween.Kill();
+}
+
+void SharedAnimationBase::SweepIfGrown() {
+    if (_tweens.size() < _sweepAt) return;
+    std::erase_if(_tweens, [](const auto& entry) {
+        const Prepared& p = entry.second;
+        return !p.holder || (!p.registered && !p.tween.IsActive());
+    });
+    _sweepAt = 2 * _tweens.size() + 64;
 }
 
 void SharedAnimationBase::Animate(ITransformHolder& animatedObject) {

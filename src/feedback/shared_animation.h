@@ -8,6 +8,11 @@
 //
 // Assets outlive scenes; a prepared tween belongs to the engine that built it and dies with its
 // transform, so holders register when enabled and unregister when disabled.
+//
+// Unregistering forgets the holder at once (Animate reports it as unregistered), but a pulse in
+// progress plays out rather than snapping to its end: its tween is left to kill itself when it
+// completes. A holder registering again before then takes that same tween back, so a second
+// punch never reads its rest scale from the middle of the first.
 
 #include <unordered_map>
 
@@ -48,10 +53,15 @@ private:
     struct Prepared {
         engine::Ref<ITransformHolder> holder;
         engine::tween::TweenHandle tween;
+        bool registered = true;  // false: forgotten, its last pulse still finishing
     };
     const Prepared* Find(ITransformHolder& animatedObject) const;
+    // Drops entries nobody can use again (dead holders, finished forgotten pulses), once the map
+    // has grown past a mark that doubles with it, so the sweep costs O(1) per registration.
+    void SweepIfGrown();
 
     std::unordered_map<const ITransformHolder*, Prepared> _tweens;
+    std::size_t _sweepAt = 64;
 };
 
 class SharedPunchscaleAnimation : public SharedAnimationBase {

@@ -1,5 +1,11 @@
 #include "foundation/event_listener.h"
 
+#include <string>
+
+#include "platform/core/asset.h"
+#include "platform/reflect/load_context.h"
+#include "platform/reflect/reflector.h"
+
 namespace game {
 
 void BaseEventListener::Awake() {
@@ -48,3 +54,36 @@ void ProgressEventsListener::UnsubscribeToEvents() {
 }
 
 }  // namespace game
+
+namespace engine {
+
+void FieldTraits<Ref<game::IProgressEvents>>::Read(const Json& j, Ref<game::IProgressEvents>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+        v.Reset();
+        return;
+    }
+    if (!j.is_string()) return ctx.Error("expected reference string, asset path or null");
+    const std::string text = j.get<std::string>();
+    game::IProgressEvents* source = nullptr;
+    if (text.starts_with('#') || text.starts_with("prefabs/")) {
+        Object* o = ResolveObjectReference(text, ctx);
+        if (!o) return;
+        source = ConvertReference<game::IProgressEvents>(o);
+        if (!source) return ctx.Error("reference \"" + text + "\" names nothing that implements IProgressEvents");
+    } else {
+        if (!ctx.assets()) return ctx.Error("assets cannot be referenced here");
+        Asset* a = ctx.assets()->ResolveAsset(text, ctx);
+        if (!a) return;
+        source = dynamic_cast<game::IProgressEvents*>(a);
+        if (!source) return ctx.Error("asset \"" + text + "\" does not implement IProgressEvents");
+    }
+    v.Reset(source);
+}
+
+void FieldTraits<Ref<game::IProgressEvents>>::Clone(const Ref<game::IProgressEvents>& s, Ref<game::IProgressEvents>& d,
+                                                    CloneContext& ctx) {
+    game::IProgressEvents* src = s.Get();
+    d.Reset(src ? dynamic_cast<game::IProgressEvents*>(ctx.Remap(AsObject(src))) : nullptr);
+}
+
+}  // namespace engine

@@ -45,10 +45,26 @@ public:
     virtual engine::Event<float>& OnProgressCancel() = 0;  // the progress reached
 };
 
+}  // namespace game
+
+namespace engine {
+// A progress source in content is either a scene component ("#pad:ProgressTrigger", or "#pad"
+// for the first implementing component) or a data asset ("assets/progress/timer") whose type
+// implements IProgressEvents. Anything else is an error naming the reference.
+template <>
+struct FieldTraits<Ref<game::IProgressEvents>> {
+    static void Read(const Json& j, Ref<game::IProgressEvents>& v, LoadContext& ctx);
+    // References into a copied template follow the copy; assets and outside objects stay.
+    static void Clone(const Ref<game::IProgressEvents>& s, Ref<game::IProgressEvents>& d, CloneContext& ctx);
+};
+}  // namespace engine
+
+namespace game {
+
 class ProgressEventsListener : public BaseEventListener {
 public:
-    // Content names the source component ("#trigger:ProgressTrigger" or just "#trigger"); only
-    // scene objects can be referenced, so an asset source is not reachable from content.
+    // The source: a scene component or a data asset implementing IProgressEvents (assets live
+    // for the run, so the handle never reads null for one).
     engine::Ref<IProgressEvents> _progressEventsObject;
     engine::EditorEvent<> OnProgressBegin;
     engine::EditorEvent<float> OnProgressChange;

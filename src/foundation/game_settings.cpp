@@ -1,19 +1,26 @@
 #include "foundation/game_settings.h"
 
-#include "platform/core/statics.h"
+#include <string>
+
+#include "platform/core/application.h"
+#include "platform/reflect/load_context.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
 
-namespace {
-struct FrameRate {
-    int value = -1;
-};
-}  // namespace
+int ApplicationSettings::TargetFrameRate() { return engine::Application::TargetFrameRate(); }
 
-int ApplicationSettings::TargetFrameRate() { return engine::ResettableStatic<FrameRate>().value; }
+void ApplicationSettings::SetTargetFrameRate(int fps) { engine::Application::SetTargetFrameRate(fps); }
 
-void ApplicationSettings::SetTargetFrameRate(int fps) { engine::ResettableStatic<FrameRate>().value = fps; }
+void GameSettings::OnLoaded(engine::LoadContext& ctx) {
+    auto check = [&ctx](const char* member, int value) {
+        if (value >= 0 && value <= kMaxCapacity) return;
+        engine::LoadContext::Scope s(ctx, member);
+        ctx.Error("capacity " + std::to_string(value) + " is outside 0.." + std::to_string(kMaxCapacity));
+    };
+    check("TweensCapacity", _tweensCapacity);
+    check("SequencesCapacity", _sequencesCapacity);
+}
 
 void GameSettingsInitializer::Awake() {
     if (!_settings) return;

@@ -10,6 +10,10 @@ namespace game {
 
 class GameSettings : public engine::Asset {
 public:
+    // Pools are allocated up front, so a capacity beyond this is refused as a content error
+    // rather than attempted (a stray digit would otherwise take the memory of the device).
+    static constexpr int kMaxCapacity = 1 << 16;
+
     int TargetFps() const { return _targetFps; }
     int TweensCapacity() const { return _tweensCapacity; }
     int SequencesCapacity() const { return _sequencesCapacity; }
@@ -17,6 +21,10 @@ public:
     int _targetFps = 60;
     int _tweensCapacity = 512;
     int _sequencesCapacity = 128;
+
+    using engine::Asset::OnLoaded;
+    // Capacities outside [0, kMaxCapacity] are errors naming the file and member.
+    void OnLoaded(engine::LoadContext& ctx) override;
 
     // Content names the members as the properties are named.
     static void Reflect(engine::Reflector<GameSettings>& r) {
@@ -26,9 +34,9 @@ public:
     }
 };
 
-// The frame rate the application asks for. The engine layer has no such setting, so it is kept
-// here for whatever paces the frames (the program's runners) to read. Reset with the engine;
-// -1 = the platform's default.
+// The frame rate the application asks for: the engine's engine::Application setting, which the
+// window backend paces its frames by and headless runs report. Reset with the engine; a value of
+// 0 or below asks for the default.
 class ApplicationSettings {
 public:
     static int TargetFrameRate();

@@ -36,7 +36,8 @@ void InteractionTriggerAnimation::HandleExit(engine::GameObject*) {
 void InteractionTriggerAnimation::ScaleTo(float scale, float duration, engine::Ease ease) {
     engine::Transform* target = _scaleTransform.Get();
     if (!target) return;
-    engine::tween::DoScale(*target, scale, duration).SetEase(ease);
+    _scaleTween.Kill();
+    _scaleTween = engine::tween::DoScale(*target, scale, duration).SetEase(ease);
 }
 
 void InteractionTriggerAnimation::Reflect(engine::Reflector<InteractionTriggerAnimation>& r) {

@@ -1,11 +1,13 @@
 #pragma once
 // InteractionTriggerAnimation: scales an object up when its zone is entered and down when it is
-// left. Each entry or exit starts a new scale tween without stopping the one running; the
-// newer tween is advanced after the older, so it wins where both write the scale.
+// left. Each entry or exit first kills the scale tween this component started last, so the
+// object always ends at the scale of the latest event. (Left running, a longer scale-up would
+// go on writing after a short scale-down ended and leave the object large with nobody inside.)
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/ease.h"
+#include "platform/tween/tween_handle.h"
 
 namespace engine {
 template <class T>
@@ -38,6 +40,7 @@ private:
     void ScaleTo(float scale, float duration, engine::Ease ease);
 
     engine::Ref<SimpleTrigger> _subscribed;
+    engine::tween::TweenHandle _scaleTween;
 };
 
 }  // namespace game

@@ -3,12 +3,16 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_module.h"
 #include "platform/reflect/reflector.h"
 #include "triggers/layer_mask_extensions.h"
+#include "triggers/trigger_occupancy.h"
 
 namespace game {
 
 void SimpleTrigger::Awake() {
+    _occupants.reserve(4);
+    TriggerOccupancyModule::Instance().Register(*this);
     switch (_triggerType) {
         case TriggerType::Interface:
         case TriggerType::Component:
@@ -52,11 +56,77 @@ bool SimpleTrigger::LayerCheck(const engine::Collider& other) const {
 
 bool SimpleTrigger::TagCheck(const engine::Collider& other) const { return other.gameObject().CompareTag(_stringValue); }
 
+void SimpleTrigger::OnDestroy() {
+    if (auto* m = engine::Engine::Current().FindModule<TriggerOccupancyModule>()) m->Unregister(*this);
+    _occupants.clear();
+}
+
+std::size_t SimpleTrigger::FindOccupant(const engine::Collider& collider) const {
+    for (std::size_t i = 0; i < _occupants.size(); ++i)
+        if (_occupants[i].collider.Get() == &collider) return i;
+    return _occupants.size();
+}
+
+bool SimpleTrigger::StillInside(const engine::Collider& collider) const {
+    if (!collider.IsAlive() || !collider.inWorld()) return false;
+    auto* physics = engine::Engine::Current().FindModule<engine::PhysicsModule>();
+    if (!physics) return false;
+    for (const auto& c : gameObject().components()) {
+        const auto* own = dynamic_cast<const engine::Collider*>(c.get());
+        if (own && own->IsAlive() && own->inWorld() && physics->world().InPair(own->body(), collider.body())) return true;
+    }
+    return false;
+}
+
+void SimpleTrigger::LetGo(std::size_t index) {
+    engine::GameObject* object = _occupants[index].object.RawUnchecked();
+    _occupants.erase(_occupants.begin() + static_cast<std::ptrdiff_t>(index));
+    Exited(object);
+}
+
+void SimpleTrigger::Update() {
+    // Indexed and re-checked: exit handlers may change the list (an object freed at once, a
+    // collider let go by a nested call).
+    for (std::size_t i = 0; i < _occupants.size();) {
+        const Occupant& o = _occupants[i];
+        // A destroyed object is let go when it is freed, while it can still be handed out.
+        if (!o.object) {
+            ++i;
+            continue;
+        }
+        const engine::Collider* collider = o.collider.Get();
+        if (collider && StillInside(*collider)) {
+            ++i;
+            continue;
+        }
+        LetGo(i);
+    }
+}
+
+void SimpleTrigger::ForgetFreed(engine::GameObject& object, bool report) {
+    for (std::size_t i = 0; i < _occupants.size();) {
+        if (_occupants[i].object.RawUnchecked() != &object) {
+            ++i;
+            continue;
+        }
+        if (report)
+            LetGo(i);
+        else
+            _occupants.erase(_occupants.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void SimpleTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (TriggerCheck(other)) Entered(&other.gameObject());
+    // The engine enters a pair once; a collider still held must have left the world and come back.
+    if (std::size_t held = FindOccupant(other); held < _occupants.size()) LetGo(held);
+    if (!TriggerCheck(other)) return;
+    _occupants.push_back({engine::Ref<engine::Collider>(&other), engine::Ref<engine::GameObject>(&other.gameObject())});
+    Entered(&other.gameObject());
 }
 
 void SimpleTrigger::OnTriggerExit(engine::Collider& other) {
+    if (std::size_t held = FindOccupant(other); held < _occupants.size())
+        _occupants.erase(_occupants.begin() + static_cast<std::ptrdiff_t>(held));
     if (TriggerCheck(other)) Exited(&other.gameObject());
 }
 

@@ -5,10 +5,17 @@
 //
 // The filter is chosen once, in Awake; editing _triggerType or the names later changes nothing.
 // It runs again on exit, so an object whose tag, layer or components changed while inside may
-// enter without leaving or leave without having entered. Objects deactivated or destroyed inside
-// the volume produce no exit (the engine reports none).
+// enter without leaving or leave without having entered.
+//
+// The engine reports no exit for an object deactivated or destroyed inside the volume, so the
+// zone keeps the colliders it counted and lets each go with an exit (whatever the filter says
+// by then) once it is gone: out of the collision world or no longer paired with the zone (seen
+// in Update), its object freed (seen by TriggerOccupancyModule), or entering again while still
+// held (it must have left the world in between; its old stay ends first). A zone that was itself
+// switched off lets go, on coming back, of what it held and then hears fresh entries.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
@@ -32,6 +39,8 @@ public:
     engine::EditorEvent<engine::GameObject*> OnEditorExit;
 
     void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
@@ -45,9 +54,25 @@ public:
     virtual void Entered(engine::GameObject* enteredObject);
     virtual void Exited(engine::GameObject* enteredObject);
 
+    // How many counted colliders the zone holds as inside.
+    int OccupantCount() const { return static_cast<int>(_occupants.size()); }
+    // `object` is being freed: forget the colliders it counted, with an exit when `report`.
+    void ForgetFreed(engine::GameObject& object, bool report);
+
     static void Reflect(engine::Reflector<SimpleTrigger>& r);
 
 private:
+    struct Occupant {
+        engine::Ref<engine::Collider> collider;
+        engine::Ref<engine::GameObject> object;
+    };
+    // Whether a held collider is still inside: alive, in the world, paired with a collider of
+    // this zone's object.
+    bool StillInside(const engine::Collider& collider) const;
+    // Drops occupant `index` and reports its exit.
+    void LetGo(std::size_t index);
+    std::size_t FindOccupant(const engine::Collider& collider) const;
+
     bool HasComponentCheck(const engine::Collider& other) const;
     bool LayerCheck(const engine::Collider& other) const;
     bool TagCheck(const engine::Collider& other) const;
@@ -57,6 +82,7 @@ private:
     using Check = bool (SimpleTrigger::*)(const engine::Collider&) const;
     Check _triggerCheck = &SimpleTrigger::NoCheck;
     const engine::TypeInfo* _componentType = nullptr;
+    std::vector<Occupant> _occupants;
 };
 
 // Counts counted entries minus counted exits. The count is not clamped: an object that was

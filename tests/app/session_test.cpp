@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/options.h"
 #include "app/session.h"
+#include "platform/core/application.h"
 
 namespace {
 
@@ -37,6 +40,35 @@ TEST(SessionTest, ShippedContentBootsIntoGameplayAndKeepsThePersistentParent) {
     EXPECT_TRUE(persistent);
     session.Pause();
     fs::remove_all(config.dataDir);
+}
+
+TEST(SessionTest, TheStartSceneAppliesTheGameSettingsAsset) {
+    app::SessionConfig config;
+    config.contentDir = fs::path(TH_SOURCE_DIR) / "content";
+    config.dataDir = TempDataDir("settings");
+    {
+        app::Session session(config);
+        ASSERT_TRUE(session.ok());
+        engine::Application::SetTargetFrameRate(25);
+        ASSERT_TRUE(session.Boot());
+        EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
+    }
+    fs::remove_all(config.dataDir);
+}
+
+TEST(SessionTest, HeadlessSummaryReportsTheTargetFrameRate) {
+    app::Options opts;
+    opts.contentDir = (fs::path(TH_SOURCE_DIR) / "content").string();
+    const fs::path data = TempDataDir("summary");
+    opts.dataDir = data.string();
+    opts.frames = 3;
+    ::testing::internal::CaptureStdout();
+    const int status = app::RunHeadless(opts);
+    std::fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(" target_fps=60\n"), std::string::npos) << out;
+    fs::remove_all(data);
 }
 
 TEST(SessionTest, ShippedContentValidates) {

@@ -12,6 +12,7 @@
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
 
 namespace game::testing {
 namespace {
@@ -151,6 +152,39 @@ TEST_F(GroundClick, MouseClickCountsAndAHeldSecondFingerDoesNot) {
     glm::vec3 before = agent->destination();
     Step();
     EXPECT_EQ(agent->destination(), before);
+}
+
+// Seen at a slant, whatever the ray hits first shows in the destination's z: a box standing on
+// the origin is hit on its near side at z = -1, the ground behind it at z = 0.
+TEST_F(GroundClick, TapsSeeThroughTriggerVolumesAndLayersOutsideTheMask) {
+    engine::Transform& camera = Find("camera")->transform();
+    camera.SetPosition({0, 20, -20});
+    camera.SetEulerAngles({45, 0, 0});
+    auto box = [&](const char* name, bool trigger, int layer) {
+        engine::GameObject* o = world.Create(name);
+        o->SetLayer(layer);
+        o->transform().SetPosition({0, 1, 0});
+        auto* c = o->AddComponent<engine::BoxCollider>();
+        c->size = {2, 2, 2};
+        c->isTrigger = trigger;
+        return o;
+    };
+    auto tapOrigin = [&] {
+        engine::Input::InjectTouch(1, ScreenAbove({0, 0, 0}), engine::TouchPhase::Began);
+        Step();
+        engine::Input::InjectTouch(1, ScreenAbove({0, 0, 0}), engine::TouchPhase::Ended);
+        Step();
+        return agent->destination().z;
+    };
+
+    engine::GameObject* zone = box("Zone", true, 0);
+    EXPECT_NEAR(tapOrigin(), 0.0f, 0.05f) << "a trigger volume is not ground";
+    engine::Destroy(zone);
+
+    box("Crate", false, 7);
+    EXPECT_NEAR(tapOrigin(), -1.0f, 0.05f) << "solid colliders on the mask's layers are hit";
+    provider->_layerMask = engine::LayerMask{~(1u << 7)};
+    EXPECT_NEAR(tapOrigin(), 0.0f, 0.05f) << "layers outside the mask are looked through";
 }
 
 }  // namespace

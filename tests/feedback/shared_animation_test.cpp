@@ -6,6 +6,7 @@
 #include "feedback/delayed_shared_animator.h"
 #include "feedback/shared_animation.h"
 #include "feedback/transform_animations.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/tween/tweens.h"
 #include "support/world.h"
 
@@ -82,6 +83,42 @@ TEST_F(SharedAnimationTest, UnregisteredObjectsAreReportedAndDoNotMove) {
     for (const auto& line : world.log().Lines())
         if (line.message == "Animated object is not registered for animation!") ++errors;
     EXPECT_EQ(errors, 2);
+}
+
+TEST_F(SharedAnimationTest, UnregisteringMidPulseLetsThePulseFinishOnItsOwn) {
+    auto* tweens = engine::tween::TweenManager::Current();
+    Holder* h = MakeHolder();
+    punch->RegisterAnimatedObject(*h);
+    punch->Animate(*h);
+    Step(6);
+    const float mid = ScaleX(*h);
+    ASSERT_NE(mid, 1.0f);
+    punch->UnregisterAnimatedObject(*h);
+    EXPECT_FALSE(punch->IsRegistered(*h));
+    EXPECT_FLOAT_EQ(ScaleX(*h), mid) << "no snap to the end";
+    Step(4);
+    EXPECT_NE(ScaleX(*h), 1.0f) << "still punching";
+    Step(8);
+    EXPECT_FLOAT_EQ(ScaleX(*h), 1.0f);
+    EXPECT_EQ(tweens->tweenCount(), 0) << "the forgotten tween went when its pulse ended";
+
+    // Back while a forgotten pulse still plays: the same tween is taken back, so the rest scale
+    // is not read from mid-punch and nothing piles up.
+    punch->RegisterAnimatedObject(*h);
+    punch->Animate(*h);
+    Step(6);
+    punch->UnregisterAnimatedObject(*h);
+    punch->RegisterAnimatedObject(*h);
+    EXPECT_TRUE(punch->IsRegistered(*h));
+    EXPECT_EQ(tweens->tweenCount(), 1);
+    Step(12);
+    EXPECT_FLOAT_EQ(ScaleX(*h), 1.0f);
+    punch->Animate(*h);
+    Step(6);
+    EXPECT_NE(ScaleX(*h), 1.0f) << "still prepared after its pulse ended";
+    Step(12);
+    EXPECT_FLOAT_EQ(ScaleX(*h), 1.0f);
+    EXPECT_EQ(tweens->tweenCount(), 1);
 }
 
 TEST_F(SharedAnimationTest, EachRegisteredObjectHasItsOwnTweenAndRegisteringTwiceKeepsIt) {

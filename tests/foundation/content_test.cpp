@@ -40,6 +40,18 @@ TEST(FoundationContentTest, AssetsLoadFromTheirFiles) {
     EXPECT_TRUE(assets.errors().empty()) << assets.errors().front();
 }
 
+TEST(FoundationContentTest, SettingsWithCapacitiesNoPoolCouldHoldAreRefusedByMember) {
+    World w(FoundationContent());
+    auto& assets = w.content().assets();
+    EXPECT_EQ(assets.Load<game::GameSettings>("assets/settings/huge"), nullptr);
+    std::string all;
+    for (const auto& e : assets.errors()) all += e + "\n";
+    EXPECT_NE(all.find("assets/settings/huge.json: /TweensCapacity: capacity 2000000000 is outside 0..65536"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("assets/settings/huge.json: /SequencesCapacity: capacity -1"), std::string::npos) << all;
+}
+
 class Source : public engine::Component, public game::IProgressEvents {
 public:
     engine::Event<>& OnProgressBegin() override { return begin; }
@@ -81,6 +93,40 @@ TEST(FoundationContentTest, SceneWiringThroughEditorBoundCalls) {
     EXPECT_EQ(follower->_ignoredPositionAxis, game::Axis::X | game::Axis::Z);
     EXPECT_EQ(follower->_positionLerpSpeed, 4.0f);
     EXPECT_EQ(follower->_fakeParentTransform.Get(), &w.Find("door")->transform());
+}
+
+// A progress source that is a data asset rather than a scene component.
+class TimerProgress : public engine::Asset, public game::IProgressEvents {
+public:
+    engine::Event<>& OnProgressBegin() override { return begin; }
+    engine::Event<>& OnProgressComplete() override { return complete; }
+    engine::Event<float>& OnProgressChange() override { return change; }
+    engine::Event<float>& OnProgressCancel() override { return cancel; }
+    engine::Event<> begin, complete;
+    engine::Event<float> change, cancel;
+};
+
+TEST(FoundationContentTest, ProgressRelayHearsAnAssetSourceAndRefusesAssetsThatAreNone) {
+    World w(FoundationContent());
+    w.types().Asset<TimerProgress>("TimerProgress");
+    ASSERT_TRUE(w.Loads(R"({"objects": [
+        {"id": "door"},
+        {"id": "relay", "components": [{"type": "ProgressEventsListener", "_progressEventsObject": "assets/progress/timer",
+            "OnProgressChange": [{"target": "#door", "method": "SetActive", "argument": false}]}]}
+    ]})"));
+    auto* timer = w.content().assets().Load<TimerProgress>("assets/progress/timer");
+    ASSERT_NE(timer, nullptr);
+    timer->change.Raise(0.5f);
+    EXPECT_FALSE(w.Find("door")->activeSelf()) << "the asset's event reached the relay";
+
+    std::vector<std::string> errors;
+    EXPECT_FALSE(w.Load(R"({"objects": [{"components": [{"type": "ProgressEventsListener",
+        "_progressEventsObject": "assets/settings/game"}]}]})",
+                        &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("/_progressEventsObject: asset \"assets/settings/game\" does not implement IProgressEvents"),
+              std::string::npos)
+        << errors.front();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "foundation/game_settings.h"
 #include "foundation/privacy_policy_url_opener.h"
 #include "foundation/singleton.h"
+#include "platform/core/application.h"
 #include "platform/services/browser.h"
 #include "platform/tween/tween_manager.h"
 #include "support/world.h"
@@ -92,6 +93,10 @@ TEST(BootTest, GameplaySceneLoaderOpensItsSceneBeforeItsFirstFrame) {
 }
 
 TEST(BootTest, GameSettingsInitializerAppliesCapacitiesThenFrameRateOnCreation) {
+    {
+        World earlier;
+        engine::Application::SetTargetFrameRate(25);
+    }
     World w;
     auto& tweens = w.engine().AddModule<engine::tween::TweenManager>();
     game::GameSettings settings;
@@ -99,7 +104,8 @@ TEST(BootTest, GameSettingsInitializerAppliesCapacitiesThenFrameRateOnCreation) 
     settings._tweensCapacity = 700;
     settings._sequencesCapacity = 200;
 
-    EXPECT_EQ(game::ApplicationSettings::TargetFrameRate(), -1) << "reset with the engine";
+    EXPECT_EQ(engine::Application::TargetFrameRate(), engine::Application::kDefaultTargetFrameRate)
+        << "reset with the engine";
     GameObject* go = w.Create("settings");
     go->SetActive(false);
     go->AddComponent<game::GameSettingsInitializer>()->_settings = &settings;
@@ -107,7 +113,11 @@ TEST(BootTest, GameSettingsInitializerAppliesCapacitiesThenFrameRateOnCreation) 
 
     EXPECT_GE(tweens.tweenCapacity(), 700);
     EXPECT_GE(tweens.sequenceCapacity(), 200);
+    EXPECT_EQ(engine::Application::TargetFrameRate(), 30) << "the engine's frame rate, which the runners read";
     EXPECT_EQ(game::ApplicationSettings::TargetFrameRate(), 30);
+    game::ApplicationSettings::SetTargetFrameRate(0);
+    EXPECT_EQ(engine::Application::TargetFrameRate(), engine::Application::kDefaultTargetFrameRate)
+        << "0 or below asks for the default, never a rate that cannot pace a frame";
 }
 
 TEST(BootTest, PrivacyOpenerOpensTheStorePageOfThisAppOrTheOverrideExactly) {

@@ -1,6 +1,7 @@
 // ProgressTrigger: the progress rule as a table of event sequences, and filling over time with
 // bodies entering and leaving its zone.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,31 @@ TEST_F(Pad, FirstOfTwoToLeaveResetsAndStopsTheFill) {
     EXPECT_FALSE(pad->IsTriggered());
     Step(30);  // B is still inside
     EXPECT_FLOAT_EQ(pad->Progress(), 0.0f);
+}
+
+TEST_F(Pad, ABodyGoneFromThePadCancelsAndTheFillStops) {
+    Make(0.0f, 0.5f);
+    GameObject* a = Body("A", "Player");
+    GameObject* b = Body("B", "Player");
+    Enter(a);
+    Step(9);  // 10 frames of filling
+    a->SetActive(false);
+    Step();
+    EXPECT_EQ(log.back(), "change:0");
+    EXPECT_FALSE(pad->IsTriggered());
+    Step(200);  // long enough to have completed twice over
+    EXPECT_FLOAT_EQ(pad->Progress(), 0.0f);
+
+    Enter(b);
+    Step(9);
+    log.clear();
+    engine::Destroy(b);
+    Step();  // fills once more, then lets go as the body is freed at the end of the frame
+    const float reached = 11 * 0.5f * kDt;
+    EXPECT_EQ(log, (Log{fmt::format("change:{}", reached), fmt::format("cancel:{}", reached), "change:0"}));
+    Step(200);
+    EXPECT_FLOAT_EQ(pad->Progress(), 0.0f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "complete"), 0);
 }
 
 TEST_F(Pad, ListensOnlyWhileEnabled) {

@@ -221,6 +221,93 @@ TEST_F(Counter, ExitOfAnObjectThatEnteredUnseenGoesNegativeAndDelaysTheNextFirst
     EXPECT_EQ(log, (Log{"enter:B", "enter:C", "first:C"}));
 }
 
+// Ways a counted body can stop being there without the engine reporting an exit.
+struct GoneCase {
+    const char* name;
+    std::function<void(GameObject&)> remove;
+    friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CounterGone : public Counter, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(CounterGone, ABodyGoneInsideLeavesTheCountAndTheNextEntryIsAFirstEnter) {
+    GameObject* a = Body("A", "Player");
+    Enter(a);
+    GetParam().remove(*a);
+    Step();
+    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(log, (Log{"enter:A", "first:A", "exit:A", "last:A"}));
+
+    log.clear();
+    GameObject* b = Body("B", "Player");
+    Enter(b);
+    EXPECT_EQ(counter->Count(), 1);
+    EXPECT_EQ(log, (Log{"enter:B", "first:B"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CounterGone,
+    ::testing::Values(GoneCase{"Destroyed", [](GameObject& o) { engine::Destroy(&o); }},
+                      GoneCase{"DestroyedAtOnce", [](GameObject& o) { engine::Engine::Current().DestroyImmediate(&o); }},
+                      GoneCase{"ParentDestroyed",
+                               [](GameObject& o) {
+                                   GameObject* parent = engine::CreateGameObject("Parent");
+                                   o.transform().SetParent(&parent->transform(), true);
+                                   engine::Destroy(parent);
+                               }},
+                      GoneCase{"Deactivated", [](GameObject& o) { o.SetActive(false); }},
+                      GoneCase{"ColliderDisabled",
+                               [](GameObject& o) { o.GetComponent<engine::Collider>()->SetEnabled(false); }},
+                      GoneCase{"ColliderDestroyed",
+                               [](GameObject& o) { engine::Destroy(o.GetComponent<engine::Collider>()); }}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Counter, ABodyDeactivatedAndReactivatedInsideCountsOnceAndItsExitIsTheLast) {
+    GameObject* a = Body("A", "Player");
+    Enter(a);
+    a->SetActive(false);
+    Step();
+    a->SetActive(true);
+    Step();
+    EXPECT_EQ(counter->Count(), 1);
+    // Off and on again between two frames: the engine enters it afresh.
+    a->SetActive(false);
+    a->SetActive(true);
+    Step();
+    EXPECT_EQ(counter->Count(), 1);
+    Leave(a);
+    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(log, (Log{"enter:A", "first:A", "exit:A", "last:A", "enter:A", "first:A", "exit:A", "last:A",
+                        "enter:A", "first:A", "exit:A", "last:A"}));
+}
+
+TEST_F(Counter, AZoneSwitchedOffLetsGoOfWhatLeftMeanwhileAndCountsWhatStayedOnce) {
+    GameObject* a = Body("A", "Player");
+    GameObject* b = Body("B", "Player");
+    Enter(a);
+    Enter(b);
+    GameObject* zone = Find("zone");
+    zone->SetActive(false);
+    Leave(a);
+    zone->SetActive(true);
+    Step();
+    EXPECT_EQ(counter->Count(), 1);
+    log.clear();
+    Leave(b);
+    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(log, (Log{"exit:B", "last:B"}));
+}
+
+TEST_F(Counter, ObjectsOfAnUnloadingSceneAreForgottenWithoutExits) {
+    GameObject* a = Body("A", "Player");
+    Enter(a);
+    log.clear();
+    world.engine().SetSceneBuilder([](int, engine::Scene&) { return true; });
+    world.engine().LoadScene(0);
+    Step();
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TriggerWorld, CounterFiresFirstAndLastEvenWithoutEditorEvents) {
     Load(ZoneFixture(R"({"type": "TriggerCounter", "_triggerType": "Tag", "_stringValue": "Player",
                          "_useEditorEvents": false})"));

@@ -116,13 +116,25 @@ TEST_F(ScaleAnimation, ScalesUpOnEntryAndDownOnExit) {
     EXPECT_FLOAT_EQ(Scale(), 3.0f);
 }
 
-TEST_F(ScaleAnimation, AnExitDoesNotStopTheRunningScaleUp) {
+// Entering and leaving at once, with a scale-down much shorter than the scale-up: the object
+// ends at the down scale, and only the latest tween runs.
+TEST_F(ScaleAnimation, TheLatestEventDecidesTheEndScale) {
+    auto* animation = Find("zone")->GetComponent<InteractionTriggerAnimation>();
+    animation->_downScaleDuration = 0.05f;
     GameObject* player = Body("P", "Player");
     Enter(player);
+    Step(2);
     Leave(player);
-    EXPECT_EQ(engine::tween::TweenManager::Current()->tweenCount(), 2);
-    Step(16);  // the newer (down) tween writes last every frame and ends last
+    EXPECT_EQ(engine::tween::TweenManager::Current()->tweenCount(), 1);
+    Step(32);
     EXPECT_FLOAT_EQ(Scale(), 3.0f);
+
+    // And back in during the scale-down: up it goes, to the up scale.
+    Enter(player);
+    Leave(player);
+    Enter(player);
+    Step(32);
+    EXPECT_FLOAT_EQ(Scale(), 4.0f);
 }
 
 }  // namespace
