@@ -8,6 +8,7 @@
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
 #include "persistence/register_types.h"
+#include "progression/register_types.h"
 #include "triggers/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/random.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterEconomyTypes(registry);
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
+    game::RegisterProgressionTypes(registry);
     game::RegisterFeedbackTypes(registry);
 }
 
