@@ -1,6 +1,7 @@
 #include "progression/register_types.h"
 
 #include "platform/reflect/reflector.h"
+#include "progression/collector_unlockers.h"
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/stat_upgrade_group.h"
@@ -16,6 +17,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
     registry.Asset<UnlockableDatabase>("UnlockableDatabase");
     registry.Component<UnlockableManager>("UnlockableManager");
+    registry.Component<ResourceCollectorObjectUnlocker>("ResourceCollectorObjectUnlocker");
 
     registry.Record<XPLevelData::LevelData>("XPLevelData.LevelData");
     registry.Asset<XPLevelData>("XPLevelData");
