@@ -7,6 +7,7 @@
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "harvesting/register_types.h"
 #include "persistence/register_types.h"
 #include "progression/register_types.h"
 #include "triggers/register_types.h"
@@ -24,6 +25,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     game::RegisterFoundationTypes(registry);
     game::RegisterPersistenceTypes(registry);
     game::RegisterEconomyTypes(registry);
+    game::RegisterHarvestingTypes(registry);
     game::RegisterCharacterTypes(registry);
     game::RegisterTriggersTypes(registry);
     game::RegisterProgressionTypes(registry);

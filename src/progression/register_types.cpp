@@ -13,7 +13,8 @@
 namespace game {
 
 void RegisterProgressionTypes(engine::TypeRegistry& registry) {
-    registry.Record<UnlockableDatabase::UnlockableDataObjectIdsArray>("UnlockableDatabase.UnlockableDataObjectIdsArray");
+    registry.Record<UnlockableDatabase::UnlockableDataObjectIdsArray>(
+        "UnlockableDatabase.UnlockableDataObjectIdsArray");
     registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
     registry.Asset<UnlockableDatabase>("UnlockableDatabase");
     registry.Component<UnlockableManager>("UnlockableManager");
