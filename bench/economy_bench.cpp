@@ -86,6 +86,7 @@ void BM_PiecesInFlight(benchmark::State& state) {
     game::RegisterFoundationTypes(e.types());
     game::RegisterEconomyTypes(e.types());
     engine::InstallStandardModules(e);
+    engine::tween::SetCapacity(4096, 2048);
     // Pool copies are made by the content layer's cloner, as in the game.
     e.SetCloner([](const engine::GameObject& original, engine::Transform* parent) {
         return engine::CloneObjectTree(original, parent);
