@@ -143,5 +143,37 @@ TEST_F(PieceTest, TouchPickupCreditsAtTheStartOfTheFlight) {
     EXPECT_EQ(wood->Amount(), 3);
 }
 
+TEST_F(PieceTest, TrailShowsFromTheFirstFlightUntilItsTweenDies) {
+    engine::GameObject* templ = world.Create("bill template");
+    templ->SetActive(false);
+    auto* trail = templ->AddComponent<engine::TrailRenderer>();
+    auto* bill = templ->AddComponent<MoneyObject>();
+    bill->trail = trail;
+    auto* bills = Make<MoneyObjectPool>("bills", [&](MoneyObjectPool& p) { p._pooledObject = bill; });
+    MoneyObject* b = bills->GetObject();
+    EXPECT_FALSE(b->trail->enabled()) << "no trail right after the spawn";
+    b->BeginAnimation(engine::tween::DoMove(b->transform(), {1, 0, 0}, 0.1f), nullptr);
+    EXPECT_TRUE(b->trail->enabled());
+    StepSeconds(0.2f);
+    EXPECT_FALSE(b->trail->enabled());
+}
+
+TEST_F(PieceTest, ScatteredPickupLandsAtTheDrawnAngleAndDistance) {
+    JumpAnimationSettings jump;
+    jump._angleToSpawn = {90.0f, 90.0f};
+    jump._distanceRange = {2.0f, 2.0f};
+    jump._dropHeight = 0.25f;
+    jump._duration = 0.2f;
+    engine::GameObject* spot = world.Create("spot");
+    spot->transform().SetPosition({1, 3, 1});
+    WoodObject* piece = pool->GetObject();
+    jump.JumpAnimation(spot->transform(), piece->transform());
+    StepSeconds(0.3f);
+    const glm::vec3 p = piece->transform().position();
+    EXPECT_NEAR(p.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(p.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(p.z, 3.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace game::testing
