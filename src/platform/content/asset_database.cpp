@@ -90,7 +90,10 @@ bool AssetDatabase::BuildAsset(const std::string& path, const Json& json, LoadCo
     ReadFields(*info, info->fromObject(a), json, fileCtx, {"type"});
     if (!fileCtx.failed()) a->OnLoaded(fileCtx);
     if (fileCtx.failed()) {
-        _assets.erase(path);
+        // No longer found by its path, but kept: an asset it loaded on the way may point at it.
+        auto it = _assets.find(path);
+        _discarded.push_back(std::move(it->second));
+        _assets.erase(it);
         return false;
     }
     return true;

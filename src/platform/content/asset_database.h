@@ -59,6 +59,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Asset>> _assets;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> _prefabs;
     std::unordered_map<std::string, bool> _failed;  // path -> load failed
+    std::vector<std::unique_ptr<Asset>> _discarded;  // assets that failed to load, kept for the run
     std::vector<std::string> _loadingTemplates;     // templates being built, outermost first
     std::vector<std::string> _errors;
 };

@@ -36,6 +36,10 @@ bool LoadProject(const fs::path& root, ProjectSettings& settings, std::vector<st
                     continue;
                 }
                 std::string path = s["path"].get<std::string>();
+                if (auto name = s.find("name"); name != s.end() && !name->is_string()) {
+                    err("/scenes/" + std::to_string(i) + "/name", "expected string");
+                    continue;
+                }
                 std::string why;
                 if (!ContentFile(root, path, ".json", &why)) {
                     err("/scenes/" + std::to_string(i) + "/path", why);
