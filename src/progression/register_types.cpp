@@ -2,6 +2,7 @@
 
 #include "platform/reflect/reflector.h"
 #include "progression/attention_target_data.h"
+#include "progression/collector_unlockers.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
 #include "progression/quests.h"
@@ -22,6 +23,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
     registry.Asset<UnlockableDatabase>("UnlockableDatabase");
     registry.Component<UnlockableManager>("UnlockableManager");
+    registry.Component<ResourceCollectorObjectUnlocker>("ResourceCollectorObjectUnlocker");
 
     registry.Record<XPLevelData::LevelData>("XPLevelData.LevelData");
     registry.Asset<XPLevelData>("XPLevelData");
