@@ -27,7 +27,7 @@
 #include "platform/core/engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

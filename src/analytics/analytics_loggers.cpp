@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "foundation/orvik_logger.h"
-#include "platform/core/engine.h"
+#include "platform/core/application.h"
 #include "platform/services/analytics.h"
 
 namespace game::OrvikGames::Analytics {
@@ -20,7 +20,7 @@ void AnalyticsLoggerBase::LogMessage(const std::string& message) const {
 // ---- game-analytics service
 
 void GameAnalyticsEventsLogger::Awake() {
-    SafeExecute([] { GameAnalyticsService::Initialize(engine::Engine::Current().project().applicationIdentifier); });
+    SafeExecute([] { GameAnalyticsService::Initialize(engine::Application::identifier()); });
 }
 
 void GameAnalyticsEventsLogger::OnSubscribeToEvents() {

@@ -3,16 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "analytics/register_types.h"
-#include "character/register_types.h"
-#include "economy/register_types.h"
-#include "feedback/register_types.h"
-#include "foundation/register_types.h"
-#include "harvesting/register_types.h"
-#include "hud/register_types.h"
-#include "persistence/register_types.h"
-#include "progression/register_types.h"
-#include "triggers/register_types.h"
+#include "game/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
 #include "platform/services/random.h"
@@ -22,20 +13,7 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-void RegisterAllTypes(engine::TypeRegistry& registry) {
-    // The engine's types, then the game's folder by folder (lower folders first).
-    engine::RegisterPlatformTypes(registry);
-    game::RegisterFoundationTypes(registry);
-    game::RegisterPersistenceTypes(registry);
-    game::RegisterEconomyTypes(registry);
-    game::RegisterHarvestingTypes(registry);
-    game::RegisterCharacterTypes(registry);
-    game::RegisterTriggersTypes(registry);
-    game::RegisterProgressionTypes(registry);
-    game::RegisterFeedbackTypes(registry);
-    game::RegisterHudTypes(registry);
-    game::RegisterAnalyticsTypes(registry);
-}
+void RegisterAllTypes(engine::TypeRegistry& registry) { game::RegisterGameTypes(registry); }
 
 fs::path DefaultContentDir() {
     if (const char* env = std::getenv("TIMBERHAVEN_CONTENT"); env && *env) return env;

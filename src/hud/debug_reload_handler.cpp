@@ -2,7 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ void Debug_ReloadHandler::ForceReloadApplication() {
     }
     if (engine::GameObject* persistent = self->_persistentObjectsParent.Get()) engine::Destroy(persistent);
     engine::Destroy(&self->gameObject());
-    engine::Engine::Current().LoadScene(0);
+    engine::SceneManager::LoadScene(0);
 }
 
 }  // namespace game

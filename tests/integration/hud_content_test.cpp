@@ -15,7 +15,7 @@
 #include "persistence/settings_database.h"
 #include "platform/core/transform.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
