@@ -1,6 +1,6 @@
 #include "analytics/analytics_channel.h"
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game::OrvikGames::Analytics {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "feedback/playable_texts.h"
 #include "foundation/orvik_logger.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace game {
 

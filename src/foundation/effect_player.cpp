@@ -1,7 +1,7 @@
 #include "foundation/effect_player.h"
 
 #include "platform/core/object.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game::Effects {
 

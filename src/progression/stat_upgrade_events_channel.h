@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 

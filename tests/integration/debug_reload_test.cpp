@@ -27,7 +27,7 @@
 #include "persistence/save_store_fixture.h"
 #include "platform/core/transform.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 #include "platform/ui/graphic.h"
