@@ -4,8 +4,10 @@
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "harvesting/register_types.h"
 #include "persistence/register_types.h"
 #include "platform/runtime/runtime.h"
+#include "progression/register_types.h"
 #include "triggers/register_types.h"
 
 namespace game {
@@ -16,8 +18,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);
+    RegisterHarvestingTypes(registry);
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
+    RegisterProgressionTypes(registry);
     RegisterFeedbackTypes(registry);
 }
 

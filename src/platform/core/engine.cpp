@@ -15,6 +15,22 @@ Engine*& CurrentEngine() {
     return current;
 }
 bool ByOrder(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
+
+// Stable sort by execution order. std::stable_sort takes a temporary buffer from the heap, and
+// activating a pooled object (a handful of components) happens many times a frame, so short
+// lists are sorted in place by insertion instead.
+void SortByOrder(std::vector<Component*>& list) {
+    if (list.size() > 32) {
+        std::stable_sort(list.begin(), list.end(), ByOrder);
+        return;
+    }
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        Component* c = list[i];
+        std::size_t j = i;
+        for (; j > 0 && ByOrder(c, list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = c;
+    }
+}
 }  // namespace
 
 #ifndef NDEBUG
@@ -118,7 +134,7 @@ void Engine::RunPendingStarts() {
     while (!_pendingStarts.empty()) {
         _startBatch.swap(_pendingStarts);
         _pendingStarts.clear();
-        std::stable_sort(_startBatch.begin(), _startBatch.end(), ByOrder);
+        SortByOrder(_startBatch);
         for (std::size_t i = 0; i < _startBatch.size(); ++i) {
             Component* c = _startBatch[i];
             if (!c) continue;
@@ -215,7 +231,7 @@ void Engine::CollectDeactivating(GameObject& o, std::vector<Component*>& out) {
 }
 
 void Engine::ActivateComponents(std::vector<Component*>& list) {
-    std::stable_sort(list.begin(), list.end(), ByOrder);
+    SortByOrder(list);
     for (Component* c : list) {
         // An earlier callback may have deactivated or destroyed this one's object.
         if (c->_destroying || !c->_gameObject->_activeInHierarchy) continue;

@@ -1,0 +1,36 @@
+#include "progression/register_types.h"
+
+#include "platform/reflect/reflector.h"
+#include "progression/collector_unlockers.h"
+#include "progression/stat_upgrade.h"
+#include "progression/stat_upgrade_events_channel.h"
+#include "progression/stat_upgrade_group.h"
+#include "progression/unlockable_database.h"
+#include "progression/unlockable_manager.h"
+#include "progression/xp_level_data.h"
+#include "progression/xp_manager.h"
+
+namespace game {
+
+void RegisterProgressionTypes(engine::TypeRegistry& registry) {
+    registry.Record<UnlockableDatabase::UnlockableDataObjectIdsArray>(
+        "UnlockableDatabase.UnlockableDataObjectIdsArray");
+    registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
+    registry.Asset<UnlockableDatabase>("UnlockableDatabase");
+    registry.Component<UnlockableManager>("UnlockableManager");
+    registry.Component<ResourceCollectorObjectUnlocker>("ResourceCollectorObjectUnlocker");
+
+    registry.Record<XPLevelData::LevelData>("XPLevelData.LevelData");
+    registry.Asset<XPLevelData>("XPLevelData");
+    registry.Record<XPManager::LevelUpEventData>("XPManager.LevelUpEventData");
+    registry.Component<XPManager>("XPManager");
+
+    registry.Record<StatSystem::StatUpgrade<float, FloatStatAsset>>("StatUpgrade<float,FloatStatAsset>");
+    registry.Record<FloatStatUpgrade>("FloatStatUpgrade");
+    registry.Record<FloatStatUpgradeSystem::StatUpgradeData>("FloatStatUpgradeSystem.StatUpgradeData");
+    registry.Asset<FloatStatUpgradeSystem::Base>("StatUpgradeGroup<FloatStatAsset,FloatStatUpgrade,float>");
+    registry.Asset<FloatStatUpgradeSystem>("FloatStatUpgradeSystem");
+    registry.Component<StatUpgradeEventsChannel>("StatUpgradeEventsChannel");
+}
+
+}  // namespace game
