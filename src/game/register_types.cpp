@@ -1,5 +1,6 @@
 #include "game/register_types.h"
 
+#include "buildings/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterBuildingsTypes(registry);
     RegisterFeedbackTypes(registry);
 }
 

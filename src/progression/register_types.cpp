@@ -2,11 +2,14 @@
 
 #include "platform/reflect/reflector.h"
 #include "progression/collector_unlockers.h"
+#include "progression/door_controller.h"
+#include "progression/environment_upgrade.h"
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/stat_upgrade_group.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
+#include "progression/unlockable_object.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
 
@@ -31,6 +34,13 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Asset<FloatStatUpgradeSystem::Base>("StatUpgradeGroup<FloatStatAsset,FloatStatUpgrade,float>");
     registry.Asset<FloatStatUpgradeSystem>("FloatStatUpgradeSystem");
     registry.Component<StatUpgradeEventsChannel>("StatUpgradeEventsChannel");
+
+    registry.Component<UnlockableObject>("UnlockableObject");
+    registry.Component<UnlockableLockObject>("UnlockableLockObject");
+    registry.Component<BuildingContainerConfigHelper>("BuildingContainerConfigHelper");
+    registry.Component<EnvironmentUpgradeListener>("EnvironmentUpgradeListener");
+    registry.Component<EnvironmentBlocker>("EnvironmentBlocker");
+    registry.Component<DoorController>("DoorController");
 }
 
 }  // namespace game
