@@ -11,7 +11,7 @@
 #include "app/session.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "progression/stat_upgrade_group.h"
 #include "progression/unlockable_manager.h"
 #include "progression/xp_manager.h"
