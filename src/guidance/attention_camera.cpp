@@ -2,7 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "foundation/orvik_logger.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 
