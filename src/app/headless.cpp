@@ -1,9 +1,11 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "economy/resource.h"
@@ -39,16 +41,19 @@ int RunHeadless(const Options& opts) {
     auto& e = session.engine();
     int lastScene = e.activeScene().buildIndex();
     std::printf("scene %d \"%s\" loaded\n", lastScene, e.activeScene().name().c_str());
+    std::unique_ptr<Autoplay> bot;
+    if (opts.autoplay) bot = std::make_unique<Autoplay>(e, stdout);
     // The quest line as it runs: each begin and claim with the quest's id and index.
-    game::QuestSystem::OnQuestBegin().Subscribe([&e](game::QuestBase& q) {
+    if (!bot) game::QuestSystem::OnQuestBegin().Subscribe([&e](game::QuestBase& q) {
         std::printf("frame %d: quest \"%s\" begun (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
                     game::QuestSystem::QuestIndex());
     });
-    game::QuestSystem::OnQuestClaim().Subscribe([&e](game::QuestBase& q) {
+    if (!bot) game::QuestSystem::OnQuestClaim().Subscribe([&e](game::QuestBase& q) {
         std::printf("frame %d: quest \"%s\" claimed (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
                     game::QuestSystem::QuestIndex());
     });
     for (int frame = 0; frame < opts.frames; ++frame) {
+        if (bot) bot->Tick();
         session.Step(opts.dt);
         if (e.lastSceneLoadFailed()) {
             std::fprintf(stderr, "frame %d: a scene failed to load\n", frame);
@@ -61,6 +66,9 @@ int RunHeadless(const Options& opts) {
         }
     }
     session.Pause();
+    if (bot)
+        std::printf("autoplay: unlocks=%d first_unlock=%.2fs events=%zu\n", bot->unlocks(),
+                    static_cast<double>(bot->firstUnlockTime()), bot->events().size());
     int objects = 0;
     e.ForEachRoot([&](engine::GameObject& r) { objects += CountObjects(r); });
     // The frame rate the game asked for; a headless run steps its fixed delta regardless.

@@ -5,6 +5,7 @@
 
 #include "game/register_types.h"
 #include "platform/runtime/runtime.h"
+#include "platform/services/analytics.h"
 #include "platform/services/random.h"
 #include "platform/storage/files.h"
 
@@ -33,6 +34,9 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
     // Statics are reset by the engine's construction: set process-wide state after it.
     if (!config.dataDir.empty()) engine::files::SetDataDirOverride(config.dataDir);
     engine::Random::InitState(static_cast<int>(config.seed));
+    // Each analytics service keeps its own record of the session in the data folder.
+    engine::GameAnalyticsService::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kGameAnalyticsFile));
+    engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kPublisherAnalyticsFile));
     RegisterAllTypes(_engine->types());
     engine::InstallStandardModules(*_engine);
     _content = engine::InstallContent(*_engine, config.contentDir.empty() ? DefaultContentDir() : config.contentDir);

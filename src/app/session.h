@@ -13,6 +13,10 @@
 
 namespace app {
 
+// Where the two analytics services record their calls, one JSON line each, in the data folder.
+inline constexpr const char* kGameAnalyticsFile = "game_analytics.jsonl";
+inline constexpr const char* kPublisherAnalyticsFile = "publisher_analytics.jsonl";
+
 struct SessionConfig {
     std::filesystem::path contentDir;  // empty: DefaultContentDir()
     std::filesystem::path dataDir;     // empty: the usual data folder

@@ -1,6 +1,7 @@
 #include "game/register_types.h"
 
 #include "analytics/register_types.h"
+#include "buildings/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterBuildingsTypes(registry);
     RegisterGuidanceTypes(registry);
     RegisterFeedbackTypes(registry);
     RegisterHudTypes(registry);

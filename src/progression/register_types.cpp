@@ -3,6 +3,8 @@
 #include "platform/reflect/reflector.h"
 #include "progression/attention_target_data.h"
 #include "progression/collector_unlockers.h"
+#include "progression/door_controller.h"
+#include "progression/environment_upgrade.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
 #include "progression/quests.h"
@@ -12,6 +14,7 @@
 #include "progression/ui_quest_display.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
+#include "progression/unlockable_object.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
 
@@ -63,6 +66,13 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Component<UI_QuestCompletionParticles>("UI_QuestCompletionParticles");
     registry.Component<UI_QuestDisplay>("UI_QuestDisplay");
     registry.Component<UI_QuestHintDisplay>("UI_QuestHintDisplay");
+
+    registry.Component<UnlockableObject>("UnlockableObject");
+    registry.Component<UnlockableLockObject>("UnlockableLockObject");
+    registry.Component<BuildingContainerConfigHelper>("BuildingContainerConfigHelper");
+    registry.Component<EnvironmentUpgradeListener>("EnvironmentUpgradeListener");
+    registry.Component<EnvironmentBlocker>("EnvironmentBlocker");
+    registry.Component<DoorController>("DoorController");
 }
 
 }  // namespace game

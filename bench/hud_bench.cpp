@@ -1,0 +1,164 @@
+// The HUD and analytics at run time.
+//   BM_HudFrame:         one frame of six wallet counters, the frame counter and the measuring
+//                        invokers, nothing changing. Counters us_frame, allocs_per_frame (goal 0).
+//   BM_HudWalletChanges: all six amounts change (short texts, punches restarted), then a frame.
+//                        Counters us_iteration, allocs_per_iteration, tweens (must stay flat).
+//   BM_AnalyticsReport:  one object unlock through the channel to both loggers and the service
+//                        (debug line, id split, guarded call). Counters ns_report, allocs_per_report
+//                        (reports are rare events: the debug line and the event's fields allocate).
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_channel.h"
+#include "analytics/analytics_invokers.h"
+#include "analytics/analytics_loggers.h"
+#include "economy/resource.h"
+#include "hud/debug_views.h"
+#include "hud/ui_resource_display.h"
+#include "platform/core/engine.h"
+#include "platform/runtime/runtime.h"
+#include "platform/services/analytics.h"
+#include "platform/base/log.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Counts every allocation of the program; the benchmarks read the difference around their loops.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+class CountingBackend final : public engine::AnalyticsBackend {
+public:
+    void Send(const engine::AnalyticsEvent&) override { ++sent; }
+    long sent = 0;
+};
+
+struct Hud {
+    engine::Engine engine;
+    std::vector<std::unique_ptr<game::Resource>> resources;
+    engine::Text* fps = nullptr;
+
+    Hud() {
+        engine::Log::SetStderrEnabled(false);
+        engine::InstallStandardModules(engine);
+        engine::GameObject* canvas = engine.CreateGameObject("canvas");
+        canvas->AddComponent<engine::Canvas>();
+        for (int i = 0; i < 6; ++i) {
+            auto resource = std::make_unique<game::Resource>();
+            resource->_id = fmt::format("resource{}", i);
+            resource->InitializeValue(i + 1);
+            engine::GameObject* go = engine.CreateGameObject("counter", &canvas->transform());
+            go->SetActive(false);
+            auto* counter = go->AddComponent<game::UI_ResourceDisplay>();
+            counter->_resource = resource.get();
+            counter->_amountText = engine.CreateGameObject("amount", &go->transform())->AddComponent<engine::Text>();
+            counter->_iconImage = engine.CreateGameObject("icon", &go->transform())->AddComponent<engine::Image>();
+            go->SetActive(true);
+            resources.push_back(std::move(resource));
+        }
+        engine::GameObject* fpsObject = engine.CreateGameObject("fps", &canvas->transform());
+        fps = fpsObject->AddComponent<engine::Text>();
+        fpsObject->AddComponent<game::Debug_UI_FPSView>();
+        engine::GameObject* invokers = engine.CreateGameObject("invokers");
+        invokers->AddComponent<game::OrvikGames::Analytics::EventInvokers::AnalyticsInvoker_AverageFps>();
+        invokers->AddComponent<game::OrvikGames::Analytics::EventInvokers::AnalyticsInvoker_PlayTime>();
+        for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60.0f);  // warm: starts, pools, text capacities
+    }
+};
+
+void BM_HudFrame(benchmark::State& state) {
+    Hud hud;
+    long frames = 0;
+    const long before = g_allocations.load();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        hud.engine.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    // The frame counter's text changes every half second; "FPS: 60" fits a short string.
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["us_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(frames);
+}
+BENCHMARK(BM_HudFrame);
+
+void BM_HudWalletChanges(benchmark::State& state) {
+    Hud hud;
+    int amount = 0;
+    for (int warm = 0; warm < 60; ++warm) {
+        for (auto& r : hud.resources) r->SetAmount(100 + (++amount % 800));
+        hud.engine.Step(1.0f / 60.0f);
+    }
+    const int tweensBefore = engine::tween::TweenManager::Current()->tweenCount();
+    long iterations = 0;
+    const long before = g_allocations.load();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (auto& r : hud.resources) r->SetAmount(100 + (++amount % 800));  // plain three-digit texts
+        hud.engine.Step(1.0f / 60.0f);
+        ++iterations;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    state.counters["allocs_per_iteration"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(iterations);
+    state.counters["us_iteration"] =
+        std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(iterations);
+    state.counters["tweens_added"] = engine::tween::TweenManager::Current()->tweenCount() - tweensBefore;
+}
+BENCHMARK(BM_HudWalletChanges);
+
+void BM_AnalyticsReport(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrEnabled(false);
+    auto& game = engine::GameAnalyticsService::SetBackend(std::make_unique<CountingBackend>());
+    engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<CountingBackend>());
+    engine::GameObject* loggers = engine.CreateGameObject("loggers");
+    loggers->AddComponent<game::OrvikGames::Analytics::GameAnalyticsEventsLogger>();
+    loggers->AddComponent<game::OrvikGames::Analytics::VelmorAnalyticsEventsLogger>();
+    engine.Step(1.0f / 60.0f);
+    const std::string id = "house_01";
+    long reports = 0;
+    const long before = g_allocations.load();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);
+        ++reports;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    if (game.sent < reports) state.SkipWithError("the service did not receive every report");
+    state.counters["allocs_per_report"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(reports);
+    state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
+}
+BENCHMARK(BM_AnalyticsReport);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+// The autoplay bot: plays the loaded game the way a player would. It moves the player by
+// dragging a finger on the on-screen joystick and presses buttons with ui::Click, and it decides
+// only from what is on screen: the world positions of visible trees, rocks and collector pads,
+// the amounts the collector signs ask for, the wallet's counters and the quest panel's buttons.
+// Every event worth knowing (unlock, level, quest begin and claim, tutorial step, upgrade) is
+// written as one line with the game time.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace app {
+
+class Autoplay {
+public:
+    // Lines go to out (and are kept in events()).
+    explicit Autoplay(engine::Engine& engine, std::FILE* out);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    // Call once a frame before the engine steps.
+    void Tick();
+
+    const std::vector<std::string>& events() const { return _events; }
+    int unlocks() const { return _unlocks; }
+    // Game time of the first unlock; negative until then.
+    float firstUnlockTime() const { return _firstUnlock; }
+
+private:
+    struct Impl;
+    void Event(const std::string& text);
+
+    engine::Engine& _engine;
+    std::FILE* _out;
+    std::unique_ptr<Impl> _impl;
+    std::vector<std::string> _events;
+    int _unlocks = 0;
+    float _firstUnlock = -1.0f;
+};
+
+}  // namespace app

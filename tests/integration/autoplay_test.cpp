@@ -1,0 +1,128 @@
+// The real island under the autoplay bot, headless: a new game reaches its first unlock in time,
+// a run paused midway resumes where it stopped, and two runs with one seed play the same game.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/session.h"
+#include "economy/resource.h"
+#include "progression/quest_system.h"
+#include "progression/unlockable_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Snapshot {
+    std::map<std::string, int> wallet;
+    std::map<std::string, bool> unlocked;
+    int questIndex = -1;
+    bool operator==(const Snapshot&) const = default;
+};
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    fs::path NewDataDir() {
+        std::string pattern = (fs::temp_directory_path() / "th-autoplay-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        dirs.push_back(pattern);
+        return pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        for (auto& d : dirs) fs::remove_all(d, ignored);
+    }
+    static app::SessionConfig Config(const fs::path& dataDir) {
+        app::SessionConfig c;
+        c.contentDir = fs::path(TH_SOURCE_DIR) / "content";
+        c.dataDir = dataDir;
+        c.seed = 7;
+        return c;
+    }
+    static Snapshot Take(app::Session& s) {
+        Snapshot snap;
+        for (auto& [path, asset] : s.content().assets().assets())
+            if (auto* r = dynamic_cast<const game::Resource*>(asset.get())) snap.wallet[r->Id()] = r->Amount();
+        if (auto* u = game::UnlockableManager::Instance())
+            for (const char* id : {"bridge_01", "quarry_gate"}) snap.unlocked[id] = u->IsObjectUnlocked(id);
+        snap.questIndex = game::QuestSystem::QuestIndex();
+        return snap;
+    }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Plays for the given game seconds (or until stop() holds), then pauses (the save).
+    template <class Stop>
+    static void Play(app::Session& s, app::Autoplay& bot, float seconds, Stop stop) {
+        for (int f = 0; f < static_cast<int>(seconds / kDt) && !stop(); ++f) {
+            bot.Tick();
+            s.Step(kDt);
+        }
+        s.Pause();
+    }
+
+    std::vector<fs::path> dirs;
+};
+
+TEST_F(AutoplayTest, NewGameReachesTheFirstUnlockWithinNinetySeconds) {
+    app::Session s(Config(NewDataDir()));
+    ASSERT_TRUE(s.ok());
+    ASSERT_TRUE(s.Boot());
+    app::Autoplay bot(s.engine(), nullptr);
+    Play(s, bot, 90.0f, [&] { return bot.unlocks() > 0; });
+    ASSERT_GT(bot.unlocks(), 0) << "no unlock in 90 s of play";
+    EXPECT_LE(bot.firstUnlockTime(), 90.0f);
+}
+
+TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksAndQuest) {
+    fs::path dir = NewDataDir();
+    Snapshot before;
+    {
+        app::Session s(Config(dir));
+        ASSERT_TRUE(s.Boot());
+        app::Autoplay bot(s.engine(), nullptr);
+        // Past the first unlock, with wood in hand and a quest under way.
+        Play(s, bot, 22.0f, [] { return false; });
+        ASSERT_GT(bot.unlocks(), 0);
+        before = Take(s);
+    }
+    app::Session again(Config(dir));
+    ASSERT_TRUE(again.Boot());
+    for (int f = 0; f < 10; ++f) again.Step(kDt);
+    Snapshot after = Take(again);
+    EXPECT_EQ(after.wallet, before.wallet);
+    EXPECT_EQ(after.unlocked, before.unlocked);
+    EXPECT_EQ(after.questIndex, before.questIndex);
+}
+
+TEST_F(AutoplayTest, SameSeedPlaysTheSameEventsAndLeavesTheSameSave) {
+    std::vector<std::string> events[2];
+    fs::path dir[2] = {NewDataDir(), NewDataDir()};
+    for (int run = 0; run < 2; ++run) {
+        app::Session s(Config(dir[run]));
+        ASSERT_TRUE(s.Boot());
+        app::Autoplay bot(s.engine(), nullptr);
+        Play(s, bot, 40.0f, [] { return false; });
+        events[run] = bot.events();
+    }
+    EXPECT_FALSE(events[0].empty());
+    EXPECT_EQ(events[0], events[1]);
+    std::string save0 = Read(dir[0] / "SaveData");
+    EXPECT_FALSE(save0.empty());
+    EXPECT_EQ(save0, Read(dir[1] / "SaveData"));
+}
+
+}  // namespace
