@@ -10,6 +10,8 @@
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "progression/unlockable_object.h"
+#include "progression/upgradable_object.h"
+#include "progression/upgrade_menu.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
 
@@ -41,6 +43,13 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Component<EnvironmentUpgradeListener>("EnvironmentUpgradeListener");
     registry.Component<EnvironmentBlocker>("EnvironmentBlocker");
     registry.Component<DoorController>("DoorController");
+
+    registry.Record<UpgradableObjectIndexData>("UpgradableObjectIndexData");
+    registry.Component<UpgradableObject<UpgradableObjectIndexData>>("UpgradableObject<UpgradableObjectIndexData>");
+    registry.Component<BasicUpgradableObject>("BasicUpgradableObject");
+    registry.Component<StatUpgradePointer>("StatUpgradePointer");
+    registry.Component<UI_StatUpgradeItem>("UI_StatUpgradeItem");
+    registry.Component<UI_StatUpgradeMenu>("UI_StatUpgradeMenu");
 }
 
 }  // namespace game
