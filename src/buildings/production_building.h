@@ -15,6 +15,10 @@
 // (1 + _speedMultiplier per active pump). Work accumulates while the pumps are dry, so the first
 // drop after a refill may come at once. MainBuilding_ResourceDropper tosses one coin per drop.
 //
+// A unit leaves the wallet only when it moves into its machine, _modelChangeDelay after its
+// launch; receipts count the units launched but not yet paid for, so a delay longer than the
+// receipt interval never takes more units than the wallet holds.
+//
 // Units and bills are held by checked handles: one returned to its pool or destroyed by someone
 // else on the way is dropped from the books, never touched again.
 
@@ -111,7 +115,7 @@ public:
                 _dropTimer = 0.0f;
             }
         }
-        if (!_source || _source->Amount() <= 0 || !_player.Get()) return;
+        if (AvailableAmount() <= 0 || !_player.Get()) return;
         _delayTimer += dt;
         _timer += dt;
         if (_delayTimer >= _delay && _timer >= _receiveInterval) {
@@ -163,8 +167,11 @@ private:
         if (engine::Animator* a = _anim.Get()) a->SetBool("working", working);
     }
 
+    // What the wallet holds beyond the units already launched.
+    int AvailableAmount() const { return _source ? _source->Amount() - _unpaidReceipts : 0; }
+
     void Receive() {
-        if (_source && _source->Amount() > 0) StartRoutine(ReceiveRoutine());
+        if (AvailableAmount() > 0) StartRoutine(ReceiveRoutine());
     }
 
     engine::Routine ReceiveRoutine() {
@@ -179,6 +186,7 @@ private:
             _dropPoints[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_dropPoints.size())))].Get();
         Unit unit(taken);
         _droppedResources.push_back(unit);
+        ++_unpaidReceipts;
 
         engine::Transform& t = taken->transform();
         t.SetLocalScale(glm::vec3(1.0f));
@@ -204,6 +212,7 @@ private:
 
         co_await engine::WaitForSeconds(_modelChangeDelay);
 
+        --_unpaidReceipts;
         TResourceObject* u = unit.Get();
         if (!u) {
             Forget(unit);
@@ -292,6 +301,7 @@ private:
     glm::vec3 _carDefaultPosition{0.0f};
     int _counter = 0;
     int _carCounter = 0;
+    int _unpaidReceipts = 0;
     float _timer = 0.0f;
     float _dropTimer = 0.0f;
     float _delayTimer = 0.0f;

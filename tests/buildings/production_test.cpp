@@ -221,6 +221,8 @@ TEST_F(ProcessingTest, ACarLoadPaysItsRowAndTheCarGoesAndComesBackOnTime) {
     EXPECT_EQ(plant->CarCounter(), 0);
     Frame(30);
     EXPECT_EQ(PileValue(), 50);
+    EXPECT_EQ(iron->Amount(), 0) << "never more units than the wallet held";
+    EXPECT_EQ(plant->DroppedCount(), 0);
 }
 
 TEST_F(ProcessingTest, NothingIsTakenFromAnEmptyWalletAndLeavingRestartsTheEntryDelay) {
