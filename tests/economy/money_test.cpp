@@ -150,3 +150,28 @@ TEST_F(MoneySaveTest, NoSavedKeyLeavesTheStackAsTheSceneMadeIt) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(MoneyTest, GlimmerSweepsTheSharedMaterialAfterEachInterval) {
+    auto* material = static_cast<engine::Material*>(
+        world.content().assets().Add("assets/bills", std::make_unique<engine::Material>()));
+    material->SetFloat("_Glimmer_Position", 5.0f);
+    Make<MoneyStackGimmerAnimator>("glimmer", [&](MoneyStackGimmerAnimator& g) {
+        g._material = material;
+        g._interval = 0.5f;
+        g._duration = 0.25f;
+    });
+    StepSeconds(0.4f);
+    EXPECT_EQ(material->GetFloat("_Glimmer_Position"), 5.0f);  // still waiting
+    StepSeconds(0.2f);
+    EXPECT_LT(material->GetFloat("_Glimmer_Position"), 0.0f);  // started from -1
+    StepSeconds(0.12f);
+    EXPECT_GT(material->GetFloat("_Glimmer_Position"), 0.5f);  // nearly across
+    StepSeconds(0.58f);  // the next loop waits again, then sweeps from -1 again
+    EXPECT_LT(material->GetFloat("_Glimmer_Position"), 0.0f);
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -65,3 +65,37 @@ TEST_F(ResourceCollectorTest, RestoredCompletionHidesWithoutAnnouncingAgain) {
 
 }  // namespace
 }  // namespace game::testing
+
+#include "triggers/multi_resource_collector_trigger_detector.h"
+
+namespace game::testing {
+namespace {
+
+TEST_F(EconomyWorld, MultiCollectorZoneSetsAndClearsTheSource) {
+    Boot();
+    auto* collector = Make<MultiResourceCollector>("collector");
+    auto* detector = Make<MultiResourceCollectorTriggerDetector>(
+        "zone", [&](MultiResourceCollectorTriggerDetector& d) { d._collector = collector; });
+    int enters = 0, exits = 0;
+    detector->OnEnter.Subscribe([&] { ++enters; });
+    detector->OnExit.Subscribe([&] { ++exits; });
+    engine::GameObject* player = world.Create("player");
+    auto* body = player->AddComponent<engine::SphereCollider>();
+    auto* source = player->AddComponent<MultiResourceCollectorSource>();
+    auto* stranger = world.Create("stranger")->AddComponent<engine::SphereCollider>();
+
+    detector->OnTriggerEnter(*stranger);
+    EXPECT_EQ(enters, 0);
+    detector->OnTriggerEnter(*body);
+    EXPECT_EQ(collector->ResourceSource(), source);
+    EXPECT_EQ(enters, 1);
+    detector->OnTriggerExit(*body);
+    EXPECT_EQ(collector->ResourceSource(), nullptr);
+    detector->OnTriggerEnter(*body);
+    detector->SetEnabled(false);
+    EXPECT_EQ(collector->ResourceSource(), nullptr);
+    EXPECT_EQ(exits, 2);
+}
+
+}  // namespace
+}  // namespace game::testing
