@@ -1,4 +1,4 @@
-// From a finished delivery to money in the wallet, on the game's own templates: the player walks
+// From a finished delivery to money in the wallet, on the game's own templates (the player, the pieces, the iron works): the player walks
 // into a wood collector, which completes and unlocks the iron works; the works appear, the player
 // walks into their zone and hands over iron; the car takes the load away and the payment row of
 // bills lands on the money pile; the player walks over the pile and the wallet grows by the row.
@@ -53,26 +53,8 @@ constexpr const char* kLevel = R"({"objects": [
      "_receivePoints": ["#landing"], "_duration": 0.5, "_rotationDuration": 0.5},
     {"type": "ResourceCollectorObjectUnlocker", "_unlockableId": "ironworks"}],
    "children": [{"id": "landing", "position": [0, 1, 0]}]},
-  {"id": "ironworks", "position": [0, 0, 8], "components": [
-    {"type": "UnlockableObject", "_unlockableId": "ironworks"},
-    {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, -2], "size": [3, 2, 2]},
-    {"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player",
-     "OnEditorEnter": [{"target": "#ironworks:NewMainBuilding_Gold", "method": "PlayerEntered"}],
-     "OnEditorExit": [{"target": "#ironworks:NewMainBuilding_Gold", "method": "PlayerExited"}]},
-    {"type": "NewMainBuilding_Gold", "_car": "#car", "_moneyStack": "#pile:MoneyStack",
-     "_source": "assets/resources/iron", "_amountToGo": 3, "_moneyObjectAmount": 5, "_moneyValue": 10,
-     "_modelChangeDelay": 0.25, "_moneyDropInterval": 0.2, "_receiveInterval": 0.25, "_jumpPower": 1,
-     "_dropInterval": 0.125, "_delay": 0.5, "_convertDelay": 0.25,
-     "_machinePoints": [{"ReceivePoint": "#machineIn", "ConverterPoint": "#machineConv"}],
-     "_dropPoints": ["#drop"], "_carDropPoint": "#carDrop", "_moveDuration": 0.25, "_jumpDuration": 0.25,
-     "_carGoDelay": 0.5, "_carReturnDelay": 1, "_carSpeed": 0.5, "_carDestination": [6, 0, 10]}],
-   "children": [{"id": "drop", "position": [1, 0, 0]}, {"id": "machineIn", "position": [2, 1, 0]},
-                {"id": "machineConv", "position": [2, 2, 0]},
-                {"id": "car", "position": [6, 0, 0], "children": [{"id": "carDrop", "position": [0, 1, 0]}]}]},
-  {"id": "pile", "position": [8, 0, 6], "components": [
-    {"type": "MoneyStack"},
-    {"type": "BoxCollider", "isTrigger": true, "center": [0, 1, 0], "size": [2, 2, 2]},
-    {"type": "CollectableMoneyStack", "_stack": "#pile:MoneyStack", "_shrinkDuration": 0.2}]}]})";
+  {"id": "ironworks", "prefab": "prefabs/buildings/iron_works", "position": [0, 0, 8], "components": [
+    {"type": "UnlockableObject", "_unlockableId": "ironworks"}]}]})";
 
 class DeliveryToMoneyTest : public ::testing::Test {
 protected:
@@ -125,7 +107,10 @@ TEST_F(DeliveryToMoneyTest, AFinishedDeliveryUnlocksTheWorksWhoseIronBecomesMone
     iron->SetAmount(3);
     coins->SetAmount(0);
     engine::GameObject* works = world->Find("ironworks");
-    auto* pile = world->Find("pile")->GetComponent<MoneyStack>();
+    std::vector<MoneyStack*> piles;
+    works->GetComponentsInChildren(piles, true);
+    ASSERT_EQ(piles.size(), 1u);
+    MoneyStack* pile = piles.front();
     EXPECT_FALSE(works->activeSelf()) << "locked at start";
 
     auto* shed = world->Find("woodshed")->GetComponent<WoodCollector>();
