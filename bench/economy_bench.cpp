@@ -29,7 +29,7 @@
 #include "triggers/register_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/runtime/runtime.h"
 #include "platform/tween/tweens.h"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every system package the build, the tests and the window need. Idempotent.
+# Installs every system package the build, the tests and the window need (the window tests run
+# under a virtual X server with Mesa's software OpenGL, steered by xdotool). Idempotent.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libfmt-dev libcli11-dev
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev
   libtweeny-dev
+  xvfb xauth xdotool libgl1-mesa-dri
   clang libclang-rt-dev
 )
 

@@ -7,8 +7,10 @@ int main(int argc, char** argv) {
     if (int code = app::ParseOptions(argc, argv, opts); code >= 0) return code;
     if (opts.hasWindowQuery) return app::WindowAvailable() ? 0 : 1;
     if (opts.validate) return app::RunValidate(opts);
+    if (opts.headless && (!opts.screenshot.empty() || opts.report)) {
+        std::fprintf(stderr, "--screenshot and --report need the window; drop --headless\n");
+        return 2;
+    }
     if (opts.headless) return app::RunHeadless(opts);
-    if (app::WindowAvailable()) return app::RunWindow(opts);
-    std::fprintf(stderr, "this build has no window backend; running headless\n");
-    return app::RunHeadless(opts);
+    return app::RunWindow(opts);
 }

@@ -12,10 +12,14 @@ struct Options {
     bool validate = false;
     bool hasWindowQuery = false;
     int frames = 600;
+    bool framesGiven = false;  // --frames on the command line (a window then closes after them)
     float dt = 1.0f / 60.0f;
     std::uint32_t seed = 1;
     std::string dataDir;
     std::string contentDir;
+    std::string screenshot;  // PNG of the last window frame
+    std::string size;        // window size "WxH"
+    bool report = false;     // print frame-time figures at the end of a window run
 };
 
 // Parses argv. Returns an exit code >= 0 when the program should stop (help, bad flags).
@@ -26,7 +30,9 @@ int ParseOptions(int argc, char** argv, Options& out);
 int RunHeadless(const Options& opts);
 // Checks every scene, template and asset; prints each error; 0 when the content is clean.
 int RunValidate(const Options& opts);
-// Opens the window when the window backend is built; otherwise reports and returns non-zero.
+// Plays in a window: until it is closed, or for opts.frames fixed 1/60 s frames when --frames,
+// --screenshot or --report is given. Without a display (or without the window backend) it says
+// why and runs headless instead; a screenshot without a window is an error.
 int RunWindow(const Options& opts);
 bool WindowAvailable();
 

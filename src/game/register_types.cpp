@@ -1,11 +1,14 @@
 #include "game/register_types.h"
 
+#include "analytics/register_types.h"
 #include "buildings/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "guidance/register_types.h"
 #include "harvesting/register_types.h"
+#include "hud/register_types.h"
 #include "persistence/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "progression/register_types.h"
@@ -24,7 +27,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterTriggersTypes(registry);
     RegisterProgressionTypes(registry);
     RegisterBuildingsTypes(registry);
+    RegisterGuidanceTypes(registry);
     RegisterFeedbackTypes(registry);
+    RegisterHudTypes(registry);
+    RegisterAnalyticsTypes(registry);
 }
 
 }  // namespace game

@@ -1,12 +1,17 @@
 #include "progression/register_types.h"
 
 #include "platform/reflect/reflector.h"
+#include "progression/attention_target_data.h"
 #include "progression/collector_unlockers.h"
 #include "progression/door_controller.h"
 #include "progression/environment_upgrade.h"
+#include "progression/quest_base.h"
+#include "progression/quest_system.h"
+#include "progression/quests.h"
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/stat_upgrade_group.h"
+#include "progression/ui_quest_display.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "progression/unlockable_object.h"
@@ -50,6 +55,33 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Component<StatUpgradePointer>("StatUpgradePointer");
     registry.Component<UI_StatUpgradeItem>("UI_StatUpgradeItem");
     registry.Component<UI_StatUpgradeMenu>("UI_StatUpgradeMenu");
+
+    registry.Record<AttentionCameraSettings>("AttentionCameraSettings");
+    registry.Enum<AttentionPointerSettings::PointerFlags>("AttentionPointerSettings.PointerFlags",
+                                                          {{"Arrow", AttentionPointerSettings::PointerFlags::Arrow},
+                                                           {"Path", AttentionPointerSettings::PointerFlags::Path},
+                                                           {"Both", AttentionPointerSettings::PointerFlags::Both}});
+    registry.Record<AttentionPointerSettings>("AttentionPointerSettings");
+    registry.Record<AttentionTargetData>("AttentionTargetData");
+
+    registry.Record<IQuestClaimHandler>("IQuestClaimHandler");
+    registry.Record<QuestClaimResourceHandler>("QuestClaimResourceHandler");
+    registry.Record<QuestBase>("QuestBase");
+    registry.Record<SavedQuestBase<CounterSaveData>>("SavedQuestBase<SavedCounterQuestBase.CounterSaveData>");
+    registry.Record<SavedCounterQuestBase>("SavedCounterQuestBase");
+    registry.Enum<Quest_CollectOrConsumeResource::ResourceQuestType>(
+        "Quest_CollectOrConsumeResource.ResourceQuestType",
+        {{"Collect", Quest_CollectOrConsumeResource::ResourceQuestType::Collect},
+         {"Consume", Quest_CollectOrConsumeResource::ResourceQuestType::Consume}});
+    registry.Record<Quest_CollectOrConsumeResource>("Quest_CollectOrConsumeResource");
+    registry.Record<Quest_TypeCollectListener>("Quest_TypeCollectListener");
+    registry.Record<QuestClickButton>("QuestClickButton");
+    registry.Record<Quest_UnlockObject>("Quest_UnlockObject");
+    registry.Component<QuestSystem>("QuestSystem");
+
+    registry.Component<UI_QuestCompletionParticles>("UI_QuestCompletionParticles");
+    registry.Component<UI_QuestDisplay>("UI_QuestDisplay");
+    registry.Component<UI_QuestHintDisplay>("UI_QuestHintDisplay");
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include "persistence/internal_save_handler.h"
 #include "persistence/save_manager.h"
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"

@@ -14,11 +14,12 @@ void MeshRenderer::OnDisable() { detail::RemoveEnabled(this, _enabledSlot); }
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return detail::EnabledSet<MeshRenderer>(); }
 
 std::optional<PrimitiveMesh> MeshRenderer::ParsePrimitive(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 6> kNames{{
+    static constexpr std::array<std::pair<std::string_view, PrimitiveMesh>, 7> kNames{{
         {"Cube", PrimitiveMesh::Cube},
         {"Sphere", PrimitiveMesh::Sphere},
         {"Cylinder", PrimitiveMesh::Cylinder},
         {"Capsule", PrimitiveMesh::Capsule},
+        {"Cone", PrimitiveMesh::Cone},
         {"Plane", PrimitiveMesh::Plane},
         {"Quad", PrimitiveMesh::Quad},
     }};

@@ -1,6 +1,6 @@
 #pragma once
 // MeshRenderer: draws a mesh with a material (the window backend draws; headless it is data).
-// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Plane", "Quad") or the
+// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad") or the
 // content path of an OBJ model ("models/tree_1").
 //
 // Materials: sharedMaterial() is the asset, shared with every renderer using it. material()
@@ -25,7 +25,7 @@ namespace engine {
 
 template <class T> class Reflector;
 
-enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
 
 class MeshRenderer : public Component {
 public:

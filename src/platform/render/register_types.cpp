@@ -1,6 +1,7 @@
 #include "platform/render/register_types.h"
 
 #include "platform/reflect/reflector.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -59,6 +60,13 @@ void TrailRenderer::Reflect(Reflector<TrailRenderer>& r) {
     r.Field("color", &TrailRenderer::_color);
 }
 
+void Light::Reflect(Reflector<Light>& r) {
+    r.Field("color", &Light::_color);
+    r.Field("intensity", &Light::_intensity);
+    r.Field("ambientColor", &Light::_ambientColor);
+    r.Field("shadowStrength", &Light::_shadowStrength);
+}
+
 void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Record<MaterialFloat>("MaterialFloat");
     registry.Record<MaterialVector>("MaterialVector");
@@ -67,6 +75,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Component<MeshRenderer>("MeshRenderer");
     registry.Component<ParticleSystem>("ParticleSystem");
     registry.Component<TrailRenderer>("TrailRenderer");
+    registry.Component<Light>("Light");
 }
 
 }  // namespace engine

@@ -2,6 +2,6 @@
 
 namespace engine {
 class TypeRegistry;
-// Material, MeshRenderer, ParticleSystem, TrailRenderer and the material property records.
+// Material, MeshRenderer, ParticleSystem, TrailRenderer, Light and the material property records.
 void RegisterRenderTypes(TypeRegistry& registry);
 }  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The game in a window: a Session drawn by the window backend, with the sound card as the audio
+// module's device. The program's RunWindow drives it frame by frame; the window tests drive the
+// same object so they exercise exactly what a player gets.
+//
+// Pausing: losing the focus raises OnApplicationPause(true) (which saves), getting it back
+// raises OnApplicationPause(false); closing the window raises OnApplicationPause(true) unless
+// the game is already paused, so a close after a focus loss does not save twice.
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "app/options.h"
+#include "app/session.h"
+
+#ifdef TIMBERHAVEN_HAS_WINDOW
+#include "platform/window/window.h"
+
+namespace app {
+
+class WindowRunner {
+public:
+    // Makes the session and opens the window (and, when it can, the sound card). nullptr when
+    // the window cannot open or the content does not load; `why` says which.
+    static std::unique_ptr<WindowRunner> Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why);
+    ~WindowRunner();
+
+    Session& session() { return *_session; }
+    engine::window::Window& window() { return *_window; }
+    bool hasSound() const { return _hasSound; }
+
+    // Boots the start scene; false (with the reason printed) when it fails.
+    bool Boot();
+    // One frame: window events, the engine step of `dt` seconds, drawing. Before presenting it
+    // calls `beforePresent` (when set), which may read the pixels. False once the window was
+    // closed or a scene failed to load; nothing further is stepped then.
+    bool Frame(float dt);
+    template <class F>
+    bool Frame(float dt, F&& beforePresent) {
+        if (!StepAndDraw(dt)) return false;
+        beforePresent();
+        _window->Present();
+        return true;
+    }
+    // The end of the run: OnApplicationPause(true) unless already paused. Runs once.
+    void Finish();
+    bool failed() const { return _failed; }
+
+private:
+    WindowRunner() = default;
+    bool StepAndDraw(float dt);
+
+    std::unique_ptr<Session> _session;
+    std::unique_ptr<engine::window::Window> _window;
+    bool _hasSound = false;
+    bool _paused = false;
+    bool _finished = false;
+    bool _failed = false;
+    bool _closed = false;
+};
+
+// Parses "WxH" (each side 64..8192); false when malformed.
+bool ParseSize(const std::string& text, glm::ivec2& out);
+
+}  // namespace app
+#endif

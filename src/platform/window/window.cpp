@@ -1,0 +1,260 @@
+#include "platform/window/window.h"
+
+#include <array>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/window/sdl_audio_device.h"
+#include "platform/window/ui_renderer.h"
+
+namespace engine::window {
+
+std::uint64_t NativeWindowId(SDL_Window* window);
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool videoInit = false;
+    bool vsync = false;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+    RenderStats stats;
+    glm::ivec2 drawable{0};
+    glm::ivec2 windowSize{1};
+    // SDL finger ids are 64-bit and arbitrary; the engine wants small ones.
+    std::array<SDL_FingerID, Input::kMaxTouches> fingers{};
+    std::array<bool, Input::kMaxTouches> fingerUsed{};
+
+    void UpdateSize() {
+        SDL_GL_GetDrawableSize(window, &drawable.x, &drawable.y);
+        SDL_GetWindowSize(window, &windowSize.x, &windowSize.y);
+        if (windowSize.x < 1) windowSize.x = 1;
+        if (windowSize.y < 1) windowSize.y = 1;
+        if (drawable.x > 0 && drawable.y > 0) Screen::SetSize(drawable.x, drawable.y);
+    }
+    glm::vec2 FromWindow(int x, int y) const {
+        glm::vec2 s(static_cast<float>(drawable.x) / static_cast<float>(windowSize.x),
+                    static_cast<float>(drawable.y) / static_cast<float>(windowSize.y));
+        return {static_cast<float>(x) * s.x, static_cast<float>(drawable.y) - static_cast<float>(y) * s.y};
+    }
+    int FingerSlot(SDL_FingerID id, bool allocate) {
+        for (int i = 0; i < Input::kMaxTouches; ++i)
+            if (fingerUsed[static_cast<std::size_t>(i)] && fingers[static_cast<std::size_t>(i)] == id) return i;
+        if (!allocate) return -1;
+        for (int i = 0; i < Input::kMaxTouches; ++i)
+            if (!fingerUsed[static_cast<std::size_t>(i)]) {
+                fingerUsed[static_cast<std::size_t>(i)] = true;
+                fingers[static_cast<std::size_t>(i)] = id;
+                return i;
+            }
+        return -1;
+    }
+    ~Impl() {
+        if (gl) {
+            SDL_GL_MakeCurrent(window, gl);
+            ui.reset();
+            scene.reset();
+            SDL_GL_DeleteContext(gl);
+        }
+        if (window) SDL_DestroyWindow(window);
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+Window::Window() : _impl(std::make_unique<Impl>()) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    std::unique_ptr<Window> w(new Window());
+    Impl& s = *w->_impl;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    s.videoInit = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                options.width, options.height, flags);
+    if (!s.window) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    s.gl = SDL_GL_CreateContext(s.window);
+    if (!s.gl) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "no OpenGL 3.3 core context (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10) + ")";
+        return nullptr;
+    }
+    s.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    s.scene = std::make_unique<SceneRenderer>(options.contentRoot);
+    if (!s.scene->ok()) {
+        error = "the 3D renderer cannot start: " + s.scene->error();
+        return nullptr;
+    }
+    s.ui = std::make_unique<UiRenderer>(options.contentRoot);
+    if (!s.ui->ok()) {
+        error = "the UI renderer cannot start: " + s.ui->error();
+        return nullptr;
+    }
+    s.UpdateSize();
+    SDL_StartTextInput();
+    return w;
+}
+
+PollResult Window::Poll() {
+    Impl& s = *_impl;
+    PollResult r;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                r.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: r.quit = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Input::ReleaseAll();
+                        s.fingerUsed.fill(false);
+                        r.focusLost = true;
+                        r.focusGained = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        r.focusGained = true;
+                        r.focusLost = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: s.UpdateSize(); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (KeyCode k = MapKey(e.key.keysym.sym); k != KeyCode::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT:
+                Input::InjectText(std::string_view(e.text.text, strnlen(e.text.text, sizeof e.text.text)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::InjectMousePosition(s.FromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                             : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                Input::InjectMousePosition(s.FromWindow(e.button.x, e.button.y));
+                if (button >= 0) Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (slot < 0) break;
+                glm::vec2 p(e.tfinger.x * static_cast<float>(s.drawable.x),
+                            (1.0f - e.tfinger.y) * static_cast<float>(s.drawable.y));
+                TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                   : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                Input::InjectTouch(slot, p, phase);
+                if (e.type == SDL_FINGERUP) s.fingerUsed[static_cast<std::size_t>(slot)] = false;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return r;
+}
+
+void Window::Render(float deltaTime) {
+    Impl& s = *_impl;
+    SDL_GL_MakeCurrent(s.window, s.gl);
+    s.UpdateSize();
+    s.stats = RenderStats{};
+    const float time = Engine::HasCurrent() ? Engine::Current().time().time : 0.0f;
+    s.scene->Render(s.drawable, time, s.stats);
+    CameraProjection view;
+    const bool haveView = s.scene->lastView(view);
+    s.ui->Render(s.drawable, deltaTime, haveView ? &view : nullptr, s.stats);
+}
+
+bool Window::ReadPixels(Picture& out) const {
+    const glm::ivec2 size = _impl->drawable;
+    if (size.x <= 0 || size.y <= 0) return false;
+    out.width = size.x;
+    out.height = size.y;
+    out.rgba.resize(static_cast<std::size_t>(size.x) * size.y * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL's rows run bottom to top.
+    const std::size_t row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < size.y / 2; ++y) {
+        std::uint8_t* a = &out.rgba[static_cast<std::size_t>(y) * row];
+        std::uint8_t* b = &out.rgba[static_cast<std::size_t>(size.y - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(_impl->window); }
+
+glm::ivec2 Window::drawableSize() const { return _impl->drawable; }
+const RenderStats& Window::stats() const { return _impl->stats; }
+bool Window::vsyncActive() const { return _impl->vsync; }
+std::uint64_t Window::nativeId() const { return NativeWindowId(_impl->window); }
+
+std::unique_ptr<AudioDevice> Window::OpenAudio(std::string& error) { return SdlAudioDevice::Open(error); }
+
+}  // namespace engine::window

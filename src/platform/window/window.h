@@ -1,0 +1,78 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, the 3D renderer and the UI
+// renderer, the translation of the window system's input into engine::Input, and the sound card.
+// This header shows nothing of SDL, OpenGL or ImGui; the program's window runner drives it:
+//
+//     Poll() -> Engine::Step() -> Render() -> [ReadPixels()] -> Present()
+//
+// Input: keys, the mouse and touches are injected into engine::Input (bottom-left origin, in
+// drawable pixels); mouse events SDL synthesises from touches are dropped, since touches come on
+// their own. Typed text feeds Input::InjectText. Losing focus releases everything held.
+// Resizing updates engine::Screen, so screen-space canvases lay out again that frame.
+// SIGINT and SIGTERM arrive as a close (SDL's handlers), so Ctrl-C in a terminal still saves.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/audio/audio_device.h"
+#include "platform/window/image_file.h"
+#include "platform/window/scene_renderer.h"
+
+namespace engine::window {
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Timberhaven";
+    bool resizable = true;
+    // Ask the driver to sync swaps with the display (ignored when it cannot).
+    bool vsync = true;
+    // Where models and sprites are read from.
+    std::filesystem::path contentRoot;
+};
+
+struct PollResult {
+    bool quit = false;         // the window was closed (or the system asked the program to end)
+    bool focusLost = false;    // the window lost the keyboard focus this poll
+    bool focusGained = false;  // and got it back
+};
+
+class Window {
+public:
+    // Opens the window. nullptr when there is no display, no OpenGL 3.3 core context or the
+    // renderers cannot start; `error` then says which.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles pending window-system events, injecting input for the next engine frame.
+    PollResult Poll();
+    // Draws the current state of the engine's scenes (3D, then every canvas) into the back buffer.
+    void Render(float deltaTime);
+    // The back buffer as drawn by the last Render (rows top to bottom).
+    bool ReadPixels(Picture& out) const;
+    void Present();
+
+    glm::ivec2 drawableSize() const;
+    // What the last Render drew.
+    const RenderStats& stats() const;
+    bool vsyncActive() const;
+    // The window system's id of the window (the X11 window), 0 when unknown: lets test tools aim
+    // input at it.
+    std::uint64_t nativeId() const;
+
+    // The sound card as the audio module's device; nullptr (and `error`) when none opens.
+    static std::unique_ptr<AudioDevice> OpenAudio(std::string& error);
+
+private:
+    Window();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine::window

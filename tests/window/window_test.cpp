@@ -1,0 +1,421 @@
+// The game in a real window (run under Xvfb): what the gameplay scene looks like, real X input
+// steering the player, the program's screenshot mode, and the window's end of the run.
+// Every test leaves its frames as PNGs in the build folder.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "app/window_runner.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/input/input.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/window/image_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::window::Picture;
+
+const fs::path kFrames = TH_WINDOW_FRAMES_DIR;
+
+struct Rgb {
+    int r, g, b;
+    int Brightness() const { return r + g + b; }
+};
+
+Rgb PixelAt(const Picture& p, glm::vec2 screen) {
+    // Screen points are bottom-left based; picture rows run top down.
+    int x = std::clamp(static_cast<int>(screen.x), 0, p.width - 1);
+    int y = std::clamp(p.height - 1 - static_cast<int>(screen.y), 0, p.height - 1);
+    const std::uint8_t* px = p.At(x, y);
+    return {px[0], px[1], px[2]};
+}
+
+bool Near(Rgb a, const engine::Color& c, int tolerance = 3) {
+    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return std::abs(a.r - ch(c.r)) <= tolerance && std::abs(a.g - ch(c.g)) <= tolerance &&
+           std::abs(a.b - ch(c.b)) <= tolerance;
+}
+
+std::string Describe(Rgb c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// Runs a command in the background (no shell); returns its pid.
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+class PauseProbe : public engine::Component {
+public:
+    std::vector<bool>* log = nullptr;
+    void OnApplicationPause(bool paused) override {
+        if (log) log->push_back(paused);
+    }
+};
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(kFrames);
+        dataDir = fs::path(::testing::TempDir()) / ("th_window_" + std::to_string(::getpid()));
+        fs::remove_all(dataDir);
+        app::Options opts;
+        opts.contentDir = std::string(TH_SOURCE_DIR) + "/content";
+        opts.dataDir = dataDir.string();
+        std::string why;
+        runner = app::WindowRunner::Open(opts, {540, 960}, false, why);
+        ASSERT_NE(runner, nullptr) << why;
+        ASSERT_TRUE(runner->Boot());
+        // Through the start scene into the gameplay scene, then let the camera settle.
+        for (int i = 0; i < 600 && engine().activeScene().buildIndex() != 1; ++i) ASSERT_TRUE(Frame());
+        ASSERT_EQ(engine().activeScene().buildIndex(), 1);
+        for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());
+    }
+    void TearDown() override {
+        runner.reset();
+        fs::remove_all(dataDir);
+    }
+    engine::Engine& engine() { return runner->session().engine(); }
+    bool Frame(Picture* capture = nullptr) {
+        return runner->Frame(1.0f / 60.0f, [&] {
+            if (capture) {
+                ASSERT_TRUE(runner->window().ReadPixels(*capture));
+            }
+        });
+    }
+    Picture Capture(const std::string& name) {
+        Picture p;
+        EXPECT_TRUE(Frame(&p));
+        std::string error;
+        EXPECT_TRUE(engine::window::WritePng(kFrames / (name + ".png"), p, error)) << error;
+        return p;
+    }
+    engine::GameObject* Find(const std::string& name) {
+        engine::GameObject* found = nullptr;
+        engine().ForEachRoot([&](engine::GameObject& r) {
+            if (!found && r.Name() == name) found = &r;
+        });
+        return found;
+    }
+    engine::Transform& Player() {
+        engine::GameObject* p = engine().FindGameObjectWithTag("Player");
+        EXPECT_NE(p, nullptr);
+        return p->transform();
+    }
+    // What a ray through a screen point hits first (nullptr: nothing, i.e. open sky or sea).
+    engine::Collider* HitAt(glm::vec2 screen) {
+        engine::RaycastHit hit;
+        const engine::Camera* cam = engine::Camera::main();
+        return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit) ? hit.collider : nullptr;
+    }
+    // Runs `args` while stepping frames until it exits; returns its exit status.
+    int RunWhileStepping(const std::vector<std::string>& args, const std::function<void()>& eachFrame = {}) {
+        pid_t pid = Spawn(args);
+        EXPECT_GT(pid, 0) << "cannot start " << args[0];
+        if (pid <= 0) return -1;
+        int status = 0;
+        for (int i = 0; i < 3000; ++i) {
+            EXPECT_TRUE(Frame());
+            if (eachFrame) eachFrame();
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << args[0] << " did not finish";
+        return -1;
+    }
+    std::string WindowId() { return std::to_string(runner->window().nativeId()); }
+
+    fs::path dataDir;
+    std::unique_ptr<app::WindowRunner> runner;
+};
+
+TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
+    Picture p = Capture("gameplay");
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+
+    // The top of the view looks past the island: the camera's clear colour.
+    const glm::vec2 sky(270, 955);
+    EXPECT_EQ(HitAt(sky), nullptr) << "the test expects open sea at the top of the view";
+    EXPECT_TRUE(Near(PixelAt(p, sky), cam->backgroundColor())) << Describe(PixelAt(p, sky));
+
+    // The ground: green, lit, and unlike the sea.
+    const glm::vec2 groundPoint(80, 300);
+    engine::Collider* ground = HitAt(groundPoint);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->gameObject().tag(), "Ground");
+    Rgb g = PixelAt(p, groundPoint);
+    EXPECT_GT(g.g, g.r + 30) << Describe(g);
+    EXPECT_GT(g.g, g.b + 30) << Describe(g);
+
+    // The wood counter's panel fills exactly the rect its RectTransform gives.
+    engine::GameObject* hud = Find("HUD");
+    ASSERT_NE(hud, nullptr);
+    engine::Transform* counter = hud->transform().Find("WoodCounter");
+    ASSERT_NE(counter, nullptr);
+    auto* rect = counter->gameObject().GetComponent<engine::RectTransform>();
+    auto* panel = counter->gameObject().GetComponent<engine::Image>();
+    ASSERT_TRUE(rect && panel);
+    const engine::UIRect r = rect->GetScreenRect();
+    ASSERT_GT(r.size().x, 20.0f);
+    const float in = 3.0f, out = 3.0f;
+    for (glm::vec2 inside : {glm::vec2(r.max.x - in, r.min.y + in), glm::vec2(r.max.x - in, r.max.y - in),
+                             glm::vec2(r.min.x + in, r.min.y + in), glm::vec2(r.min.x + in, r.max.y - in)})
+        EXPECT_TRUE(Near(PixelAt(p, inside), panel->color())) << "inside at " << inside.x << "," << inside.y << " "
+                                                               << Describe(PixelAt(p, inside));
+    for (glm::vec2 outside : {glm::vec2(r.max.x + out, r.center().y), glm::vec2(r.center().x, r.min.y - out)})
+        EXPECT_FALSE(Near(PixelAt(p, outside), panel->color(), 20)) << "outside at " << outside.x << "," << outside.y;
+
+    // The player's shadow: the ground straight down the light from the player is darker than
+    // the same ground a few steps aside.
+    const engine::Light* sun = engine::Light::main();
+    ASSERT_NE(sun, nullptr);
+    const glm::vec3 dir = glm::normalize(sun->transform().forward());
+    ASSERT_LT(dir.y, -0.1f);
+    const glm::vec3 player = Player().position();
+    glm::vec3 lo, hi;
+    ground->GetBounds(lo, hi);
+    const float groundY = hi.y;
+    // The shadow of the upper body falls farthest, past the player's own outline as the camera
+    // sees it: take the first point along it that the camera sees.
+    glm::vec3 shadow{0.0f};
+    glm::vec2 shadowPx{0.0f};
+    bool seen = false;
+    for (float h : {0.9f, 0.7f, 0.5f, 0.3f}) {
+        const glm::vec3 from = player + glm::vec3(0.0f, h, 0.0f);
+        shadow = from + dir * ((groundY - from.y) / dir.y);
+        shadowPx = glm::vec2(cam->WorldToScreenPoint(shadow));
+        if ((seen = HitAt(shadowPx) == ground)) break;
+    }
+    ASSERT_TRUE(seen) << "every point of the player's shadow is hidden from the camera";
+    const glm::vec3 aside = shadow + glm::normalize(glm::vec3(-dir.z, 0.0f, dir.x)) * 4.0f;
+    const glm::vec2 asidePx(cam->WorldToScreenPoint(aside));
+    ASSERT_EQ(HitAt(asidePx), ground);
+    Rgb dark = PixelAt(p, shadowPx), lit = PixelAt(p, asidePx);
+    EXPECT_LT(dark.Brightness() * 10, lit.Brightness() * 8) << "shadow " << Describe(dark) << " lit " << Describe(lit);
+    EXPECT_GT(dark.g, dark.r) << "shadowed ground is still ground-coloured " << Describe(dark);
+}
+
+TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
+    const glm::vec3 start = Player().position();
+    const std::string id = WindowId();
+    ASSERT_NE(id, "0");
+    bool sawDrag = false;
+    int status = RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "760", "mousedown", "1", "sleep",
+                                   "0.2", "mousemove", "--window", id, "270", "600", "sleep", "1.5", "mouseup", "1"},
+                                  [&] {
+                                      engine::GameObject* hud = Find("HUD");
+                                      auto* j = hud ? hud->GetComponentInChildren<engine::Joystick>() : nullptr;
+                                      if (j && j->isDragging() && glm::length(j->Direction()) > 0.9f && !sawDrag) {
+                                          Capture("joystick_drag");
+                                          sawDrag = true;
+                                      }
+                                  });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(sawDrag) << "the press never reached the joystick";
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
+    const glm::vec3 moved = Player().position() - start;
+    // Up the screen is away from the camera, +z at the camera's heading of zero.
+    EXPECT_GT(moved.z, 2.0f) << moved.x << "," << moved.y << "," << moved.z;
+    EXPECT_LT(std::abs(moved.x), 0.5f);
+    const glm::vec3 stopped = Player().position();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    EXPECT_LT(glm::length(Player().position() - stopped), 0.05f) << "releasing stops the player";
+    Capture("after_drag");
+}
+
+TEST_F(GameWindow, HoldingAKeySteersTheSameStick) {
+    const std::string id = WindowId();
+    // Keyboard focus follows the pointer on a bare X server: point at the window first.
+    EXPECT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "200"}), 0);
+    const glm::vec3 start = Player().position();
+    EXPECT_EQ(RunWhileStepping({"xdotool", "keydown", "d", "sleep", "1.0", "keyup", "d"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    const glm::vec3 moved = Player().position() - start;
+    EXPECT_GT(moved.x, 2.0f) << "D walks right: " << moved.x << "," << moved.z;
+    EXPECT_LT(std::abs(moved.z), 0.5f);
+}
+
+// Things the gameplay scene does not hold yet, added beside the player: a world-space label,
+// see-through boxes, a fill bar and a particle burst.
+TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
+    const engine::Camera* cam = engine::Camera::main();
+    const glm::vec3 player = Player().position();
+    auto box = [&](const char* name, glm::vec3 at, glm::vec3 scale, engine::Material* m, const char* mesh = "Cube") {
+        engine::GameObject* o = engine().CreateGameObject(name);
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale(scale);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(mesh);
+        r->SetSharedMaterial(m);
+        return o;
+    };
+    auto px = [&](glm::vec3 world) { return glm::vec2(cam->WorldToScreenPoint(world)); };
+
+    // The ground where the see-through box and the fill bar will stand, as it is now.
+    const glm::vec3 glassAt = player + glm::vec3(-4.0f, 0.0f, 2.0f);
+    const glm::vec3 pairAt = player + glm::vec3(4.0f, 0.0f, 2.0f);
+    Picture before = Capture("effects_before");
+    const Rgb groundBehindGlass = PixelAt(before, px(glassAt));
+
+    engine::Material glass("Glass"), nearRed("NearRed"), farGreen("FarGreen"), fill("Fill");
+    glass.SetShader("Unlit");
+    glass.SetColor({0, 0, 1, 0.5f});
+    nearRed.SetShader("Unlit");
+    nearRed.SetColor({1, 0, 0, 0.5f});
+    farGreen.SetShader("Unlit");
+    farGreen.SetColor({0, 1, 0, 0.5f});
+    fill.SetShader("Unlit");
+    fill.SetColor({1, 1, 1, 1});
+    fill.SetFloat("_Fill", 0.5f);
+    box("Glass", glassAt, glm::vec3(1.5f, 1.0f, 1.5f), &glass);
+    // Two see-through boxes one behind the other along the view: the far one goes in first.
+    const glm::vec3 toCamera = glm::normalize(cam->transform().position() - pairAt);
+    box("FarGreen", pairAt, glm::vec3(1.0f), &farGreen);
+    box("NearRed", pairAt + toCamera * 2.0f, glm::vec3(1.0f), &nearRed);
+    const glm::vec3 barAt = player + glm::vec3(0.0f, 2.5f, -1.0f);
+    engine::GameObject* bar = box("FillBar", barAt, glm::vec3(3.0f, 0.6f, 1.0f), &fill, "Quad");
+    bar->transform().SetRotation(cam->transform().rotation());
+
+    // A world-space label above the player, facing the camera, 2 x 1 units.
+    engine::GameObject* label = engine().CreateGameObject("Label");
+    label->transform().SetPosition(player + glm::vec3(0.0f, 4.2f, 0.0f));
+    label->transform().SetRotation(cam->transform().rotation());
+    label->transform().SetLocalScale(glm::vec3(0.01f));
+    label->AddComponent<engine::RectTransform>()->SetSizeDelta({200, 100});
+    label->AddComponent<engine::Canvas>()->SetRenderMode(engine::CanvasRenderMode::WorldSpace);
+    engine::GameObject* plate = engine().CreateGameObject("Plate", &label->transform());
+    auto* plateRect = plate->AddComponent<engine::RectTransform>();
+    plateRect->SetAnchorMin({0, 0});
+    plateRect->SetAnchorMax({1, 1});
+    plateRect->SetSizeDelta({0, 0});
+    plate->AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+
+    engine::GameObject* burst = engine().CreateGameObject("Burst");
+    burst->transform().SetPosition(player + glm::vec3(0.0f, 0.5f, -3.0f));
+    auto* ps = burst->AddComponent<engine::ParticleSystem>();
+    ps->SetStartColor({1, 0, 1, 1});
+    ps->SetRateOverTime(200.0f);
+    ps->Play();
+
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    Picture p = Capture("effects");
+
+    // Half blue over the ground that was there: blended, not painted over.
+    Rgb g = PixelAt(p, px(glassAt + glm::vec3(0, 0.5f, 0)));
+    EXPECT_NEAR(g.r, groundBehindGlass.r / 2, 4) << Describe(g) << " over " << Describe(groundBehindGlass);
+    EXPECT_NEAR(g.g, groundBehindGlass.g / 2, 4) << Describe(g);
+    EXPECT_NEAR(g.b, (groundBehindGlass.b + 255) / 2, 4) << Describe(g);
+    // Back to front: the near red box is blended last, so red outweighs green.
+    Rgb pair = PixelAt(p, px(pairAt + toCamera * 2.0f));
+    EXPECT_GT(pair.r, pair.g + 30) << Describe(pair);
+    // The fill bar: the filled left half bright, the rest dimmed.
+    const glm::vec3 right = cam->transform().right();
+    Rgb filled = PixelAt(p, px(barAt - right * 0.75f)), empty = PixelAt(p, px(barAt + right * 0.75f));
+    EXPECT_GT(filled.Brightness(), 700) << Describe(filled);
+    EXPECT_LT(empty.Brightness(), 300) << Describe(empty);
+    // The label's plate, where the camera sees the label's centre.
+    Rgb plateColour = PixelAt(p, px(label->transform().position()));
+    EXPECT_GT(plateColour.r, 200) << Describe(plateColour);
+    EXPECT_LT(plateColour.g + plateColour.b, 60) << Describe(plateColour);
+    // Particles: magenta dots around the burst.
+    int magenta = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t* c = p.At(x, y);
+            magenta += c[0] > 150 && c[2] > 150 && c[1] < 120;
+        }
+    EXPECT_GT(magenta, 50) << "particles drawn";
+    EXPECT_GT(ps->particleCount(), 0);
+    // The window drew one call per mesh and material, not one per object.
+    EXPECT_LT(runner->window().stats().drawCalls, 20);
+}
+
+TEST_F(GameWindow, ResizingLaysTheHudOutAgain) {
+    EXPECT_EQ(RunWhileStepping({"xdotool", "windowsize", "--sync", WindowId(), "800", "600"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(engine::Screen::width(), 800);
+    EXPECT_EQ(engine::Screen::height(), 600);
+    Picture p = Capture("resized");
+    ASSERT_EQ(p.width, 800);
+    ASSERT_EQ(p.height, 600);
+    engine::Transform* counter = Find("HUD")->transform().Find("WoodCounter");
+    ASSERT_NE(counter, nullptr);
+    const engine::UIRect r = counter->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
+    const float scale = engine::CanvasScaleFactor({800, 600}, engine::Canvas::kReferenceResolution, 0.5f);
+    EXPECT_NEAR(r.max.y, 600.0f - 40.0f * scale, 1.0f);
+    EXPECT_NEAR(r.size().x, 300.0f * scale, 1.0f)
+        << "anchored to the new top edge";
+    const engine::Color panel = counter->gameObject().GetComponent<engine::Image>()->color();
+    EXPECT_TRUE(Near(PixelAt(p, {r.max.x - 3, r.max.y - 3}), panel)) << Describe(PixelAt(p, {r.max.x - 3, r.max.y - 3}));
+    EXPECT_TRUE(Near(PixelAt(p, {r.min.x + 3, r.min.y + 3}), panel));
+}
+
+TEST_F(GameWindow, ClosingPausesOnceSavesAndStops) {
+    std::vector<bool> pauses;
+    engine::GameObject* probe = engine().CreateGameObject("PauseProbe");
+    probe->AddComponent<PauseProbe>()->log = &pauses;
+    // A terminal's Ctrl-C or a system shutdown arrives as a close.
+    std::raise(SIGTERM);
+    bool more = true;
+    for (int i = 0; i < 5 && more; ++i) more = Frame();
+    EXPECT_FALSE(more) << "the window did not close";
+    EXPECT_FALSE(Frame()) << "nothing runs after the close";
+    runner->Finish();
+    runner->Finish();
+    EXPECT_EQ(pauses, std::vector<bool>{true});
+    EXPECT_TRUE(fs::exists(dataDir / "SaveData")) << "the pause saved the game";
+}
+
+// The program itself: --screenshot writes the frame at the size asked for.
+TEST(WindowProgram, ScreenshotWritesThePictureAtTheAskedSize) {
+    fs::create_directories(kFrames);
+    const fs::path shot = kFrames / "program_screenshot.png";
+    fs::remove(shot);
+    const fs::path data = fs::path(::testing::TempDir()) / "th_window_program";
+    const std::string cmd = std::string("'") + TH_PROGRAM + "' --screenshot '" + shot.string() +
+                            "' --frames 20 --size 360x640 --data-dir '" + data.string() + "' --content '" +
+                            TH_SOURCE_DIR + "/content' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(engine::window::ReadImage(shot, p, error)) << error;
+    EXPECT_EQ(p.width, 360);
+    EXPECT_EQ(p.height, 640);
+    const std::string bad = std::string("'") + TH_PROGRAM + "' --screenshot x.png --size 12 2> /dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0) << "a malformed size is refused";
+    fs::remove_all(data);
+}
+
+}  // namespace
