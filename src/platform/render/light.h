@@ -9,6 +9,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -38,7 +39,11 @@ public:
 
     static void Reflect(Reflector<Light>& r);
 
+    // Position in the enabled set (render/enabled_set.h).
+    detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
+
 private:
+    detail::EnabledSlot _enabledSlot;
     Color _color{1.0f, 0.96f, 0.88f, 1.0f};
     float _intensity = 1.0f;
     Color _ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
