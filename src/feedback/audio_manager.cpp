@@ -34,6 +34,7 @@ void AudioManager::AudioClipPlayer::PlayAtPosition(const glm::vec3& position, st
 void AudioManager::Awake() {
     Singleton::Awake();
     if (_instance.Get() != this) return;
+    Sounds::Install(this);
     _audioPlayers.clear();
     if (!_database) {
         ORVIK_ERROR(this, "AudioManager has no [_database]: no sound can be played");

@@ -19,13 +19,14 @@
 #include "feedback/audio_clip_database.h"
 #include "feedback/haptics_manager.h"
 #include "foundation/singleton.h"
+#include "foundation/sound_player.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
-class AudioManager : public Singleton<AudioManager> {
+class AudioManager : public Singleton<AudioManager>, public ISoundPlayer {
 public:
     // Mixer levels of the two switches, in decibels.
     static constexpr float kEnabledDecibels = 0.0f;
@@ -62,6 +63,8 @@ public:
                                std::optional<float> volume = std::nullopt, std::optional<float> pitch = std::nullopt);
 
     static AudioManager* Instance() { return _instance.Get(); }
+    // Lower folders play sounds through Sounds::Play; the manager installs itself there.
+    void PlaySound(const std::string& audioId) override { Play(audioId); }
 
     bool SFXEnabled() const { return _sfxEnabled; }
     bool MusicEnabled() const { return _musicEnabled; }

@@ -15,6 +15,8 @@
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "progression/unlockable_object.h"
+#include "progression/upgradable_object.h"
+#include "progression/upgrade_menu.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
 
@@ -39,6 +41,20 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Asset<FloatStatUpgradeSystem::Base>("StatUpgradeGroup<FloatStatAsset,FloatStatUpgrade,float>");
     registry.Asset<FloatStatUpgradeSystem>("FloatStatUpgradeSystem");
     registry.Component<StatUpgradeEventsChannel>("StatUpgradeEventsChannel");
+
+    registry.Component<UnlockableObject>("UnlockableObject");
+    registry.Component<UnlockableLockObject>("UnlockableLockObject");
+    registry.Component<BuildingContainerConfigHelper>("BuildingContainerConfigHelper");
+    registry.Component<EnvironmentUpgradeListener>("EnvironmentUpgradeListener");
+    registry.Component<EnvironmentBlocker>("EnvironmentBlocker");
+    registry.Component<DoorController>("DoorController");
+
+    registry.Record<UpgradableObjectIndexData>("UpgradableObjectIndexData");
+    registry.Component<UpgradableObject<UpgradableObjectIndexData>>("UpgradableObject<UpgradableObjectIndexData>");
+    registry.Component<BasicUpgradableObject>("BasicUpgradableObject");
+    registry.Component<StatUpgradePointer>("StatUpgradePointer");
+    registry.Component<UI_StatUpgradeItem>("UI_StatUpgradeItem");
+    registry.Component<UI_StatUpgradeMenu>("UI_StatUpgradeMenu");
 
     registry.Record<AttentionCameraSettings>("AttentionCameraSettings");
     registry.Enum<AttentionPointerSettings::PointerFlags>("AttentionPointerSettings.PointerFlags",
@@ -66,13 +82,6 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Component<UI_QuestCompletionParticles>("UI_QuestCompletionParticles");
     registry.Component<UI_QuestDisplay>("UI_QuestDisplay");
     registry.Component<UI_QuestHintDisplay>("UI_QuestHintDisplay");
-
-    registry.Component<UnlockableObject>("UnlockableObject");
-    registry.Component<UnlockableLockObject>("UnlockableLockObject");
-    registry.Component<BuildingContainerConfigHelper>("BuildingContainerConfigHelper");
-    registry.Component<EnvironmentUpgradeListener>("EnvironmentUpgradeListener");
-    registry.Component<EnvironmentBlocker>("EnvironmentBlocker");
-    registry.Component<DoorController>("DoorController");
 }
 
 }  // namespace game

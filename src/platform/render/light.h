@@ -39,6 +39,7 @@ public:
 
     static void Reflect(Reflector<Light>& r);
 
+    // Position in the enabled set (render/enabled_set.h).
     detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
 
 private:

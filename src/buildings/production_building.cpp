@@ -1,0 +1,44 @@
+#include "buildings/production_building.h"
+
+namespace game {
+
+void MainBuilding::OnEnable() { Effects::PlayAt("build", transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)); }
+
+bool MainBuilding::CanWork() const {
+    for (const auto& ref : _oilPumps)
+        if (const PassiveIncome_Oil* p = ref.Get(); p && p->CurrentOilAmount() > 0) return true;
+    return false;
+}
+
+void MainBuilding::Update() {
+    const bool canWork = CanWork();
+    if (engine::Animator* a = _anim.Get()) a->SetBool("working", canWork);
+    if (_oilPumps.empty()) return;
+    int unlocked = 0;
+    for (const auto& ref : _oilPumps)
+        if (const PassiveIncome_Oil* p = ref.Get(); p && p->IsUnlocked()) ++unlocked;
+    _dropTimer += engine::Time::deltaTime() * (1.0f + _speedMultiplier * static_cast<float>(unlocked));
+    if (canWork && _dropTimer >= _coinDropInterval) {
+        OnIntervalFinished.Raise();
+        _dropTimer = 0.0f;
+    }
+}
+
+void MainBuilding_ResourceDropper::Start() {
+    if (MainBuilding* b = _building.Get()) {
+        b->OnIntervalFinished.Subscribe(this, &MainBuilding_ResourceDropper::DropCoin);
+        _subscribed.Reset(b);
+    }
+}
+
+void MainBuilding_ResourceDropper::OnDestroy() {
+    if (MainBuilding* b = _subscribed.Get()) b->OnIntervalFinished.Unsubscribe(this, &MainBuilding_ResourceDropper::DropCoin);
+    _subscribed.Reset();
+}
+
+void MainBuilding_ResourceDropper::DropCoin() {
+    CoinObject* coin = ResourceObject<CoinObject>::Get(transform().position(), 1, true);
+    if (coin) _jumpAnimationSettings.JumpAnimation(transform(), coin->transform());
+}
+
+}  // namespace game

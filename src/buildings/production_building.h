@@ -1,0 +1,369 @@
+#pragma once
+// Production buildings.
+//
+// NewMainBuilding<T>: a processing plant with a delivery car. While the player stands in its
+// zone (after _delay) it takes one unit of _source every _receiveInterval: the unit jumps from
+// the player onto a drop point, changes its model, moves into a random machine and then into the
+// car. A full car (_amountToGo units) leaves: the payment row of _moneyObjectAmount bills of
+// _moneyValue goes onto the money stack one every _moneyDropInterval, the car drives to
+// _carDestination after _carGoDelay + the payment time, waits _carReturnDelay (counted from its
+// departure), drives back, and work resumes. Units reaching a machine while the car is away stay
+// listed and drop into the car once it is back and _convertDelay has passed without a receipt,
+// one per _dropInterval. _carSpeed is the duration of each trip.
+//
+// MainBuilding: drops coins while any of its oil pumps has oil, faster the more pumps are active
+// (1 + _speedMultiplier per active pump). Work accumulates while the pumps are dry, so the first
+// drop after a refill may come at once. MainBuilding_ResourceDropper tosses one coin per drop.
+//
+// A unit leaves the wallet only when it moves into its machine, _modelChangeDelay after its
+// launch; receipts count the units launched but not yet paid for, so a delay longer than the
+// receipt interval never takes more units than the wallet holds.
+//
+// Units and bills are held by checked handles: one returned to its pool or destroyed by someone
+// else on the way is dropped from the books, never touched again.
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "buildings/passive_income.h"
+#include "economy/animated_pooled_object.h"
+#include "economy/money.h"
+#include "economy/resource.h"
+#include "economy/resource_object.h"
+#include "foundation/effect_player.h"
+#include "foundation/global_object_pool.h"
+#include "foundation/sound_player.h"
+#include "platform/anim/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
+#include "platform/core/routine.h"
+#include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
+#include "platform/services/random.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+struct NewMainMachine_ReceivePoints {
+    engine::Ref<engine::Transform> ReceivePoint;
+    engine::Ref<engine::Transform> ConverterPoint;
+
+    static void Reflect(engine::Reflector<NewMainMachine_ReceivePoints>& r) {
+        r.Field("ReceivePoint", &NewMainMachine_ReceivePoints::ReceivePoint);
+        r.Field("ConverterPoint", &NewMainMachine_ReceivePoints::ConverterPoint);
+    }
+};
+
+template <class TResourceObject>
+class NewMainBuilding : public engine::Component {
+public:
+    engine::Ref<engine::Transform> _car;
+    engine::Ref<engine::Transform> _drill;
+    engine::Ref<MoneyStack> _moneyStack;
+    Resource* _source = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> _resourcesToUnlock;
+    int _amountToGo = 0;
+    int _moneyObjectAmount = 0;
+    int _moneyValue = 0;
+    float _modelChangeDelay = 0.0f;
+    float _moneyDropInterval = 0.0f;
+    float _receiveInterval = 0.0f;
+    float _jumpPower = 0.0f;
+    float _dropInterval = 0.0f;
+    float _delay = 0.0f;
+    float _convertDelay = 0.0f;
+    engine::Ref<engine::Animator> _anim;
+    std::string _particleId;
+    std::vector<NewMainMachine_ReceivePoints> _machinePoints;
+    std::vector<engine::Ref<engine::Transform>> _dropPoints;
+    engine::Ref<engine::Transform> _carDropPoint;
+    float _moveDuration = 0.0f;
+    float _jumpDuration = 0.0f;
+    float _carGoDelay = 0.0f;
+    float _carReturnDelay = 0.0f;
+    float _carSpeed = 0.0f;
+    glm::vec3 _carDestination{0.0f};
+
+    // Bound in the editor to the zone's enter and exit events.
+    void PlayerEntered(engine::GameObject* player) {
+        if (player) _player.Reset(&player->transform());
+    }
+    void PlayerExited() {
+        _player.Reset();
+        _delayTimer = 0.0f;
+    }
+
+    void Start() override {
+        for (const auto& ref : _resourcesToUnlock)
+            if (engine::GameObject* go = ref.Get()) go->SetActive(true);
+        if (engine::Transform* car = _car.Get()) _carDefaultPosition = car->localPosition();
+        _canWork = true;
+    }
+
+    void Update() override {
+        const float dt = engine::Time::deltaTime();
+        _convertDelayTimer += dt;
+        if (_convertDelayTimer >= _convertDelay && !_droppedResources.empty()) {
+            _dropTimer += dt;
+            if (_dropTimer >= _dropInterval) {
+                DropIntoCar(_droppedResources.front());
+                _dropTimer = 0.0f;
+            }
+        }
+        if (AvailableAmount() <= 0 || !_player.Get()) return;
+        _delayTimer += dt;
+        _timer += dt;
+        if (_delayTimer >= _delay && _timer >= _receiveInterval) {
+            Receive();
+            _timer = 0.0f;
+        }
+    }
+
+    int Counter() const { return _counter; }
+    int CarCounter() const { return _carCounter; }
+    bool CanWork() const { return _canWork; }
+    int DroppedCount() const { return static_cast<int>(_droppedResources.size()); }
+
+    static void Reflect(engine::Reflector<NewMainBuilding>& r) {
+        r.Field("_car", &NewMainBuilding::_car);
+        r.Field("_drill", &NewMainBuilding::_drill);
+        r.Field("_moneyStack", &NewMainBuilding::_moneyStack);
+        r.Field("_source", &NewMainBuilding::_source);
+        r.Field("_resourcesToUnlock", &NewMainBuilding::_resourcesToUnlock);
+        r.Field("_amountToGo", &NewMainBuilding::_amountToGo);
+        r.Field("_moneyObjectAmount", &NewMainBuilding::_moneyObjectAmount);
+        r.Field("_moneyValue", &NewMainBuilding::_moneyValue);
+        r.Field("_modelChangeDelay", &NewMainBuilding::_modelChangeDelay);
+        r.Field("_moneyDropInterval", &NewMainBuilding::_moneyDropInterval);
+        r.Field("_receiveInterval", &NewMainBuilding::_receiveInterval);
+        r.Field("_jumpPower", &NewMainBuilding::_jumpPower);
+        r.Field("_dropInterval", &NewMainBuilding::_dropInterval);
+        r.Field("_delay", &NewMainBuilding::_delay);
+        r.Field("_convertDelay", &NewMainBuilding::_convertDelay);
+        r.Field("_anim", &NewMainBuilding::_anim);
+        r.Field("_particleId", &NewMainBuilding::_particleId);
+        r.Field("_machinePoints", &NewMainBuilding::_machinePoints);
+        r.Field("_dropPoints", &NewMainBuilding::_dropPoints);
+        r.Field("_carDropPoint", &NewMainBuilding::_carDropPoint);
+        r.Field("_moveDuration", &NewMainBuilding::_moveDuration);
+        r.Field("_jumpDuration", &NewMainBuilding::_jumpDuration);
+        r.Field("_carGoDelay", &NewMainBuilding::_carGoDelay);
+        r.Field("_carReturnDelay", &NewMainBuilding::_carReturnDelay);
+        r.Field("_carSpeed", &NewMainBuilding::_carSpeed);
+        r.Field("_carDestination", &NewMainBuilding::_carDestination);
+        r.Method("PlayerEntered", &NewMainBuilding::PlayerEntered);
+        r.Method("PlayerExited", &NewMainBuilding::PlayerExited);
+    }
+
+private:
+    using Unit = engine::Ref<TResourceObject>;
+
+    void SetWorking(bool working) {
+        if (engine::Animator* a = _anim.Get()) a->SetBool("working", working);
+    }
+
+    // What the wallet holds beyond the units already launched.
+    int AvailableAmount() const { return _source ? _source->Amount() - _unpaidReceipts : 0; }
+
+    void Receive() {
+        if (AvailableAmount() > 0) StartRoutine(ReceiveRoutine());
+    }
+
+    engine::Routine ReceiveRoutine() {
+        SetWorking(true);
+        GlobalObjectPool<TResourceObject>* pool = GlobalObjectPool<TResourceObject>::GetPool();
+        TResourceObject* taken = pool ? pool->GetObject() : nullptr;
+        engine::Transform* player = _player.Get();
+        if (!taken || !player || _machinePoints.empty() || _dropPoints.empty()) co_return;
+        const NewMainMachine_ReceivePoints machine =
+            _machinePoints[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_machinePoints.size())))];
+        engine::Transform* dropPoint =
+            _dropPoints[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(_dropPoints.size())))].Get();
+        Unit unit(taken);
+        _droppedResources.push_back(unit);
+        ++_unpaidReceipts;
+
+        engine::Transform& t = taken->transform();
+        t.SetLocalScale(glm::vec3(1.0f));
+        t.SetPosition(player->position());
+        t.SetParent(dropPoint, true);
+        engine::Ref<NewMainBuilding> self(this);
+        engine::Ref<engine::Transform> converter = machine.ConverterPoint;
+        std::string particleId = _particleId;
+        engine::tween::DoLocalJump(t, glm::vec3(0.0f), _jumpPower, 1, _jumpDuration).OnComplete([unit, converter, particleId] {
+            TResourceObject* u = unit.Get();
+            if (!u) return;
+            Effects::PlayAt(particleId, u->transform().position() + glm::vec3(0.5f));
+            Sounds::Play("pop");
+            u->ChangeModel(true);
+            if (engine::Transform* c = converter.Get()) u->transform().SetPosition(c->position());
+        });
+        const float half = _jumpDuration * 0.5f;
+        glm::vec3 spin{engine::Random::Range(-360.0f, 360.0f), engine::Random::Range(-360.0f, 360.0f),
+                       engine::Random::Range(-360.0f, 360.0f)};
+        engine::tween::DoRotate(t, spin, half).OnComplete([unit, half] {
+            if (TResourceObject* u = unit.Get()) engine::tween::DoRotate(u->transform(), glm::vec3(0.0f), half);
+        });
+
+        co_await engine::WaitForSeconds(_modelChangeDelay);
+
+        --_unpaidReceipts;
+        TResourceObject* u = unit.Get();
+        if (!u) {
+            Forget(unit);
+            co_return;
+        }
+        u->transform().SetParent(machine.ReceivePoint.Get(), true);
+        engine::tween::DoLocalMove(u->transform(), glm::vec3(0.0f), _moveDuration)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([self, unit] {
+                NewMainBuilding* b = self.Get();
+                if (!b) return;
+                b->_counter += 1;
+                b->DropIntoCar(unit);
+            });
+        _convertDelayTimer = 0.0f;
+        if (_source) _source->SetAmount(_source->Amount() - 1);
+    }
+
+    void Forget(const Unit& unit) {
+        for (auto it = _droppedResources.begin(); it != _droppedResources.end(); ++it)
+            if (it->RawUnchecked() == unit.RawUnchecked()) {
+                _droppedResources.erase(it);
+                return;
+            }
+    }
+
+    void DropIntoCar(Unit unit) {
+        if (_counter <= 0 || !_canWork) return;
+        Forget(unit);
+        TResourceObject* u = unit.Get();
+        // A unit that went away on its own still counts for the load it was part of.
+        if (u) {
+            u->transform().SetParent(_carDropPoint.Get(), true);
+            engine::tween::DoLocalJump(u->transform(), glm::vec3(0.0f), 2.2f, 1, _jumpDuration).OnComplete([unit] {
+                if (TResourceObject* p = unit.Get()) p->ReturnToPool();
+            });
+        }
+        _counter -= 1;
+        _carCounter += 1;
+        if (_carCounter == _amountToGo) {
+            SetWorking(false);
+            _canWork = false;
+            StartRoutine(CarRoutine());
+        }
+    }
+
+    engine::Routine CarRoutine() {
+        StartRoutine(PaymentRoutine());
+        co_await engine::WaitForSeconds(_carGoDelay + _moneyDropInterval * static_cast<float>(_moneyObjectAmount));
+        if (engine::Transform* car = _car.Get()) engine::tween::DoLocalMove(*car, _carDestination, _carSpeed);
+        co_await engine::WaitForSeconds(_carReturnDelay);
+        engine::Ref<NewMainBuilding> self(this);
+        auto back = [self] {
+            if (NewMainBuilding* b = self.Get()) {
+                b->_carCounter = 0;
+                b->_convertDelayTimer = 0.0f;
+                b->_canWork = true;
+            }
+        };
+        if (engine::Transform* car = _car.Get())
+            engine::tween::DoLocalMove(*car, _carDefaultPosition, _carSpeed).OnComplete(back);
+        else
+            back();
+    }
+
+    engine::Routine PaymentRoutine() {
+        engine::WaitForSeconds interval(_moneyDropInterval);
+        for (int i = 0; i < _moneyObjectAmount; ++i) {
+            GlobalObjectPool<MoneyObject>* pool = GlobalObjectPool<MoneyObject>::GetPool();
+            MoneyObject* money = pool ? pool->GetObject() : nullptr;
+            engine::Transform* car = _car.Get();
+            glm::vec3 at = (car ? car->position() : transform().position()) + glm::vec3(0.0f, 1.0f, 0.0f);
+            if (money) {
+                money->SetPositionAndValue(at, _moneyValue);
+                if (MoneyStack* stack = _moneyStack.Get())
+                    stack->ReceiveObject(money);
+                else
+                    money->ReturnToPool();
+            }
+            co_await interval;
+        }
+    }
+
+    std::deque<Unit> _droppedResources;
+    engine::Ref<engine::Transform> _player;
+    glm::vec3 _carDefaultPosition{0.0f};
+    int _counter = 0;
+    int _carCounter = 0;
+    int _unpaidReceipts = 0;
+    float _timer = 0.0f;
+    float _dropTimer = 0.0f;
+    float _delayTimer = 0.0f;
+    float _convertDelayTimer = 0.0f;
+    bool _canWork = false;
+};
+
+class NewMainBuilding_Gold final : public NewMainBuilding<GoldObject> {
+public:
+    static void Reflect(engine::Reflector<NewMainBuilding_Gold>& r) { r.Base<NewMainBuilding<GoldObject>>(); }
+};
+class NewMainBuilding_Diamond final : public NewMainBuilding<DiamondObject> {
+public:
+    static void Reflect(engine::Reflector<NewMainBuilding_Diamond>& r) { r.Base<NewMainBuilding<DiamondObject>>(); }
+};
+class NewMainBuilding_Emerald final : public NewMainBuilding<EmeraldObject> {
+public:
+    static void Reflect(engine::Reflector<NewMainBuilding_Emerald>& r) { r.Base<NewMainBuilding<EmeraldObject>>(); }
+};
+
+class MainBuilding : public engine::Component {
+public:
+    engine::Ref<engine::Animator> _anim;
+    std::vector<engine::Ref<PassiveIncome_Oil>> _oilPumps;
+    float _coinDropInterval = 1.0f;
+    float _speedMultiplier = 0.0f;
+
+    engine::Event<> OnIntervalFinished;
+
+    void OnEnable() override;
+    void Update() override;
+    // Any pump still has oil.
+    bool CanWork() const;
+    float DropTimer() const { return _dropTimer; }
+
+    static void Reflect(engine::Reflector<MainBuilding>& r) {
+        r.Field("_anim", &MainBuilding::_anim);
+        r.Field("_oilPumps", &MainBuilding::_oilPumps);
+        r.Field("_coinDropInterval", &MainBuilding::_coinDropInterval);
+        r.Field("_speedMultiplier", &MainBuilding::_speedMultiplier);
+    }
+
+private:
+    float _dropTimer = 0.0f;
+};
+
+class MainBuilding_ResourceDropper : public engine::Component {
+public:
+    engine::Ref<MainBuilding> _building;
+    JumpAnimationSettings _jumpAnimationSettings;
+
+    void Start() override;
+    void OnDestroy() override;
+    void DropCoin();
+
+    static void Reflect(engine::Reflector<MainBuilding_ResourceDropper>& r) {
+        r.Field("_building", &MainBuilding_ResourceDropper::_building);
+        r.Field("_jumpAnimationSettings", &MainBuilding_ResourceDropper::_jumpAnimationSettings);
+    }
+
+private:
+    engine::Ref<MainBuilding> _subscribed;
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "progression/upgrade_menu.h"
+
+#include <fmt/format.h>
+
+#include "foundation/orvik_logger.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+
+namespace game {
+
+void UI_StatUpgradeItem::Initialize(UpgradeAgent& upgradeAgent) {
+    Unbind();
+    _upgradeAgent = &upgradeAgent;
+    _upgradeAgent->OnUpgrade.Subscribe(this, &UI_StatUpgradeItem::UpdateDisplay);
+    _upgradeAgent->OnAffordabilityChanged.Subscribe(this, &UI_StatUpgradeItem::UpdateButton);
+    UpdateDisplay();
+}
+
+void UI_StatUpgradeItem::Unbind() {
+    if (!_upgradeAgent) return;
+    _upgradeAgent->OnUpgrade.Unsubscribe(this, &UI_StatUpgradeItem::UpdateDisplay);
+    _upgradeAgent->OnAffordabilityChanged.Unsubscribe(this, &UI_StatUpgradeItem::UpdateButton);
+    _upgradeAgent = nullptr;
+}
+
+void UI_StatUpgradeItem::OnDestroy() { Unbind(); }
+
+void UI_StatUpgradeItem::Upgrade() {
+    if (_upgradeAgent) _upgradeAgent->Upgrade();
+}
+
+void UI_StatUpgradeItem::UpdateDisplay() {
+    UpgradeAgent* agent = _upgradeAgent;
+    if (!agent) return;
+    if (engine::Image* i = _iconImage.Get()) i->SetSprite(agent->UpgradeIcon());
+    if (engine::Text* t = _upgradeLabelText.Get()) t->SetText(agent->UpgradeLabel());
+    if (engine::Text* t = _upgradeNameText.Get()) t->SetText(agent->CurrentUpgradeName());
+    const bool max = agent->IsMaxLevel();
+    if (engine::Button* b = _upgradeButton.Get()) b->SetInteractable(agent->CanAffordUpgrade() && !max);
+    if (engine::Image* i = _resourceIconImage.Get()) i->gameObject().SetActive(!max);
+    if (engine::Text* t = _resourceCostText.Get()) t->gameObject().SetActive(!max);
+    if (max) {
+        if (engine::Text* t = _upgradeInfoText.Get()) t->SetText(_maxUpgradeInfoText);
+        return;
+    }
+    if (engine::Text* t = _upgradeInfoText.Get()) {
+        const std::string next = agent->NextUpgradeName().value_or(std::string());
+        try {
+            t->SetText(fmt::format(fmt::runtime(_upgradeInfoTextFormat), agent->CurrentUpgradeName(), next));
+        } catch (const fmt::format_error&) {
+            OrvikLogger::Error("UI_StatUpgradeItem: bad info format [", _upgradeInfoTextFormat, "]");
+            t->SetText(_upgradeInfoTextFormat);
+        }
+    }
+    if (std::optional<Price> price = agent->NextUpgradePrice()) {
+        if (engine::Image* i = _resourceIconImage.Get()) i->SetSprite(price->Resource() ? price->Resource()->Icon() : nullptr);
+        if (engine::Text* t = _resourceCostText.Get()) t->SetText(std::to_string(price->Amount()));
+    }
+}
+
+void UI_StatUpgradeItem::UpdateButton(bool canAfford) {
+    if (engine::Button* b = _upgradeButton.Get()) b->SetInteractable(canAfford && !(_upgradeAgent && _upgradeAgent->IsMaxLevel()));
+}
+
+void UI_StatUpgradeMenu::Start() {
+    UI_StatUpgradeItem* templ = _item.Get();
+    if (!_upgradeSystem || !templ) {
+        OrvikLogger::Error("UI_StatUpgradeMenu needs [_upgradeSystem] and [_item]");
+        return;
+    }
+    for (auto& entry : _upgradeSystem->Upgrades()) {
+        UI_StatUpgradeItem* item = engine::Instantiate(*templ, _itemsParent.Get(), false);
+        if (!item) continue;
+        item->gameObject().SetActive(true);
+        item->Initialize(entry.GetUpgradeAgent());
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+// The stat upgrade menu: one item per entry of an upgrade group, in list order, each showing the
+// entry's icon, label and reached step, the step line ("{0} > {1}" by default, "MAX" at the last
+// step), the next price and a button that buys it. The button follows affordability on its own;
+// a purchase refreshes the whole item.
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "progression/stat_upgrade_group.h"
+
+namespace game {
+
+class UI_StatUpgradeItem : public engine::Component {
+public:
+    using UpgradeAgent = FloatStatUpgradeSystem::StatUpgradeData::UpgradeAgent;
+
+    engine::Ref<engine::Image> _iconImage;
+    engine::Ref<engine::Text> _upgradeLabelText;
+    engine::Ref<engine::Text> _upgradeNameText;
+    engine::Ref<engine::Text> _upgradeInfoText;
+    std::string _upgradeInfoTextFormat = "{0} > {1}";
+    std::string _maxUpgradeInfoText = "MAX";
+    engine::Ref<engine::Image> _resourceIconImage;
+    engine::Ref<engine::Text> _resourceCostText;
+    engine::Ref<engine::Button> _upgradeButton;
+
+    // Binds the item to an entry's agent (the group's asset outlives every item) and shows it.
+    void Initialize(UpgradeAgent& upgradeAgent);
+    void Upgrade();
+    void OnDestroy() override;
+
+    UpgradeAgent* Agent() const { return _upgradeAgent; }
+
+    static void Reflect(engine::Reflector<UI_StatUpgradeItem>& r) {
+        r.Field("_iconImage", &UI_StatUpgradeItem::_iconImage);
+        r.Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText);
+        r.Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText);
+        r.Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText);
+        r.Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
+        r.Field("_maxUpgradeInfoText", &UI_StatUpgradeItem::_maxUpgradeInfoText);
+        r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
+        r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);
+        r.Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton);
+        r.Method("Upgrade", &UI_StatUpgradeItem::Upgrade);
+    }
+
+private:
+    void Unbind();
+    void UpdateDisplay();
+    void UpdateButton(bool canAfford);
+
+    UpgradeAgent* _upgradeAgent = nullptr;
+};
+
+class UI_StatUpgradeMenu : public engine::Component {
+public:
+    FloatStatUpgradeSystem* _upgradeSystem = nullptr;
+    engine::Ref<UI_StatUpgradeItem> _item;
+    engine::Ref<engine::Transform> _itemsParent;
+
+    void Start() override;
+
+    static void Reflect(engine::Reflector<UI_StatUpgradeMenu>& r) {
+        r.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem);
+        r.Field("_item", &UI_StatUpgradeMenu::_item);
+        r.Field("_itemsParent", &UI_StatUpgradeMenu::_itemsParent);
+    }
+};
+
+}  // namespace game
