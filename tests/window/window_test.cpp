@@ -197,6 +197,21 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     for (glm::vec2 outside : {glm::vec2(r.max.x + out, r.center().y), glm::vec2(r.center().x, r.min.y - out)})
         EXPECT_FALSE(Near(PixelAt(p, outside), panel->color(), 20)) << "outside at " << outside.x << "," << outside.y;
 
+    // Its icon is the sprite's picture: the pale wood at its centre, the bark at its rim, and the
+    // panel showing through the transparent corners.
+    engine::Transform* icon = counter->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    const engine::UIRect ir = icon->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
+    Picture sprite;
+    std::string error;
+    ASSERT_TRUE(engine::window::ReadImage(std::string(TH_SOURCE_DIR) + "/content/sprites/wood_icon.png", sprite, error))
+        << error;
+    const std::uint8_t* centre = sprite.At(sprite.width / 2, sprite.height / 2);
+    Rgb iconCentre = PixelAt(p, ir.center());
+    EXPECT_TRUE(Near(iconCentre, engine::Color(centre[0] / 255.0f, centre[1] / 255.0f, centre[2] / 255.0f), 8))
+        << Describe(iconCentre);
+    EXPECT_TRUE(Near(PixelAt(p, ir.min + glm::vec2(1.0f)), panel->color(), 8)) << "transparent sprite corner";
+
     // The player's shadow: the ground straight down the light from the player is darker than
     // the same ground a few steps aside.
     const engine::Light* sun = engine::Light::main();
