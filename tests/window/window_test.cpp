@@ -242,27 +242,28 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     EXPECT_GT(dark.g, dark.r) << "shadowed ground is still ground-coloured " << Describe(dark);
 }
 
+// Input is held for a span of game time, not wall time, so a slow machine sees the same walk:
+// press and drag, then step while the button stays down, then release.
 TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
-    const glm::vec3 start = Player().position();
     const std::string id = WindowId();
     ASSERT_NE(id, "0");
-    bool sawDrag = false;
-    int status = RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "760", "mousedown", "1", "sleep",
-                                   "0.2", "mousemove", "--window", id, "270", "600", "sleep", "1.5", "mouseup", "1"},
-                                  [&] {
-                                      engine::GameObject* hud = Find("HUD");
-                                      auto* j = hud ? hud->GetComponentInChildren<engine::Joystick>() : nullptr;
-                                      if (j && j->isDragging() && glm::length(j->Direction()) > 0.9f && !sawDrag) {
-                                          Capture("joystick_drag");
-                                          sawDrag = true;
-                                      }
-                                  });
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(sawDrag) << "the press never reached the joystick";
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
+    const glm::vec3 start = Player().position();
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "760", "mousedown", "1", "sleep", "0.1",
+                                "mousemove", "--window", id, "270", "600"}),
+              0);
+    engine::Joystick* stick = Find("HUD")->GetComponentInChildren<engine::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());  // the events arrive with the next polls
+    ASSERT_TRUE(stick->isDragging()) << "the press never reached the joystick";
+    EXPECT_GT(stick->Direction().y, 0.9f) << "dragged up by more than the stick's reach";
+    Capture("joystick_drag");
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());  // a second of walking
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mouseup", "1"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_FALSE(stick->isDragging());
     const glm::vec3 moved = Player().position() - start;
     // Up the screen is away from the camera, +z at the camera's heading of zero.
-    EXPECT_GT(moved.z, 2.0f) << moved.x << "," << moved.y << "," << moved.z;
+    EXPECT_GT(moved.z, 4.0f) << moved.x << "," << moved.y << "," << moved.z;
     EXPECT_LT(std::abs(moved.x), 0.5f);
     const glm::vec3 stopped = Player().position();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
@@ -273,12 +274,14 @@ TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
 TEST_F(GameWindow, HoldingAKeySteersTheSameStick) {
     const std::string id = WindowId();
     // Keyboard focus follows the pointer on a bare X server: point at the window first.
-    EXPECT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "200"}), 0);
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "200"}), 0);
     const glm::vec3 start = Player().position();
-    EXPECT_EQ(RunWhileStepping({"xdotool", "keydown", "d", "sleep", "1.0", "keyup", "d"}), 0);
+    ASSERT_EQ(RunWhileStepping({"xdotool", "keydown", "d"}), 0);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());
+    ASSERT_EQ(RunWhileStepping({"xdotool", "keyup", "d"}), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     const glm::vec3 moved = Player().position() - start;
-    EXPECT_GT(moved.x, 2.0f) << "D walks right: " << moved.x << "," << moved.z;
+    EXPECT_GT(moved.x, 3.0f) << "D walks right: " << moved.x << "," << moved.z;
     EXPECT_LT(std::abs(moved.z), 0.5f);
 }
 
