@@ -416,6 +416,38 @@ TEST_F(GameWindow, ClosingPausesOnceSavesAndStops) {
     EXPECT_TRUE(fs::exists(dataDir / "SaveData")) << "the pause saved the game";
 }
 
+TEST_F(GameWindow, LosingTheFocusPausesOnceAndAClosePausesNoMore) {
+    std::vector<bool> pauses;
+    engine::GameObject* probe = engine().CreateGameObject("PauseProbe");
+    probe->AddComponent<PauseProbe>()->log = &pauses;
+    const std::string id = WindowId();
+    auto focusWindow = [&] { return RunWhileStepping({"xdotool", "windowfocus", "--sync", id}); };
+    // The bare X server's root window takes the focus away from the game.
+    auto focusElsewhere = [&] { return RunWhileStepping({"xdotool", "search", "--maxdepth", "0", "--name", "", "windowfocus"}); };
+    ASSERT_EQ(focusWindow(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    pauses.clear();  // whatever focus the window had before the test is not the point
+
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "losing the focus saves";
+    EXPECT_TRUE(fs::exists(dataDir / "SaveData"));
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "nothing more while it stays away";
+
+    ASSERT_EQ(focusWindow(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false})) << "coming back resumes";
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    std::raise(SIGTERM);
+    while (Frame()) {
+    }
+    runner->Finish();
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true})) << "closing while away does not save twice";
+}
+
 // The program itself: --screenshot writes the frame at the size asked for.
 TEST(WindowProgram, ScreenshotWritesThePictureAtTheAskedSize) {
     fs::create_directories(kFrames);
