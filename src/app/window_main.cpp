@@ -62,7 +62,8 @@ int RunWindow(const Options& opts) {
     // Measured and scripted runs step a fixed 1/60 s and draw as fast as they can.
     const bool fixedRun = shot || opts.report || opts.framesGiven;
     std::string why;
-    auto runner = WindowRunner::Open(opts, size, !fixedRun, why);
+    // Pictures and timings need no one watching: they may draw without a display.
+    auto runner = WindowRunner::Open(opts, size, !fixedRun, why, shot || opts.report);
     if (!runner) {
         if (shot) {
             std::fprintf(stderr, "cannot take a screenshot: %s\n", why.c_str());

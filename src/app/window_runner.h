@@ -24,7 +24,9 @@ class WindowRunner {
 public:
     // Makes the session and opens the window (and, when it can, the sound card). nullptr when
     // the window cannot open or the content does not load; `why` says which.
-    static std::unique_ptr<WindowRunner> Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why);
+    // `allowOffscreen`: without a display, draw through SDL's offscreen driver (screenshots).
+    static std::unique_ptr<WindowRunner> Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why,
+                                              bool allowOffscreen = false);
     ~WindowRunner();
 
     Session& session() { return *_session; }

@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +27,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"
@@ -162,6 +165,7 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     Picture p = Capture("gameplay");
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
+    EXPECT_TRUE(runner->hasSound()) << "the sound card (a dummy one here) is the mixer's output";
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
 
@@ -347,7 +351,16 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
     ps->SetRateOverTime(200.0f);
     ps->Play();
 
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    // A streak: an object with a trail crossing behind the player.
+    engine::GameObject* streak = engine().CreateGameObject("Streak");
+    streak->AddComponent<engine::TrailRenderer>();
+    const glm::vec3 streakFrom = player + glm::vec3(-7.0f, 1.0f, 6.0f), streakTo = player + glm::vec3(-1.0f, 1.0f, 6.0f);
+    const Rgb groundUnderStreak = PixelAt(before, px((streakFrom + streakTo) * 0.5f));
+
+    for (int i = 0; i < 20; ++i) {
+        streak->transform().SetPosition(glm::mix(streakFrom, streakTo, static_cast<float>(i) / 19.0f));
+        ASSERT_TRUE(Frame());
+    }
     Picture p = Capture("effects");
 
     // Half blue over the ground that was there: blended, not painted over.
@@ -376,6 +389,10 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
         }
     EXPECT_GT(magenta, 50) << "particles drawn";
     EXPECT_GT(ps->particleCount(), 0);
+    // The white ribbon over the ground, half faded halfway along.
+    Rgb streakMid = PixelAt(p, px((streakFrom + streakTo) * 0.5f));
+    EXPECT_GT(streakMid.Brightness(), groundUnderStreak.Brightness() + 60)
+        << Describe(streakMid) << " over " << Describe(groundUnderStreak);
     // The window drew one call per mesh and material, not one per object.
     EXPECT_LT(runner->window().stats().drawCalls, 20);
 }
@@ -466,6 +483,35 @@ TEST(WindowProgram, ScreenshotWritesThePictureAtTheAskedSize) {
     const std::string bad = std::string("'") + TH_PROGRAM + "' --screenshot x.png --size 12 2> /dev/null";
     EXPECT_NE(std::system(bad.c_str()), 0) << "a malformed size is refused";
     fs::remove_all(data);
+}
+
+// Without a display the program says why and plays headless.
+TEST(WindowProgram, WithoutADisplayItRunsHeadlessOrRefusesTheScreenshot) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "th_window_nodisplay";
+    fs::create_directories(dir);
+    const std::string base = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TH_PROGRAM + "' --data-dir '" +
+                             (dir / "data").string() + "' --content '" + TH_SOURCE_DIR + "/content'";
+    auto slurp = [](const fs::path& f) {
+        std::ifstream in(f);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string play = base + " --frames 5 > '" + (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+    EXPECT_EQ(std::system(play.c_str()), 0);
+    EXPECT_NE(slurp(dir / "err").find("no window: no display"), std::string::npos) << slurp(dir / "err");
+    EXPECT_NE(slurp(dir / "err").find("running headless"), std::string::npos);
+    EXPECT_NE(slurp(dir / "out").find("summary: frames=5"), std::string::npos) << slurp(dir / "out");
+
+    // A screenshot draws without a display where the GL driver can (SDL's offscreen driver),
+    // and otherwise says it cannot.
+    const std::string shot = base + " --screenshot '" + (dir / "s.png").string() + "' --frames 3 2> '" +
+                             (dir / "err").string() + "' > /dev/null";
+    if (std::system(shot.c_str()) == 0) {
+        EXPECT_TRUE(fs::exists(dir / "s.png"));
+    } else {
+        EXPECT_NE(slurp(dir / "err").find("cannot take a screenshot"), std::string::npos) << slurp(dir / "err");
+        EXPECT_FALSE(fs::exists(dir / "s.png"));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
