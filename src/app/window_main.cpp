@@ -37,7 +37,10 @@ namespace {
 int TargetFrameRate() { return engine::Application::TargetFrameRate(); }
 
 void PrintReport(const std::vector<double>& ms, const engine::window::Window& w) {
-    if (ms.empty()) return;
+    if (ms.empty()) {
+        std::printf("window report: no frames measured (the first 10 are warm-up; ask for more with --frames)\n");
+        return;
+    }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     double sum = 0;
