@@ -9,7 +9,7 @@
 #include "economy/resource.h"
 #include "platform/core/application.h"
 #include "platform/runtime/runtime.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace app {
 

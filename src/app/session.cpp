@@ -3,12 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "character/register_types.h"
-#include "economy/register_types.h"
-#include "feedback/register_types.h"
-#include "foundation/register_types.h"
-#include "persistence/register_types.h"
-#include "triggers/register_types.h"
+#include "game/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/random.h"
 #include "platform/storage/files.h"
@@ -17,16 +12,7 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-void RegisterAllTypes(engine::TypeRegistry& registry) {
-    // The engine's types, then the game's folder by folder (lower folders first).
-    engine::RegisterPlatformTypes(registry);
-    game::RegisterFoundationTypes(registry);
-    game::RegisterPersistenceTypes(registry);
-    game::RegisterEconomyTypes(registry);
-    game::RegisterCharacterTypes(registry);
-    game::RegisterTriggersTypes(registry);
-    game::RegisterFeedbackTypes(registry);
-}
+void RegisterAllTypes(engine::TypeRegistry& registry) { game::RegisterGameTypes(registry); }
 
 fs::path DefaultContentDir() {
     if (const char* env = std::getenv("TIMBERHAVEN_CONTENT"); env && *env) return env;

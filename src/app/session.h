@@ -44,7 +44,7 @@ private:
 // content/ folder beside or above the executable, then the source tree's.
 std::filesystem::path DefaultContentDir();
 
-// Registers every type of the engine layer and of the game.
+// Registers every type of the engine layer and of the game (game::RegisterGameTypes).
 void RegisterAllTypes(engine::TypeRegistry& registry);
 
 }  // namespace app

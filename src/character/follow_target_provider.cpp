@@ -41,7 +41,7 @@ void FollowTargetProviderBase::StopProviding() {
 }
 
 bool FollowTargetProviderBase::IsProviding() const {
-    return _provideRoutine && engine::Engine::Current().routines().IsRunning(_provideRoutine);
+    return _provideRoutine && IsRoutineRunning(_provideRoutine);
 }
 
 void FollowTargetProviderBase::UpdateYieldInstruction() { _waitYieldInstruction = GetInitialUpdateYieldInstruction(); }

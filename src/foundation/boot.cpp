@@ -4,6 +4,6 @@ namespace game {
 
 void DontDestroyOnLoad::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
-void GameplaySceneLoader::Start() { engine::Engine::Current().LoadScene(_startSceneIndex); }
+void GameplaySceneLoader::Start() { engine::SceneManager::LoadScene(_startSceneIndex); }
 
 }  // namespace game

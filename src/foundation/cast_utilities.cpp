@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/physics/physics.h"
 
 namespace game {

@@ -14,8 +14,7 @@ void ErrorNoTemplate([[maybe_unused]] const engine::Object& pool) {
 }
 
 void ErrorNoPoolInstance(std::type_index pooledType) {
-    [[maybe_unused]] const engine::TypeInfo* info =
-        engine::Engine::HasCurrent() ? engine::Engine::Current().types().Find(pooledType) : nullptr;
+    [[maybe_unused]] const engine::TypeInfo* info = engine::FindType(pooledType);
     ORVIK_ERROR("No object pool for [", info ? info->name.c_str() : pooledType.name(), "] exists!");
 }
 

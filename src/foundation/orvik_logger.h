@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/core/object.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace game {
 

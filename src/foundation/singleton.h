@@ -4,7 +4,7 @@
 // newly loaded scene registers in place of one that went with the old scene.
 
 #include "platform/core/engine.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "persistence/save_manager.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "persistence/internal_save_handler.h"
 
 #include "persistence/save_file.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"
 

@@ -7,7 +7,7 @@
 namespace game {
 
 void SceneObjectsDataLoader::Awake() {
-    auto loadables = engine::Engine::Current().FindObjectsOfType<ILoadable>(/*includeInactive=*/true);
+    auto loadables = engine::FindObjectsOfType<ILoadable>(/*includeInactive=*/true);
     // Equal orders keep the order of the scene walk.
     std::stable_sort(loadables.begin(), loadables.end(),
                      [](const ILoadable* a, const ILoadable* b) { return a->LoadOrder() < b->LoadOrder(); });

@@ -27,13 +27,12 @@ void MultiLayerTriggerHolder::Awake() {
         ORVIK_ERROR(this, "Layer trigger template of [", gameObject().Name(), "] is missing!");
         return;
     }
-    engine::Engine& engine = engine::Engine::Current();
-    engine::GameObject* holder = engine.CreateGameObject("LayerTriggersHolder");
+    engine::GameObject* holder = engine::CreateGameObject("LayerTriggersHolder");
     holder->transform().SetParent(&transform(), true);
     _layerTriggersParent = &holder->transform();
     for (int layer = 0; layer <= engine::GameObject::kMaxLayer; ++layer) {
         if (!LayerMaskExtensions::Includes(_layerMask, layer)) continue;
-        engine::GameObject* copy = engine.Instantiate(*layerTemplate, &holder->transform(), false);
+        engine::GameObject* copy = engine::Instantiate(*layerTemplate, &holder->transform(), false);
         if (!copy) continue;
         // The copy's colliders entered the world on layer 0 during Instantiate; the physics step
         // picks the new layer up before it pairs anything.

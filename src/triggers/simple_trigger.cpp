@@ -16,7 +16,7 @@ void SimpleTrigger::Awake() {
     switch (_triggerType) {
         case TriggerType::Interface:
         case TriggerType::Component:
-            ResolveComponentType(engine::Engine::Current().types().Find(_stringValue), _stringValue);
+            ResolveComponentType(engine::FindType(_stringValue), _stringValue);
             break;
         case TriggerType::Layer:
             _triggerCheck = &SimpleTrigger::LayerCheck;
@@ -47,7 +47,7 @@ void SimpleTrigger::ResolveComponentType(const engine::TypeInfo* type, const std
 bool SimpleTrigger::TriggerCheck(const engine::Collider& other) const { return (this->*_triggerCheck)(other); }
 
 bool SimpleTrigger::HasComponentCheck(const engine::Collider& other) const {
-    return engine::Engine::Current().types().HasComponentNamed(other.gameObject(), _componentType->name);
+    return engine::HasComponentNamed(other.gameObject(), _componentType->name);
 }
 
 bool SimpleTrigger::LayerCheck(const engine::Collider& other) const {
@@ -57,7 +57,7 @@ bool SimpleTrigger::LayerCheck(const engine::Collider& other) const {
 bool SimpleTrigger::TagCheck(const engine::Collider& other) const { return other.gameObject().CompareTag(_stringValue); }
 
 void SimpleTrigger::OnDestroy() {
-    if (auto* m = engine::Engine::Current().FindModule<TriggerOccupancyModule>()) m->Unregister(*this);
+    if (auto* m = engine::FindModule<TriggerOccupancyModule>()) m->Unregister(*this);
     _occupants.clear();
 }
 
@@ -69,7 +69,7 @@ std::size_t SimpleTrigger::FindOccupant(const engine::Collider& collider) const 
 
 bool SimpleTrigger::StillInside(const engine::Collider& collider) const {
     if (!collider.IsAlive() || !collider.inWorld()) return false;
-    auto* physics = engine::Engine::Current().FindModule<engine::PhysicsModule>();
+    auto* physics = engine::FindModule<engine::PhysicsModule>();
     if (!physics) return false;
     for (const auto& c : gameObject().components()) {
         const auto* own = dynamic_cast<const engine::Collider*>(c.get());

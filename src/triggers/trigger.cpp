@@ -18,8 +18,8 @@ std::string GenericTypeInfo::ToString() const {
 }
 
 const engine::TypeInfo* GenericTypeInfo::GetGenericType() const {
-    if (TypeName.empty() || !engine::Engine::HasCurrent()) return nullptr;
-    return engine::Engine::Current().types().Find(ToString());
+    if (TypeName.empty()) return nullptr;
+    return engine::FindType(ToString());
 }
 
 void GenericTypeInfo::Reflect(engine::Reflector<GenericTypeInfo>& r) {

@@ -5,11 +5,7 @@
 
 namespace game {
 
-TriggerOccupancyModule& TriggerOccupancyModule::Instance() {
-    engine::Engine& e = engine::Engine::Current();
-    if (auto* m = e.FindModule<TriggerOccupancyModule>()) return *m;
-    return e.AddModule<TriggerOccupancyModule>();
-}
+TriggerOccupancyModule& TriggerOccupancyModule::Instance() { return engine::FindOrAddModule<TriggerOccupancyModule>(); }
 
 void TriggerOccupancyModule::Register(SimpleTrigger& zone) {
     for (engine::Ref<SimpleTrigger>& slot : _zones)

@@ -14,7 +14,7 @@
 #include "persistence/game_database.h"
 #include "persistence/save_manager.h"
 #include "persistence/settings_database.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

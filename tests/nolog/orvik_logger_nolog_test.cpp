@@ -6,7 +6,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 #ifdef LOGGING_ENABLED
 #error "this test must be built without LOGGING_ENABLED"

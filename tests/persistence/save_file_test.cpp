@@ -7,8 +7,8 @@
 #include <string>
 
 #include "persistence/save_file.h"
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 

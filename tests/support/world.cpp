@@ -1,6 +1,6 @@
 #include "support/world.h"
 
-#include "app/session.h"
+#include "game/register_types.h"
 #include "platform/reflect/reflector.h"
 #include "platform/runtime/runtime.h"
 
@@ -10,7 +10,7 @@ World::World(WorldOptions options) {
     _engine = std::make_unique<Engine>();
     _log = std::make_unique<LogCapture>();
     if (options.registerGameTypes)
-        app::RegisterAllTypes(_engine->types());
+        game::RegisterGameTypes(_engine->types());
     else
         RegisterPlatformTypes(_engine->types());
     if (options.standardModules) InstallStandardModules(*_engine);

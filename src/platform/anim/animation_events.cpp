@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/core/type_registry.h"
 
 namespace engine::anim {

@@ -6,9 +6,9 @@
 
 #include "platform/anim/animation_events.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/core/transform.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

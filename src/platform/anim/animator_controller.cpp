@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/math/rotation.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

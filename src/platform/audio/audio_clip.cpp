@@ -6,7 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/reflect/content.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

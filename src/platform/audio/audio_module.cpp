@@ -10,7 +10,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_module.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/reflect/reflector.h"
 
 namespace engine {

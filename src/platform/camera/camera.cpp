@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/screen.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/core/transform.h"
-#include "platform/input/input.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/camera/camera_projection.h"
-#include "platform/camera/ray.h"
+#include "platform/math/ray.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 

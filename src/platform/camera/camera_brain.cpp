@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/camera/enabled_list.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/math/rotation.h"
 
 namespace engine {

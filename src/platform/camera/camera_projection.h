@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/camera/ray.h"
+#include "platform/math/ray.h"
 
 namespace engine {
 

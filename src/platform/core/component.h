@@ -66,6 +66,8 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
+    // Is this routine of this component still running (not finished, stopped or ended with it)?
+    bool IsRoutineRunning(RoutineHandle handle) const;
 
     // Registered type name ("Choppable"), or the C++ name for unregistered types.
     const std::string& TypeName() const;

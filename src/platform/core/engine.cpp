@@ -4,9 +4,9 @@
 #include <cassert>
 
 #include "platform/core/routine.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/core/type_registry.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

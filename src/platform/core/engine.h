@@ -237,6 +237,33 @@ template <class T>
 T* Instantiate(const T& original, Transform* parent = nullptr, bool worldPositionStays = false) {
     return Engine::Current().Instantiate(original, parent, worldPositionStays);
 }
+// Every component of type T (or implementing interface T) in the loaded scenes, scene order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+// The running engine's module of type M; nullptr when it has none (or no engine runs).
+template <class M>
+M* FindModule() {
+    return Engine::HasCurrent() ? Engine::Current().FindModule<M>() : nullptr;
+}
+// The running engine's module of type M, added on first use.
+template <class M>
+M& FindOrAddModule() {
+    Engine& e = Engine::Current();
+    if (M* m = e.FindModule<M>()) return *m;
+    return e.AddModule<M>();
+}
+
+// engine::SceneManager: scene loads by build index (content/project.json).
+struct SceneManager {
+    // Takes effect at the start of the next frame.
+    static void LoadScene(int buildIndex) { Engine::Current().LoadScene(buildIndex); }
+};
 
 // engine::Time: read-only view of the frame clock (plus timeScale).
 struct Time {

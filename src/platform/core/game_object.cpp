@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

@@ -19,8 +19,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 
 namespace engine {
 
@@ -381,5 +381,10 @@ void Component::StopRoutine(RoutineHandle handle) {
 }
 
 void Component::StopAllRoutines() { Engine::Current().routines().StopAll(*this); }
+
+bool Component::IsRoutineRunning(RoutineHandle handle) const {
+    const RoutineScheduler& s = Engine::Current().routines();
+    return s.IsRunning(handle) && s.OwnerOf(handle) == this;
+}
 
 }  // namespace engine

@@ -11,14 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 
 namespace engine {
 
-using Json = nlohmann::ordered_json;
 class LoadContext;
 class CloneContext;
 class GameObject;
@@ -120,7 +118,8 @@ public:
     // Does the object carry a live component that is (or derives from, or implements) the type
     // named `typeName`? Used by the trigger filters.
     bool HasComponentNamed(const GameObject& o, const std::string& typeName) const;
-    engine::Component* GetComponentNamed(const GameObject& o, const std::string& typeName) const;
+    // The first such component, or nullptr.
+    engine::Component* FindComponentNamed(const GameObject& o, const std::string& typeName) const;
     // Records (polymorphic): create a registered record type by name as a pointer to `base`.
     void* CreateRecordAs(const std::string& name, std::type_index base, const TypeInfo** outInfo = nullptr) const;
 

@@ -1,6 +1,6 @@
 #include "platform/haptics/haptics.h"
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine {
 namespace {

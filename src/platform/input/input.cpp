@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cassert>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine {
 namespace {
@@ -25,13 +25,6 @@ struct InputState {
 };
 
 InputState& State() { return ResettableStatic<InputState>(); }
-
-struct ScreenState {
-    int width = 1080;
-    int height = 1920;
-};
-
-ScreenState& ScreenSize() { return ResettableStatic<ScreenState>(); }
 
 std::size_t Index(KeyCode key) { return static_cast<std::size_t>(key); }
 bool Valid(KeyCode key) { return key != KeyCode::None && Index(key) < kKeyCodeCount; }
@@ -168,13 +161,6 @@ void Input::ReleaseAll() {
     for (int i = 0; i < s.touchCount; ++i)
         InjectTouch(s.touches[static_cast<std::size_t>(i)].touch.fingerId, s.touches[static_cast<std::size_t>(i)].touch.position,
                     TouchPhase::Canceled);
-}
-
-int Screen::width() { return ScreenSize().width; }
-int Screen::height() { return ScreenSize().height; }
-void Screen::SetSize(int width, int height) {
-    ScreenSize().width = width > 0 ? width : 1;
-    ScreenSize().height = height > 0 ? height : 1;
 }
 
 }  // namespace engine

@@ -26,6 +26,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/base/screen.h"  // input positions are screen pixels
 #include "platform/input/key_code.h"
 
 namespace engine {
@@ -77,16 +78,6 @@ public:
     static void InjectText(std::string_view utf8);
     // Releases every held key, button and touch (focus loss): raises the up edges, cancels touches.
     static void ReleaseAll();
-};
-
-// Size of the drawing surface in pixels. Headless runs keep the UI reference resolution
-// (1080x1920), so screen-space canvases have scale 1 there.
-class Screen {
-public:
-    static int width();
-    static int height();
-    static glm::vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
-    static void SetSize(int width, int height);
 };
 
 }  // namespace engine

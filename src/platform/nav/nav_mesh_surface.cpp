@@ -3,7 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_module.h"
 #include "platform/reflect/reflector.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

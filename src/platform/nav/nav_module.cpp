@@ -8,7 +8,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "platform/physics/physics.h"
 
-#include "platform/camera/ray.h"
+#include "platform/math/ray.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_module.h"
 

@@ -19,7 +19,7 @@ namespace engine {
 
 class Collider;
 class Transform;
-struct Ray;  // platform/camera/ray.h: cameras make them (ScreenPointToRay)
+struct Ray;  // platform/math/ray.h; cameras make them (ScreenPointToRay)
 
 struct RaycastHit {
     Collider* collider = nullptr;

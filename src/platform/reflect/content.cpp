@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/reflect/reflector.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 
@@ -249,7 +249,7 @@ std::unique_ptr<GameObject> CreateObject(const Json& o, LoadContext& ctx,
                     continue;
                 }
                 const TypeInfo* info = ctx.types().Find(t->get<std::string>());
-                Component* c = info ? ctx.types().GetComponentNamed(*go, info->name) : nullptr;
+                Component* c = info ? ctx.types().FindComponentNamed(*go, info->name) : nullptr;
                 if (!c) {
                     ctx.Error("the template has no component \"" + t->get<std::string>() + "\" to override");
                     continue;

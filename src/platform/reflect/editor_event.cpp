@@ -1,6 +1,15 @@
 #include "platform/reflect/editor_event.h"
 
 namespace engine {
+namespace {
+
+// Methods every GameObject offers to content, whatever the registry holds.
+const MethodInfo* FindGameObjectMethod(const std::string& name) {
+    static const MethodInfo setActive = MakeMethodInfo<GameObject>("SetActive", &GameObject::SetActive);
+    return name == setActive.name ? &setActive : nullptr;
+}
+
+}  // namespace
 
 bool ReadPersistentCall(const Json& j, PersistentCall& call, std::type_index dynamicArgs, int dynamicArity,
                         LoadContext& ctx) {
@@ -45,6 +54,7 @@ bool ReadPersistentCall(const Json& j, PersistentCall& call, std::type_index dyn
     LoadContext::Scope ms(ctx, "method");
     const std::string name = m->get<std::string>();
     const MethodInfo* method = type ? type->FindMethod(name) : nullptr;
+    if (!method && type && type->type == std::type_index(typeid(GameObject))) method = FindGameObjectMethod(name);
     if (!method) {
         ctx.Error("\"" + (type ? type->name : std::string("object")) + "\" has no content-callable method \"" + name + "\"");
         return false;

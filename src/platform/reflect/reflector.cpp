@@ -63,7 +63,24 @@ void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext&
     }
 }
 
-const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx) {
+TypeRegistry* CurrentTypeRegistry() { return Engine::HasCurrent() ? &Engine::Current().types() : nullptr; }
+
+const TypeInfo* FindType(const std::string& name) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg ? reg->Find(name) : nullptr;
+}
+
+const TypeInfo* FindType(std::type_index type) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg ? reg->Find(type) : nullptr;
+}
+
+bool HasComponentNamed(const GameObject& o, const std::string& typeName) {
+    const TypeRegistry* reg = CurrentTypeRegistry();
+    return reg && reg->HasComponentNamed(o, typeName);
+}
+
+const TypeInfo* GetRecordForRead(std::type_index type, LoadContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info) ctx.Error(std::string("record type not registered (") + type.name() + ")");
     return info;
@@ -74,7 +91,7 @@ const TypeInfo* FindRecordForClone(std::type_index type) {
     return reg ? reg->Find(type) : nullptr;
 }
 
-const EnumInfo* FindEnumForRead(std::type_index type, LoadContext& ctx) {
+const EnumInfo* GetEnumForRead(std::type_index type, LoadContext& ctx) {
     const EnumInfo* e = ctx.types().FindEnum(type);
     if (!e) ctx.Error(std::string("enum type not registered (") + type.name() + ")");
     return e;
@@ -196,7 +213,7 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
         return nullptr;
     }
     if (typeName == "Transform") return &go->transform();
-    Component* c = ctx.types().GetComponentNamed(*go, typeName);
+    Component* c = ctx.types().FindComponentNamed(*go, typeName);
     if (!c) {
         ctx.Error("dangling reference \"" + text + "\": the object has no " + typeName);
         return nullptr;

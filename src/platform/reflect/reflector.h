@@ -45,8 +45,19 @@ T* ConvertReference(Object* o);
 
 const char* JsonKindName(const Json& j);
 
+// The running engine's type registry, or nullptr when no engine exists.
 TypeRegistry* CurrentTypeRegistry();
-const TypeInfo* FindRecordForRead(std::type_index type, LoadContext& ctx);
+// Quiet lookups in the running engine's registry: nullptr when the type is not registered or no
+// engine exists.
+const TypeInfo* FindType(const std::string& name);
+const TypeInfo* FindType(std::type_index type);
+// Does the object carry a live component that is (or derives from, or implements) the type named
+// `typeName`? False when no engine exists. The trigger filters ask this.
+bool HasComponentNamed(const GameObject& o, const std::string& typeName);
+// A record type for reading content: reports an error into ctx when it is not registered.
+const TypeInfo* GetRecordForRead(std::type_index type, LoadContext& ctx);
+// The same for copying a template, quietly (nothing to report to; an unregistered record is
+// copied as a whole).
 const TypeInfo* FindRecordForClone(std::type_index type);
 
 // The primary template handles plain record types: a JSON object whose members are the
@@ -56,7 +67,7 @@ struct FieldTraits {
     static_assert(std::is_class_v<F> && std::is_default_constructible_v<F>,
                   "no FieldTraits for this field type: register it as a record or add a specialisation");
     static void Read(const Json& j, F& v, LoadContext& ctx) {
-        const TypeInfo* info = FindRecordForRead(typeid(F), ctx);
+        const TypeInfo* info = GetRecordForRead(typeid(F), ctx);
         if (!info) return;
         if (!j.is_object()) return ctx.Error("expected object (" + info->name + ")");
         ReadFields(*info, &v, j, ctx);
@@ -114,12 +125,12 @@ struct FieldTraits<std::string> {
     static void Clone(const std::string& s, std::string& d, CloneContext&) { d = s; }
 };
 
-const EnumInfo* FindEnumForRead(std::type_index type, LoadContext& ctx);
+const EnumInfo* GetEnumForRead(std::type_index type, LoadContext& ctx);
 
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, LoadContext& ctx) {
-        const EnumInfo* info = FindEnumForRead(typeid(E), ctx);
+        const EnumInfo* info = GetEnumForRead(typeid(E), ctx);
         if (!info) return;
         if (!j.is_string()) return ctx.Error("expected string naming a value of " + info->name);
         const long long* found = info->Find(j.get<std::string>());
@@ -300,6 +311,46 @@ struct FieldTraits<std::unique_ptr<B>> {
     static void* Engine_TypesCreate(const std::string& name, const TypeInfo** made);
 };
 
+// A content-callable method of T: how to call it with the event's arguments and, for one
+// argument, how to read, copy and pass a constant authored in content.
+template <class T, class C, class... A>
+MethodInfo MakeMethodInfo(const char* name, void (C::*method)(A...)) {
+    static_assert(std::is_base_of_v<C, T>);
+    MethodInfo mi;
+    mi.name = name;
+    mi.arity = static_cast<int>(sizeof...(A));
+    using Tuple = std::tuple<std::decay_t<A>...>;
+    mi.argsType = typeid(Tuple);
+    void (T::*m)(A...) = method;
+    mi.invoke = [m](void* self, const void* args) {
+        std::apply([&](const auto&... a) { (static_cast<T*>(self)->*m)(a...); }, *static_cast<const Tuple*>(args));
+    };
+    if constexpr (sizeof...(A) == 1) {
+        using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        if constexpr (std::is_default_constructible_v<Arg>) {
+            mi.readConstant = [](const Json& j, std::any& out, LoadContext& ctx) {
+                Tuple t{};
+                int before = ctx.errorCount();
+                FieldTraits<Arg>::Read(j, std::get<0>(t), ctx);
+                if (ctx.errorCount() != before) return false;
+                out = std::move(t);
+                return true;
+            };
+            mi.cloneConstant = [](const std::any& a, CloneContext& ctx) -> std::any {
+                const Tuple* src = std::any_cast<Tuple>(&a);
+                if (!src) return a;
+                Tuple t{};
+                FieldTraits<Arg>::Clone(std::get<0>(*src), std::get<0>(t), ctx);
+                return t;
+            };
+            mi.invokeConstant = [m](void* self, const std::any& a) {
+                if (const Tuple* t = std::any_cast<Tuple>(&a)) (static_cast<T*>(self)->*m)(std::get<0>(*t));
+            };
+        }
+    }
+    return mi;
+}
+
 // ---- the reflector
 template <class T>
 class Reflector {
@@ -325,39 +376,7 @@ public:
     template <class C, class... A>
     Reflector& Method(const char* name, void (C::*method)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
-        MethodInfo mi;
-        mi.name = name;
-        mi.arity = static_cast<int>(sizeof...(A));
-        using Tuple = std::tuple<std::decay_t<A>...>;
-        mi.argsType = typeid(Tuple);
-        void (T::*m)(A...) = method;
-        mi.invoke = [m](void* self, const void* args) {
-            std::apply([&](const auto&... a) { (static_cast<T*>(self)->*m)(a...); }, *static_cast<const Tuple*>(args));
-        };
-        if constexpr (sizeof...(A) == 1) {
-            using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-            if constexpr (std::is_default_constructible_v<Arg>) {
-                mi.readConstant = [](const Json& j, std::any& out, LoadContext& ctx) {
-                    Tuple t{};
-                    int before = ctx.errorCount();
-                    FieldTraits<Arg>::Read(j, std::get<0>(t), ctx);
-                    if (ctx.errorCount() != before) return false;
-                    out = std::move(t);
-                    return true;
-                };
-                mi.cloneConstant = [](const std::any& a, CloneContext& ctx) -> std::any {
-                    const Tuple* src = std::any_cast<Tuple>(&a);
-                    if (!src) return a;
-                    Tuple t{};
-                    FieldTraits<Arg>::Clone(std::get<0>(*src), std::get<0>(t), ctx);
-                    return t;
-                };
-                mi.invokeConstant = [m](void* self, const std::any& a) {
-                    if (const Tuple* t = std::any_cast<Tuple>(&a)) (static_cast<T*>(self)->*m)(std::get<0>(*t));
-                };
-            }
-        }
-        _info.methods.push_back(std::move(mi));
+        _info.methods.push_back(MakeMethodInfo<T>(name, method));
         return *this;
     }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine::detail {
 

@@ -1,6 +1,6 @@
 #include "platform/services/analytics.h"
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine::files {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine::files {
 namespace {

@@ -4,17 +4,14 @@
 #include <limits>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include "platform/core/statics.h"
-#include "platform/services/log.h"
+#include "platform/base/json.h"
+#include "platform/base/statics.h"
+#include "platform/base/log.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 
 namespace engine {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 struct PrefsState {
     bool loaded = false;

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <memory>
 
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine::tween {
 

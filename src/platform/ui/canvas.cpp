@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/screen.h"
 #include "platform/core/game_object.h"
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/input/input.h"
 #include "platform/reflect/reflector.h"
 #include "platform/ui/rect_transform.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/input_field.h"
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/input/input.h"
 #include "platform/reflect/reflector.h"
 

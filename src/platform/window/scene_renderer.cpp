@@ -20,7 +20,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/window/gl_util.h"
 #include "platform/window/mesh_data.h"
 

@@ -14,7 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/content.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"

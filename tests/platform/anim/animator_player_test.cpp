@@ -8,7 +8,7 @@
 
 #include "platform/anim/animator_player.h"
 #include "platform/math/rotation.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/math/rotation.h"
 #include "platform/reflect/content.h"
 #include "platform/reflect/reflector.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_types.h"
 #include "platform/reflect/content.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace {
 

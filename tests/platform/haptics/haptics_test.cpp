@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/haptics/haptics.h"
 
 namespace engine {

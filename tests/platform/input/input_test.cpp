@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/services/analytics.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 

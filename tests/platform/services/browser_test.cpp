@@ -10,9 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/services/browser.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/services/clock.h"
 #include "platform/services/random.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/fault_file_system.h"
 #include "storage_fixture.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/prefs.h"
 #include "storage_fixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 #include "platform/storage/files.h"
 
 namespace engine::testing {

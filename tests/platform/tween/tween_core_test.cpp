@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 #include "platform/tween/tweens.h"
 
 namespace engine::tween {

@@ -1,4 +1,4 @@
-#include "platform/core/statics.h"
+#include "platform/base/statics.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // DataClassGenerator: writes the accessor half of a saved record from a small JSON description
-// of its fields (tools/records/*.json). An authoring tool (tools/record_generator); nothing in
-// the running game calls it. Its rules are the convention every record's accessors follow:
+// of its fields (tools/records/*.json). The library of the authoring tool record_generator;
+// nothing in the running game calls it. Its rules are the convention every record's accessors follow:
 //
 //   - Only non-public fields annotated "Get" and/or "Set" get accessors, in declaration order.
 //   - The accessor is named after the field through ToPascalCase; JSON never sees it (the JSON

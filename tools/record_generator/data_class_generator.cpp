@@ -1,4 +1,4 @@
-#include "persistence/data_class_generator.h"
+#include "record_generator/data_class_generator.h"
 
 #include <algorithm>
 #include <cctype>

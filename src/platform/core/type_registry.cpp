@@ -2,9 +2,7 @@
 
 #include <cassert>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/reflector.h"
 
 namespace engine {
 
@@ -39,14 +37,11 @@ void* TypeInfo::CastTo(void* self, std::type_index target) const {
     return nullptr;
 }
 
-TypeRegistry* CurrentTypeRegistry() { return Engine::HasCurrent() ? &Engine::Current().types() : nullptr; }
-
 TypeRegistry::TypeRegistry() {
-    // GameObject is always a valid event target, with SetActive(bool).
+    // GameObject is always a valid event target (its SetActive(bool) comes with the editor-bound
+    // events, platform/reflect/editor_event.cpp); Transform is on every object.
     TypeInfo& go = Add("GameObject", typeid(GameObject), TypeKind::Record);
     go.fromObject = [](Object* o) -> void* { return dynamic_cast<GameObject*>(o); };
-    Reflector<GameObject> r(*this, go);
-    r.Method("SetActive", &GameObject::SetActive);
     TypeInfo& tr = Add("Transform", typeid(Transform), TypeKind::Component);
     tr.component.name = "Transform";
     tr.fromObject = [](Object* o) -> void* { return dynamic_cast<Transform*>(o); };
@@ -106,7 +101,7 @@ const ComponentTypeInfo* TypeRegistry::FindComponentInfo(const std::type_info& t
 
 const TypeInfo* TypeRegistry::TypeOf(const engine::Component& c) const { return Find(std::type_index(typeid(c))); }
 
-engine::Component* TypeRegistry::GetComponentNamed(const GameObject& o, const std::string& typeName) const {
+engine::Component* TypeRegistry::FindComponentNamed(const GameObject& o, const std::string& typeName) const {
     const TypeInfo* info = Find(typeName);
     if (!info || !info->fromObject) return nullptr;
     for (auto& c : o.components())
@@ -115,7 +110,7 @@ engine::Component* TypeRegistry::GetComponentNamed(const GameObject& o, const st
 }
 
 bool TypeRegistry::HasComponentNamed(const GameObject& o, const std::string& typeName) const {
-    return GetComponentNamed(o, typeName) != nullptr;
+    return FindComponentNamed(o, typeName) != nullptr;
 }
 
 void* TypeRegistry::CreateRecordAs(const std::string& name, std::type_index base, const TypeInfo** outInfo) const {

@@ -1,9 +1,7 @@
-#include "platform/services/log.h"
+#include "platform/base/log.h"
 
 #include <cstdio>
 #include <utility>
-
-#include "platform/core/object.h"
 
 namespace engine {
 namespace {
@@ -27,16 +25,15 @@ const char* LevelName(LogLevel level) {
 }
 }  // namespace
 
-void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
-void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
-void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
+void Log::Info(std::string_view m, LogContext c) { Write(LogLevel::Info, m, c); }
+void Log::Warning(std::string_view m, LogContext c) { Write(LogLevel::Warning, m, c); }
+void Log::Error(std::string_view m, LogContext c) { Write(LogLevel::Error, m, c); }
 
-void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+void Log::Write(LogLevel level, std::string_view message, LogContext context) {
     auto& s = State();
-    LogLine line{level, std::string(message), context ? context->Name() : std::string(),
-                 context ? context->GetInstanceID() : 0};
+    LogLine line{level, std::string(message), std::string(context.name()), context.id()};
     if (s.stderrEnabled && level >= s.stderrLevel) {
-        if (context)
+        if (context.present())
             std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), line.message.c_str(), line.context.c_str());
         else
             std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.message.c_str());

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "persistence/data_class_generator.h"
+#include "record_generator/data_class_generator.h"
 
 namespace game {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persistence/data_class_generator.h"
+#include "record_generator/data_class_generator.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
 #pragma once
 // The platform log: information, warning and error lines, each with an optional context object.
 // Lines go to stderr (unless muted) and to every capture sink, which tests install to read them.
+// The log sits below the object model: a context is whatever has a Name() and an instance id,
+// read where the line is written.
 
+#include <concepts>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,9 +13,35 @@
 
 namespace engine {
 
-class Object;
-
 enum class LogLevel { Info, Warning, Error };
+
+// What a line is about: built from a pointer to an engine object (or nullptr for none). Holds a
+// view of the object's name, so it lives only for the call that writes the line.
+class LogContext {
+public:
+    LogContext() = default;
+    LogContext(std::nullptr_t) {}
+    template <class T>
+        requires requires(const T& o) {
+            { o.Name() } -> std::convertible_to<std::string_view>;
+            { o.GetInstanceID() } -> std::convertible_to<int>;
+        }
+    LogContext(const T* object) {
+        if (!object) return;
+        _present = true;
+        _name = object->Name();
+        _id = object->GetInstanceID();
+    }
+
+    bool present() const { return _present; }
+    std::string_view name() const { return _name; }
+    int id() const { return _id; }
+
+private:
+    bool _present = false;
+    std::string_view _name;
+    int _id = 0;
+};
 
 struct LogLine {
     LogLevel level;
@@ -22,10 +52,10 @@ struct LogLine {
 
 class Log {
 public:
-    static void Info(std::string_view message, const Object* context = nullptr);
-    static void Warning(std::string_view message, const Object* context = nullptr);
-    static void Error(std::string_view message, const Object* context = nullptr);
-    static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+    static void Info(std::string_view message, LogContext context = {});
+    static void Warning(std::string_view message, LogContext context = {});
+    static void Error(std::string_view message, LogContext context = {});
+    static void Write(LogLevel level, std::string_view message, LogContext context = {});
 
     // Lines below this level are not written to stderr (sinks still see everything).
     static void SetStderrLevel(LogLevel level);
