@@ -78,6 +78,10 @@ bool WindowRunner::StepAndDraw(float dt) {
         _closed = true;
         return false;
     }
+    if (frozen()) {
+        _window->Render(0.0f);
+        return true;
+    }
     _session->Step(dt);
     if (e.lastSceneLoadFailed()) {
         std::fprintf(stderr, "frame %d: a scene failed to load\n", e.time().frameCount);

@@ -445,10 +445,16 @@ TEST_F(GameWindow, LosingTheFocusPausesOnceAndAClosePausesNoMore) {
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     pauses.clear();  // whatever focus the window had before the test is not the point
 
+    runner->SetFreezeWhilePaused(true);
     ASSERT_EQ(focusElsewhere(), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     EXPECT_EQ(pauses, std::vector<bool>{true}) << "losing the focus saves";
     EXPECT_TRUE(fs::exists(dataDir / "SaveData"));
+    // The game stands still while away, so the save lost nothing.
+    EXPECT_TRUE(runner->frozen());
+    const int frame = engine().time().frameCount;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(engine().time().frameCount, frame);
     ASSERT_EQ(focusElsewhere(), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     EXPECT_EQ(pauses, std::vector<bool>{true}) << "nothing more while it stays away";
@@ -456,6 +462,7 @@ TEST_F(GameWindow, LosingTheFocusPausesOnceAndAClosePausesNoMore) {
     ASSERT_EQ(focusWindow(), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     EXPECT_EQ(pauses, (std::vector<bool>{true, false})) << "coming back resumes";
+    EXPECT_GT(engine().time().frameCount, frame);
     ASSERT_EQ(focusElsewhere(), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     std::raise(SIGTERM);
