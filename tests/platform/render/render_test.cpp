@@ -150,7 +150,7 @@ TEST(MeshRenderer, PrimitiveNamesParseAndModelPathsDoNot) {
     EXPECT_EQ(MeshRenderer::ParsePrimitive("models/tree_1"), std::nullopt);
 }
 
-// The scene is lit by the first enabled light; when it goes, the next one takes over.
+// The scene is lit by an enabled light; when it goes, another one takes over.
 TEST_F(RenderWorld, TheSceneIsLitByItsFirstEnabledLight) {
     EXPECT_EQ(Light::main(), nullptr);
     auto* sun = Create("sun")->AddComponent<Light>();
@@ -159,7 +159,7 @@ TEST_F(RenderWorld, TheSceneIsLitByItsFirstEnabledLight) {
     sun->SetEnabled(false);
     EXPECT_EQ(Light::main(), moon);
     sun->SetEnabled(true);
-    EXPECT_EQ(Light::main(), moon) << "enabling order decides";
+    EXPECT_EQ(Light::main(), moon) << "a light switched on later does not take over";
     engine.Destroy(&moon->gameObject());
     Step();
     EXPECT_EQ(Light::main(), sun);
