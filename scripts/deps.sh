@@ -9,8 +9,8 @@ packages=(
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libfmt-dev libcli11-dev
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev
   libtweeny-dev
-  clang libclang-rt-dev
   xvfb xauth xdotool libgl1-mesa-dri
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "character/ground_click_destination_provider.h"
 #include "character/joystick_input.h"
 #include "character/movement_interfaces.h"
+#include "character/object_stack_shift_source.h"
 #include "platform/reflect/reflector.h"
 #include "platform/reflect/reflector.h"
 
@@ -43,6 +44,7 @@ void RegisterCharacterTypes(engine::TypeRegistry& registry) {
     registry.Component<ShiftIntensitySource>("ShiftIntensitySource");
     registry.Component<CharacterMoveIntensityTracker>("CharacterMoveIntensityTracker");
     registry.Component<CharacterStepObserver>("CharacterStepObserver");
+    registry.Component<ObjectStackShiftSource>("ObjectStackShiftSource");
 }
 
 }  // namespace game

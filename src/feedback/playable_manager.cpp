@@ -1,5 +1,8 @@
 #include "feedback/playable_manager.h"
 
+#include "feedback/economy_effects.h"
+#include "feedback/playable_effects.h"
+#include "feedback/playable_texts.h"
 #include "foundation/orvik_logger.h"
 
 namespace game {
@@ -60,6 +63,7 @@ void PlayableManager::Awake() {
     if (_instance.Get() != this) return;
     _objectPools.clear();
     _publicObjectPools.clear();
+    Effects::Install(this);
     if (!_objectPoolDatabase) {
         ORVIK_ERROR(this, "PlayableManager has no [_objectPoolDatabase]: no effect can be played");
         return;
@@ -97,5 +101,24 @@ PlayablePooledObject* PlayableManager::GetPlayable(const std::string& key) {
 void PlayableManager::PlayAtPosition(const std::string& key, const glm::vec3& position) {
     if (std::shared_ptr<PlayableObjectPool> pool = GetPool(key)) pool->PlayAtPosition(position);
 }
+
+void PlayableManager::OnDestroy() { Effects::Uninstall(this); }
+
+bool PlayableManager::HasEffect(const std::string& id) const { return _publicObjectPools.count(id) != 0; }
+
+void PlayableManager::PlayEffectAt(const std::string& id, const glm::vec3& position) { PlayAtPosition(id, position); }
+
+void PlayableManager::PlayEffectTextAt(const std::string& id, const glm::vec3& position, const std::string& text) {
+    PlayablePooledObject* o = GetPlayable(id);
+    if (!o) return;
+    if (auto* cash = dynamic_cast<PlayablePooledCashPickup*>(o)) return cash->Play(position, text);
+    if (auto* drop = dynamic_cast<PlayableResourceDrop*>(o)) return drop->Play(position, text);
+    if (auto* label = dynamic_cast<PlayablePooledTextWithImage*>(o)) return label->Play(position, text);
+    if (auto* fade = dynamic_cast<PlayableTextFadeAway*>(o)) return fade->Play(position, text);
+    o->Transform().SetPosition(position);
+    o->Play();
+}
+
+engine::Component* PlayableManager::TakeEffect(const std::string& id) { return GetPlayable(id); }
 
 }  // namespace game

@@ -21,13 +21,14 @@
 
 #include "feedback/playable_pooled_object.h"
 #include "feedback/playable_pooled_object_database.h"
+#include "foundation/effect_player.h"
 #include "foundation/singleton.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
-class PlayableManager : public Singleton<PlayableManager> {
+class PlayableManager : public Singleton<PlayableManager>, public IEffectPlayer {
 public:
     static constexpr int kExecutionOrder = -210;
 
@@ -86,6 +87,13 @@ public:
     static PlayableManager* Instance() { return _instance.Get(); }
 
     void Awake() override;
+    void OnDestroy() override;
+
+    // IEffectPlayer: the manager is the effect player of the lower folders while it lives.
+    bool HasEffect(const std::string& id) const override;
+    void PlayEffectAt(const std::string& id, const glm::vec3& position) override;
+    void PlayEffectTextAt(const std::string& id, const glm::vec3& position, const std::string& text) override;
+    engine::Component* TakeEffect(const std::string& id) override;
 
     static void Reflect(engine::Reflector<PlayableManager>& r) {
         r.Field("_objectPoolDatabase", &PlayableManager::_objectPoolDatabase);

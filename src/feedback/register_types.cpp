@@ -3,6 +3,7 @@
 #include "feedback/audio_clip_database.h"
 #include "feedback/audio_manager.h"
 #include "feedback/delayed_shared_animator.h"
+#include "feedback/economy_effects.h"
 #include "feedback/haptics_manager.h"
 #include "feedback/playable_effects.h"
 #include "feedback/playable_manager.h"
@@ -34,6 +35,8 @@ void RegisterFeedbackTypes(engine::TypeRegistry& registry) {
 
     registry.Component<PlayablePooledObject>("PlayablePooledObject");
     registry.Component<PlayablePooledParticleSystem>("PlayablePooledParticleSystem");
+    registry.Component<PlayableResourceObject>("PlayableResourceObject");
+    registry.Component<PlayableResourceDrop>("PlayableResourceDrop");
     registry.Component<PlayablePooledParticleWithAudio>("PlayablePooledParticleWithAudio");
     registry.Component<PlayablePooledCashPickup>("PlayablePooledCashPickup");
     registry.Component<PlayablePooledTextWithImage>("PlayablePooledTextWithImage");

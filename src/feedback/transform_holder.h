@@ -1,16 +1,3 @@
 #pragma once
-// ITransformHolder: anything a shared animation can animate; the animation moves its Transform.
-
-namespace engine {
-class Transform;
-}
-
-namespace game {
-
-class ITransformHolder {
-public:
-    virtual ~ITransformHolder() = default;
-    virtual engine::Transform& Transform() = 0;
-};
-
-}  // namespace game
+// ITransformHolder lives with the pooled objects (foundation), which implement it too.
+#include "foundation/transform_holder.h"

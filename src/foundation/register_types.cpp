@@ -11,6 +11,7 @@
 #include "foundation/game_settings.h"
 #include "foundation/object_activator.h"
 #include "foundation/privacy_policy_url_opener.h"
+#include "foundation/stat_asset.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
 #include "platform/reflect/reflector.h"
@@ -55,6 +56,8 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
     RegisterValueReference<Vector3Reference, glm::vec3>(registry, "Vector3Reference", "Vector3");
     RegisterValueReference<AnimationCurveReference, engine::AnimationCurve>(registry, "AnimationCurveReference",
                                                                             "AnimationCurve");
+    registry.Asset<StatSystem::StatAsset<float>>("StatAsset<float>");
+    registry.Asset<FloatStatAsset>("FloatStatAsset");
 
     registry.Asset<GameEvent>("GameEvent");
     registry.Component<GameEventListener>("GameEventListener");

@@ -1,11 +1,16 @@
 #include "game/register_types.h"
 
+#include "analytics/register_types.h"
 #include "character/register_types.h"
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "guidance/register_types.h"
+#include "harvesting/register_types.h"
+#include "hud/register_types.h"
 #include "persistence/register_types.h"
 #include "platform/runtime/runtime.h"
+#include "progression/register_types.h"
 #include "triggers/register_types.h"
 
 namespace game {
@@ -16,9 +21,14 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPersistenceTypes(registry);
     RegisterEconomyTypes(registry);
+    RegisterHarvestingTypes(registry);
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
+    RegisterProgressionTypes(registry);
+    RegisterGuidanceTypes(registry);
     RegisterFeedbackTypes(registry);
+    RegisterHudTypes(registry);
+    RegisterAnalyticsTypes(registry);
 }
 
 }  // namespace game

@@ -4,7 +4,9 @@
 #include "platform/reflect/reflector.h"
 #include "triggers/interaction_trigger_animation.h"
 #include "triggers/layer_trigger.h"
+#include "triggers/multi_resource_collector_trigger_detector.h"
 #include "triggers/progress_trigger.h"
+#include "triggers/resource_collectors.h"
 #include "triggers/simple_trigger.h"
 #include "triggers/trigger.h"
 #include "triggers/trigger_animator.h"
@@ -27,6 +29,8 @@ void RegisterTriggersTypes(engine::TypeRegistry& registry) {
     registry.Component<ProgressTrigger>("ProgressTrigger");
     registry.Component<TriggerEventsInvokerBase>("TriggerEventsInvokerBase");
     registry.Component<TriggerAnimator>("TriggerAnimator");
+    registry.Component<MultiResourceCollectorTriggerDetector>("MultiResourceCollectorTriggerDetector");
+    RegisterResourceCollectorTypes(registry);
     registry.Component<TriggerAnimatorManual>("TriggerAnimatorManual");
     registry.Component<InteractionTriggerAnimation>("InteractionTriggerAnimation");
 }

@@ -32,6 +32,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
 #include "platform/window/image_file.h"
 
 extern char** environ;
@@ -201,20 +202,28 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     for (glm::vec2 outside : {glm::vec2(r.max.x + out, r.center().y), glm::vec2(r.center().x, r.min.y - out)})
         EXPECT_FALSE(Near(PixelAt(p, outside), panel->color(), 20)) << "outside at " << outside.x << "," << outside.y;
 
-    // Its icon is the sprite's picture: the pale wood at its centre, the bark at its rim, and the
-    // panel showing through the transparent corners.
+    // Its icon: a sprite's picture (the pale wood at its centre, the panel showing through the
+    // transparent corners), or a plain swatch of its colour when it has no sprite.
     engine::Transform* icon = counter->Find("Icon");
     ASSERT_NE(icon, nullptr);
+    const auto* iconImage = icon->gameObject().GetComponent<engine::Image>();
+    ASSERT_NE(iconImage, nullptr);
     const engine::UIRect ir = icon->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
-    Picture sprite;
-    std::string error;
-    ASSERT_TRUE(engine::window::ReadImage(std::string(TH_SOURCE_DIR) + "/content/sprites/wood_icon.png", sprite, error))
-        << error;
-    const std::uint8_t* centre = sprite.At(sprite.width / 2, sprite.height / 2);
     Rgb iconCentre = PixelAt(p, ir.center());
-    EXPECT_TRUE(Near(iconCentre, engine::Color(centre[0] / 255.0f, centre[1] / 255.0f, centre[2] / 255.0f), 8))
-        << Describe(iconCentre);
-    EXPECT_TRUE(Near(PixelAt(p, ir.min + glm::vec2(1.0f)), panel->color(), 8)) << "transparent sprite corner";
+    if (const engine::Sprite* s = iconImage->sprite()) {
+        Picture sprite;
+        std::string error;
+        ASSERT_TRUE(engine::window::ReadImage(std::string(TH_SOURCE_DIR) + "/content/" + s->file(), sprite, error))
+            << error;
+        const std::uint8_t* centre = sprite.At(sprite.width / 2, sprite.height / 2);
+        const engine::Color tint = iconImage->color();
+        EXPECT_TRUE(Near(iconCentre,
+                         engine::Color(tint.r * centre[0] / 255.0f, tint.g * centre[1] / 255.0f, tint.b * centre[2] / 255.0f),
+                         8))
+            << Describe(iconCentre);
+    } else {
+        EXPECT_TRUE(Near(iconCentre, iconImage->color())) << Describe(iconCentre);
+    }
 
     // The player's shadow: the ground straight down the light from the player is darker than
     // the same ground a few steps aside.

@@ -324,7 +324,12 @@ MethodInfo MakeMethodInfo(const char* name, void (C::*method)(A...)) {
     };
     if constexpr (sizeof...(A) == 1) {
         using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-        if constexpr (std::is_default_constructible_v<Arg>) {
+        // A constant argument must be readable from content: scene-object pointers are not
+        // (they come only as the event's own arguments, e.g. the object entering a trigger).
+        constexpr bool kAuthorable =
+            std::is_default_constructible_v<Arg> &&
+            !(std::is_pointer_v<Arg> && !std::is_base_of_v<engine::Asset, std::remove_pointer_t<Arg>>);
+        if constexpr (kAuthorable) {
             mi.readConstant = [](const Json& j, std::any& out, LoadContext& ctx) {
                 Tuple t{};
                 int before = ctx.errorCount();

@@ -1,0 +1,85 @@
+#include "economy/money.h"
+
+#include <fmt/format.h>
+
+#include "persistence/save_manager.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+using SaveSystem::SaveManager;
+
+void MoneyObject::Despawn() {
+    TrailedAnimatedPooledObject<MoneyObject>::Despawn();
+    engine::Transform& t = transform();
+    t.SetParent(nullptr, true);
+    t.SetLocalScale(glm::vec3(1.0f));
+    t.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void MoneyObjectPicker::Pickup(const std::vector<MoneyObject*>& objects) {
+    if (objects.empty()) return;
+    long long sum = 0;
+    for (const MoneyObject* o : objects)
+        if (o) sum += o->Value();
+    if (_moneyResource)
+        _moneyResource->SetAmount(static_cast<int>(static_cast<long long>(_moneyResource->Amount()) + sum));
+    else
+        detail::ErrorNoResource(*this);
+    Effects::PlayTextAt(_moneyPickupPlayableId, transform().position(), fmt::format("+{}", sum));
+    PooledObjectPicker<MoneyObject>::Pickup(objects);
+}
+
+void MoneyStackSaveHandler::Awake() { _moneyStack.Reset(GetComponent<ObjectStackBase<MoneyObject>>()); }
+
+void MoneyStackSaveHandler::Start() {
+    SaveManager::OnUpload().Subscribe(this, &MoneyStackSaveHandler::Save);
+    _subscribed = true;
+    Load();
+}
+
+void MoneyStackSaveHandler::OnDestroy() {
+    if (_subscribed) SaveManager::OnUpload().Unsubscribe(this, &MoneyStackSaveHandler::Save);
+}
+
+void MoneyStackSaveHandler::Save() {
+    ObjectStackBase<MoneyObject>* stack = _moneyStack.Get();
+    if (!stack) return;
+    std::vector<int> values;
+    values.reserve(stack->GetObjectList().size());
+    for (const engine::Ref<MoneyObject>& bill : stack->GetObjectList())
+        if (const MoneyObject* b = bill.Get()) values.push_back(b->Value());
+    SaveManager::Upload(_saveKey, values);
+}
+
+void MoneyStackSaveHandler::Load() {
+    ObjectStackBase<MoneyObject>* stack = _moneyStack.Get();
+    std::vector<int> values;
+    if (!stack || !SaveManager::TryDownload(_saveKey, values)) return;
+    GlobalObjectPool<MoneyObject>* pool = GlobalObjectPool<MoneyObject>::GetPool();
+    if (!pool) return;
+    std::vector<MoneyObject*> bills;
+    bills.reserve(values.size());
+    for (int v : values) {
+        MoneyObject* bill = pool->GetObject();
+        if (!bill) break;
+        bill->SetValue(v);
+        bills.push_back(bill);
+    }
+    stack->InitializeWithObjects(bills);
+}
+
+void MoneyStackGimmerAnimator::Start() {
+    if (!_material) return;
+    namespace tw = engine::tween;
+    engine::Material* material = _material;
+    const int id = _gimmerPropertyId;
+    _sequence = tw::Sequence()
+                    .AppendInterval(_interval)
+                    .Append(tw::DoFloatFromTo(-1.0f, 1.0f, _duration, [material, id](float v) { material->SetFloat(id, v); })
+                                .SetEase(_ease))
+                    .SetLoops(-1, tw::LoopType::Restart)
+                    .SetTarget(this);
+}
+
+}  // namespace game

@@ -1,0 +1,120 @@
+#pragma once
+// Pick-up piles: a trigger volume next to an animated stack that, when a picker walks in, shrinks
+// away and hands every object on the stack to that picker, which returns them to their pools.
+// One picker at a time: others entering meanwhile are ignored until it leaves.
+//
+// PlayerTopCollector marks the player and names the points flying pickups aim at.
+
+#include <vector>
+
+#include "economy/object_stack.h"
+#include "platform/core/game_object.h"
+#include "platform/math/ease.h"
+#include "platform/physics/collider.h"
+#include "platform/reflect/editor_event.h"
+#include "platform/tween/tweens.h"
+
+namespace game {
+
+class PlayerTopCollector : public engine::Component {
+public:
+    engine::Ref<engine::Transform> _playerTop;
+    engine::Ref<engine::Transform> _backpack;
+
+    engine::Transform* PlayerTop() const { return _playerTop.Get(); }
+    engine::Transform* Backpack() const { return _backpack.Get(); }
+
+    static void Reflect(engine::Reflector<PlayerTopCollector>& r) {
+        r.Field("_playerTop", &PlayerTopCollector::_playerTop);
+        r.Field("_backpack", &PlayerTopCollector::_backpack);
+    }
+};
+
+template <class TPooledObject>
+class PooledObjectPicker : public engine::Component {
+public:
+    engine::Event<const std::vector<TPooledObject*>&> OnObjectsPicked;
+    engine::EditorEvent<> ObjectsPickedEvent;
+
+    virtual void Pickup(const std::vector<TPooledObject*>& objects) {
+        OnObjectsPicked.Raise(objects);
+        ObjectsPickedEvent.Invoke();
+        PickupInstant(objects);
+    }
+    // Every object back to its pool, in list order.
+    void PickupInstant(const std::vector<TPooledObject*>& objects) {
+        for (TPooledObject* o : objects)
+            if (engine::IsAlive(o)) o->ReturnToPool();
+    }
+
+    static void Reflect(engine::Reflector<PooledObjectPicker>& r) {
+        r.Field("ObjectsPickedEvent", &PooledObjectPicker::ObjectsPickedEvent);
+    }
+};
+
+template <class TPooledObject>
+class PickupablePooledObjectStack : public engine::Component {
+public:
+    engine::Ref<AnimatedObjectStack<TPooledObject>> _stack;
+    bool _autoPickOnStay = false;
+    float _shrinkDuration = 0.5f;
+    float _shrinkEaseOvershoot = 2.0f;
+    bool _shrinkEaseUseCurve = false;
+    engine::AnimationCurve _shrinkEaseCurve;
+    engine::Ease _shrinkEase = engine::Ease::OutSine;
+
+    void OnEnable() override {
+        if (_autoPickOnStay)
+            if (auto* s = _stack.Get())
+                s->OnObjectReceiveComplete.Subscribe(this, &PickupablePooledObjectStack::HandleStackObjectReceiveComplete);
+    }
+    void OnDisable() override {
+        if (_autoPickOnStay)
+            if (auto* s = _stack.Get())
+                s->OnObjectReceiveComplete.Unsubscribe(this, &PickupablePooledObjectStack::HandleStackObjectReceiveComplete);
+    }
+
+    void OnTriggerEnter(engine::Collider& other) override {
+        if (_picker) return;
+        _picker.Reset(other.gameObject().GetComponent<PooledObjectPicker<TPooledObject>>());
+        if (_picker) GiveEveryObjectFromStack();
+    }
+    void OnTriggerExit(engine::Collider& other) override {
+        if (_picker && other.gameObject().GetComponent<PooledObjectPicker<TPooledObject>>() == _picker.Get())
+            _picker.Reset();
+    }
+
+    void HandleStackObjectReceiveComplete(TPooledObject*) {
+        if (_picker) GiveEveryObjectFromStack();
+    }
+
+    // The pile shrinks away, then the picker recorded now gets everything on it (bottom first),
+    // even if it has left meanwhile.
+    virtual void GiveEveryObjectFromStack() {
+        engine::Ref<PooledObjectPicker<TPooledObject>> picker = _picker;
+        engine::tween::DoScale(transform(), 0.0f, _shrinkDuration)
+            .SetEase(_shrinkEase, _shrinkEaseOvershoot)
+            .OnComplete([this, picker] {
+                AnimatedObjectStack<TPooledObject>* stack = _stack.Get();
+                if (PooledObjectPicker<TPooledObject>* p = picker.Get(); p && stack) p->Pickup(stack->GetEveryObject());
+                transform().SetLocalScale(glm::vec3(1.0f));
+            });
+    }
+
+    PooledObjectPicker<TPooledObject>* Picker() const { return _picker.Get(); }
+
+    static void Reflect(engine::Reflector<PickupablePooledObjectStack>& r) {
+        r.Field("_stack", &PickupablePooledObjectStack::_stack);
+        r.Field("_autoPickOnStay", &PickupablePooledObjectStack::_autoPickOnStay);
+        r.Field("_shrinkDuration", &PickupablePooledObjectStack::_shrinkDuration);
+        r.Field("_shrinkEaseOvershoot", &PickupablePooledObjectStack::_shrinkEaseOvershoot);
+        r.Field("_shrinkEaseUseCurve", &PickupablePooledObjectStack::_shrinkEaseUseCurve);
+        r.Field("_shrinkEaseCurve", &PickupablePooledObjectStack::_shrinkEaseCurve);
+        r.Field("_shrinkEase", &PickupablePooledObjectStack::_shrinkEase);
+    }
+
+private:
+    engine::Ref<PooledObjectPicker<TPooledObject>> _picker;
+};
+
+}  // namespace game

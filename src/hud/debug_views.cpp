@@ -1,0 +1,55 @@
+#include "hud/debug_views.h"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "foundation/orvik_logger.h"
+#include "platform/core/engine.h"
+
+namespace game {
+
+void Debug_UI_FPSView::Awake() {
+    _fpsText.Reset(GetComponent<engine::Text>());
+    if (!_fpsText) ORVIK_ERROR(this, "Debug_UI_FPSView [", Name(), "] has no Text on its object");
+}
+
+void Debug_UI_FPSView::Update() {
+    _frameCount += 1;
+    _deltaTimeSum += engine::Time::deltaTime();
+    if (_deltaTimeSum < _fpsUpdateInterval) return;
+
+    const float rate = static_cast<float>(_frameCount) / _deltaTimeSum;
+    // Truncated toward zero; a window of no time at all (time scale 0, interval 0) shows 0.
+    const int fps = std::isfinite(rate) && rate < static_cast<float>(std::numeric_limits<int>::max())
+                        ? static_cast<int>(rate)
+                        : 0;
+    _frameCount = 0;
+    _deltaTimeSum = 0.0f;
+    engine::Text* text = _fpsText.Get();
+    if (!text) return;
+    try {
+        text->SetText(fmt::format(fmt::runtime(_fpsTextFormat), fps));
+    } catch (const fmt::format_error& e) {
+        if (!_formatErrorLogged) ORVIK_ERROR(this, "FPS text format [", _fpsTextFormat, "] is not valid: ", e.what());
+        _formatErrorLogged = true;
+        text->SetText(_fpsTextFormat);
+    }
+}
+
+void Debug_UI_ToggleSpriteSetter::Start() {
+    engine::Toggle* toggle = GetComponent<engine::Toggle>();
+    if (!toggle) {
+        ORVIK_ERROR(this, "Debug_UI_ToggleSpriteSetter [", Name(), "] has no Toggle on its object");
+        return;
+    }
+    toggle->onValueChanged.AddListener(this, &Debug_UI_ToggleSpriteSetter::SetSprite);
+    SetSprite(toggle->isOn());
+}
+
+void Debug_UI_ToggleSpriteSetter::SetSprite(bool isOn) {
+    if (engine::Image* image = _image.Get()) image->SetSprite(isOn ? _onSprite : _offSprite);
+}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include "progression/unlockable_manager.h"
+
+#include <unordered_set>
+
+#include "foundation/orvik_logger.h"
+#include "persistence/save_manager.h"
+
+namespace game {
+
+void to_json(engine::Json& j, const UnlockableObjectSaveData& d) { j = engine::Json{{"Unlocked", d.Unlocked}}; }
+
+void from_json(const engine::Json& j, UnlockableObjectSaveData& d) {
+    if (!j.is_object()) throw engine::Json::type_error::create(302, "expected an object", &j);
+    d.Unlocked = j.at("Unlocked").get<bool>();
+}
+
+namespace {
+
+void LogNotFound(std::string_view id) {
+    ORVIK_ERROR("Unlockable with id:[", id, "] was not found!");
+    (void)id;
+}
+
+}  // namespace
+
+void UnlockableManager::Awake() {
+    Singleton<UnlockableManager>::Awake();
+    if (_instance.Get() != this) return;
+    LoadFromDatabase();
+    CreateLiveObjects();
+    SaveManager::OnUpload().Subscribe(this, &UnlockableManager::SaveToDatabase);
+    _subscribedToUpload = true;
+}
+
+void UnlockableManager::OnDestroy() {
+    if (_subscribedToUpload) SaveManager::OnUpload().Unsubscribe(this, &UnlockableManager::SaveToDatabase);
+    _subscribedToUpload = false;
+}
+
+UnlockableManager::UnlockableLiveObject* UnlockableManager::FindLiveObject(std::string_view id) const {
+    auto it = _liveObjectIndex.find(id);
+    return it == _liveObjectIndex.end() ? nullptr : it->second;
+}
+
+UnlockableManager::UnlockableLiveObject* UnlockableManager::GetLiveObject(const std::string& id) const {
+    UnlockableLiveObject* o = FindLiveObject(id);
+    if (!o) LogNotFound(id);
+    return o;
+}
+
+void UnlockableManager::UnlockObject(const std::string& id) {
+    UnlockableLiveObject* o = GetLiveObject(id);
+    if (!o) return;  // announcing an id nobody knows would only mislead listeners
+    o->Unlock();
+    ObjectUnlocked.Raise(id);
+}
+
+bool UnlockableManager::IsObjectUnlocked(const std::string& id) const {
+    const UnlockableLiveObject* o = GetLiveObject(id);
+    return o && o->Unlocked();
+}
+
+void UnlockableManager::UnsubscribeToUnlockEvent(const std::string& id, engine::Connection connection) {
+    if (UnlockableLiveObject* o = GetLiveObject(id)) o->UnlockEvent.Unsubscribe(connection);
+}
+
+const UnlockableObjectSaveData* UnlockableManager::FindSaveData(const std::string& id) const {
+    auto it = _saveDataIndex.find(id);
+    return it == _saveDataIndex.end() ? nullptr : &_saveData[it->second].second;
+}
+
+void UnlockableManager::LoadFromDatabase() {
+    _saveData.clear();
+    _saveDataIndex.clear();
+    auto add = [this](const std::string& id, UnlockableObjectSaveData data) {
+        if (_saveDataIndex.emplace(id, _saveData.size()).second) _saveData.emplace_back(id, data);
+    };
+
+    // Read member by member, so one damaged entry costs only that entry's state.
+    engine::Json record;
+    if (SaveManager::TryDownload(_saveSystemKey, record)) {
+        if (!record.is_object()) {
+            ORVIK_ERROR("Saved record [", _saveSystemKey, "] is not an object: every unlockable starts at its default");
+        } else {
+            _saveData.reserve(record.size());
+            _saveDataIndex.reserve(record.size());
+            for (const auto& [id, value] : record.items()) {
+                auto unlocked = value.is_object() ? value.find("Unlocked") : value.end();
+                if (!value.is_object() || unlocked == value.end() || !unlocked->is_boolean()) {
+                    ORVIK_ERROR("Saved record [", _saveSystemKey, "] entry [", id,
+                                "] has no boolean \"Unlocked\": it starts at its default");
+                    continue;
+                }
+                add(id, {unlocked->get<bool>()});
+            }
+        }
+    }
+    // Entries the record does not name start at their default; CreateLiveObjects reads that
+    // from the database directly rather than copying thousands of ids in here.
+}
+
+void UnlockableManager::CreateLiveObjects() {
+    _liveObjects.clear();
+    _liveObjectIndex.clear();
+    if (!_unlockableDatabase) {
+        ORVIK_ERROR(this, "UnlockableManager has no [_unlockableDatabase]: no unlockable exists");
+        return;
+    }
+    const auto& entries = _unlockableDatabase->Unlockables();
+    _liveObjects.reserve(entries.size());
+    _liveObjectIndex.reserve(entries.size());
+    // The data entry of each live object, by position (the temporary id -> entry map).
+    std::vector<const UnlockableDatabase::UnlockableDataObject*> data;
+    data.reserve(entries.size());
+
+    // Every live object exists before any rule is built, so a rule may name later entries.
+    for (const auto& entry : entries) {
+        if (FindLiveObject(entry.Id)) {
+            ORVIK_ERROR(this, "Unlockable with id:[", entry.Id,
+                        "] is listed more than once in the database: only the first entry is used");
+            continue;
+        }
+        const UnlockableObjectSaveData* saved = FindSaveData(entry.Id);
+        UnlockableObjectSaveData state{entry.UnlockedByDefault || (saved && saved->Unlocked)};
+        auto& live = _liveObjects.emplace_back(std::make_unique<UnlockableLiveObject>(entry.Id, state, _cascade));
+        _liveObjectIndex.emplace(live->Id(), live.get());
+        data.push_back(&entry);
+    }
+
+    // Rules are resolved as they are set, so a rule already met unlocks its object now and
+    // cascades to dependants built before it.
+    std::unordered_set<std::string> reported;
+    for (std::size_t i = 0; i < _liveObjects.size(); ++i)
+        _liveObjects[i]->SetDependencies(GetUnlockableGroupCollection(*data[i], reported));
+}
+
+std::vector<std::vector<UnlockableLiveObject*>> UnlockableManager::GetUnlockableGroupCollection(
+    const UnlockableDatabase::UnlockableDataObject& data, std::unordered_set<std::string>& reported) {
+    std::vector<std::vector<UnlockableLiveObject*>> groups;
+    groups.reserve(data.Dependencies.size());
+    for (const auto& ids : data.Dependencies) groups.push_back(GetUnlockableGroup(ids, reported));
+    return groups;
+}
+
+std::vector<UnlockableLiveObject*> UnlockableManager::GetUnlockableGroup(
+    const UnlockableDatabase::UnlockableDataObjectIdsArray& ids, std::unordered_set<std::string>& reported) {
+    std::vector<UnlockableLiveObject*> members;
+    members.reserve(ids.UnlockableIds.size());
+    for (const std::string& id : ids.UnlockableIds) {
+        UnlockableLiveObject* o = FindLiveObject(id);
+        // Reported once per build however many rules name it.
+        if (!o && reported.insert(id).second) LogNotFound(id);
+        members.push_back(o);
+    }
+    return members;
+}
+
+void UnlockableManager::SaveToDatabase() {
+    _saveData.clear();
+    _saveDataIndex.clear();
+    _saveData.reserve(_liveObjects.size());
+    _saveDataIndex.reserve(_liveObjects.size());
+    engine::Json record = engine::Json::object();
+    // Members appended straight to the ordered object: its keyed insert searches linearly, and
+    // the ids are unique already.
+    auto& members = record.get_ref<engine::Json::object_t&>();
+    members.reserve(_liveObjects.size());
+    for (const auto& live : _liveObjects) {
+        const UnlockableObjectSaveData data = live->GetSaveData();
+        _saveDataIndex.emplace(live->Id(), _saveData.size());
+        _saveData.emplace_back(live->Id(), data);
+        members.emplace_back(live->Id(), engine::Json(data));
+    }
+    SaveManager::Upload(_saveSystemKey, record);
+}
+
+}  // namespace game

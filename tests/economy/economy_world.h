@@ -1,0 +1,71 @@
+#pragma once
+// Shared pieces of the economy tests: a world with the save store on an in-memory disk,
+// resources, piece pools made from code templates, and players carrying sources.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/money.h"
+#include "economy/resource.h"
+#include "economy/resource_object.h"
+#include "economy/valued_collector.h"
+#include "foundation/object_pools.h"
+#include "persistence/save_store_fixture.h"
+
+namespace game::testing {
+
+class EconomyWorld : public SaveStoreTest {
+protected:
+    static constexpr float kDt = 1.0f / 60.0f;
+
+    Resource* AddResource(const std::string& id, int amount) {
+        auto r = std::make_unique<Resource>();
+        r->_id = id;
+        auto* res = static_cast<Resource*>(world.content().assets().Add("assets/resources/" + id, std::move(r)));
+        res->InitializeValue(amount);
+        return res;
+    }
+
+    // An inactive template with a T, and a pool of them (the pool object is active).
+    template <class T, class Pool>
+    Pool* MakePool(int maxSize = 1000) {
+        engine::GameObject* templ = world.Create(std::string("template ") + typeid(T).name());
+        templ->SetActive(false);
+        T* piece = templ->AddComponent<T>();
+        engine::GameObject* go = world.Create("pool");
+        go->SetActive(false);
+        Pool* pool = go->AddComponent<Pool>();
+        pool->_pooledObject = piece;
+        pool->_maxSize = maxSize;
+        go->SetActive(true);
+        return pool;
+    }
+
+    // A component built on an inactive object, set up by `setup`, then activated.
+    template <class T, class F>
+    T* Make(const std::string& name, F&& setup, engine::Transform* parent = nullptr) {
+        engine::GameObject* go = world.Create(name, parent);
+        go->SetActive(false);
+        T* c = go->AddComponent<T>();
+        setup(*c);
+        go->SetActive(true);
+        return c;
+    }
+
+    template <class T>
+    T* Make(const std::string& name) {
+        return Make<T>(name, [](T&) {});
+    }
+
+    WoodSource* Player(const std::string& name, Resource* wood) {
+        return Make<WoodSource>(name, [&](WoodSource& s) { s._resource = wood; });
+    }
+
+    void Step(int frames = 1) { world.Step(frames, kDt); }
+    void StepSeconds(float seconds) { world.StepSeconds(seconds, kDt); }
+};
+
+}  // namespace game::testing

@@ -1,0 +1,124 @@
+#pragma once
+// A world for harvesting tests on the game's own content (the tree and rock templates, the
+// player's animator and stats), with physics and animation, and a fixed step equal to the frame
+// (1/64 s, exact in binary) so timers add up without rounding.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harvesting/choppable.h"
+#include "harvesting/choppable_behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/reflect/content.h"
+#include "support/world.h"
+
+namespace game::testing {
+
+inline std::string StatReference(const std::string& path) {
+    return fmt::format(R"({{"useValue": false, "assetReference": "{0}", "_assetReference": "{0}"}})", path);
+}
+
+// The chopping half of the player, as the game builds it (JSON for a fixture's object list): an animator playing the chop controller, the targeter with
+// its cast point in front, a reach zone that feeds the targeter, the axe on the animated object
+// (its swing clip calls Hit) and the pickaxe on a child (reached through HitAnimationEvent).
+inline std::string ChoppingPlayer() {
+    return fmt::format(R"({{"id": "player", "name": "Player", "tag": "Player", "components": [
+        {{"type": "Rigidbody"}},
+        {{"type": "SphereCollider", "center": [0, 1, 0], "radius": 0.4}},
+        {{"type": "Animator", "controller": "assets/harvesting/player_animator"}},
+        {{"type": "ChoppableTargeter", "_castPoint": "#cast", "_choppableLayer": ["Choppable"], "_size": [0.8, 1, 0.8],
+          "_anim": "#player:Animator", "_animationTransitionSpeed": 0.25, "_animationSpeedMultiplier": {0}}},
+        {{"type": "Axe", "_upgrade": "assets/stats/axe_damage", "_model": "#axe_model", "_targeter": "#player:ChoppableTargeter",
+          "_damage": {1}, "_player": "#player", "_toolType": "Axe"}},
+        {{"type": "HitAnimationEvent", "_pickaxe": "#pickaxe:Pickaxe"}}],
+      "children": [
+        {{"id": "cast", "position": [0, 1, 1.2]}},
+        {{"id": "reach", "components": [
+            {{"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 2.5}},
+            {{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Choppable",
+              "OnEditorEnter": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableEntered"}}],
+              "OnEditorExit": [{{"target": "#player:ChoppableTargeter", "method": "ChoppableExited"}}]}}]}},
+        {{"id": "axe_model", "active": false}},
+        {{"id": "pickaxe", "components": [
+            {{"type": "Pickaxe", "_upgrade": "assets/stats/pickaxe_damage", "_model": "#pickaxe_model",
+              "_targeter": "#player:ChoppableTargeter", "_damage": {2}, "_player": "#player", "_toolType": "Pickaxe"}}],
+          "children": [{{"id": "pickaxe_model", "active": false}}]}}]}})",
+                       StatReference("assets/stats/swing_speed"), StatReference("assets/stats/axe_damage"),
+                       StatReference("assets/stats/pickaxe_damage"));
+}
+
+class HarvestingWorld : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.0f / 64.0f;
+
+    HarvestingWorld() : world(Options()) {
+        // The game's layers and tags, which the templates use.
+        std::vector<std::string> errors;
+        EXPECT_TRUE(engine::LoadProject(Options().contentRoot, world.engine().project(), errors))
+            << (errors.empty() ? "" : errors.front());
+        world.engine().project().contentRoot = Options().contentRoot;
+        engine::Time::SetFixedDeltaTime(kDt);
+    }
+
+    static engine::testing::WorldOptions Options() {
+        engine::testing::WorldOptions o;
+        o.contentRoot = std::string(TH_SOURCE_DIR) + "/content";
+        return o;
+    }
+
+    void Step(int frames = 1) { world.Step(frames, kDt); }
+    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
+    void Load(const std::string& objects) { ASSERT_TRUE(world.Loads(R"({"objects": [)" + objects + "]}")); }
+    engine::GameObject* Find(const std::string& id) {
+        engine::GameObject* o = world.Find(id);
+        EXPECT_NE(o, nullptr) << "no fixture object " << id;
+        return o;
+    }
+    template <class T>
+    T* Get(const std::string& id) {
+        engine::GameObject* o = Find(id);
+        T* c = o ? o->GetComponent<T>() : nullptr;
+        EXPECT_NE(c, nullptr) << "no such component on " << id;
+        return c;
+    }
+    template <class A>
+    A* AddAsset(const std::string& path) {
+        return static_cast<A*>(world.content().assets().Add(path, std::make_unique<A>()));
+    }
+
+    // A small moving body (sphere of radius 0.25) with a tag, far from everything until moved.
+    engine::GameObject* Body(const std::string& name, const std::string& tag) {
+        engine::GameObject* o = world.Create(name);
+        o->SetTag(tag);
+        o->transform().SetPosition({100, 0, 0});
+        o->AddComponent<engine::Rigidbody>();
+        o->AddComponent<engine::SphereCollider>()->radius = 0.25f;
+        return o;
+    }
+    // Moves a body and runs the frame whose physics step notices it.
+    void MoveTo(engine::GameObject* o, glm::vec3 p) {
+        o->transform().SetPosition(p);
+        Step();
+    }
+
+    // Which of the four states a choppable's behaviour is in.
+    static std::string StateOf(const ChoppableBehaviour& b) {
+        const IState* s = b.Machine().activeState();
+        if (dynamic_cast<const Choppable_AliveState*>(s)) return "alive";
+        if (dynamic_cast<const Choppable_ChoppingState*>(s)) return "chopping";
+        if (dynamic_cast<const Choppable_RegenState*>(s)) return "regen";
+        if (dynamic_cast<const Choppable_DeathState*>(s)) return "death";
+        return "none";
+    }
+
+    engine::testing::World world;
+};
+
+}  // namespace game::testing
