@@ -2,14 +2,15 @@
 
 #include "platform/reflect/reflector.h"
 #include "progression/attention_target_data.h"
+#include "progression/collector_unlockers.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
 #include "progression/quests.h"
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/stat_upgrade_group.h"
-#include "progression/unlockable_database.h"
 #include "progression/ui_quest_display.h"
+#include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
@@ -22,6 +23,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<UnlockableDatabase::UnlockableDataObject>("UnlockableDatabase.UnlockableDataObject");
     registry.Asset<UnlockableDatabase>("UnlockableDatabase");
     registry.Component<UnlockableManager>("UnlockableManager");
+    registry.Component<ResourceCollectorObjectUnlocker>("ResourceCollectorObjectUnlocker");
 
     registry.Record<XPLevelData::LevelData>("XPLevelData.LevelData");
     registry.Asset<XPLevelData>("XPLevelData");

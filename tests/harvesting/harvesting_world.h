@@ -16,7 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "support/world.h"
 
 namespace game::testing {
@@ -99,7 +99,7 @@ protected:
         o->SetTag(tag);
         o->transform().SetPosition({100, 0, 0});
         o->AddComponent<engine::Rigidbody>();
-        o->AddComponent<engine::SphereCollider>()->radius = 0.25f;
+        o->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
         return o;
     }
     // Moves a body and runs the frame whose physics step notices it.
