@@ -37,7 +37,10 @@ namespace {
 int TargetFrameRate() { return engine::Application::TargetFrameRate(); }
 
 void PrintReport(const std::vector<double>& ms, const engine::window::Window& w) {
-    if (ms.empty()) return;
+    if (ms.empty()) {
+        std::printf("window report: no frames measured (the first 10 are warm-up; ask for more with --frames)\n");
+        return;
+    }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     double sum = 0;
@@ -62,7 +65,8 @@ int RunWindow(const Options& opts) {
     // Measured and scripted runs step a fixed 1/60 s and draw as fast as they can.
     const bool fixedRun = shot || opts.report || opts.framesGiven;
     std::string why;
-    auto runner = WindowRunner::Open(opts, size, !fixedRun, why);
+    // Pictures and timings need no one watching: they may draw without a display.
+    auto runner = WindowRunner::Open(opts, size, !fixedRun, why, shot || opts.report);
     if (!runner) {
         if (shot) {
             std::fprintf(stderr, "cannot take a screenshot: %s\n", why.c_str());
@@ -73,6 +77,7 @@ int RunWindow(const Options& opts) {
         return RunHeadless(opts);
     }
     if (!runner->Boot()) return 2;
+    runner->SetFreezeWhilePaused(!fixedRun);
 
     using Clock = std::chrono::steady_clock;
     const int frames = fixedRun ? opts.frames : -1;
@@ -102,7 +107,11 @@ int RunWindow(const Options& opts) {
         if (opts.report && frame >= 10) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         // With vsync the swap already waits for the display; pace by hand only without it, or
         // when the game asks for fewer frames than a display shows.
-        if (!fixedRun && (!runner->window().vsyncActive() || TargetFrameRate() < 60)) {
+        if (runner->frozen()) {
+            // In the background: wake a few times a second for the window's events.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            last = Clock::now();
+        } else if (!fixedRun && (!runner->window().vsyncActive() || TargetFrameRate() < 60)) {
             const auto period = std::chrono::duration<double>(1.0 / std::max(1, TargetFrameRate()));
             const auto next = start + std::chrono::duration_cast<Clock::duration>(period);
             if (next > Clock::now()) std::this_thread::sleep_until(next);

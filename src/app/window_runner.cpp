@@ -17,7 +17,8 @@ bool ParseSize(const std::string& text, glm::ivec2& out) {
     return true;
 }
 
-std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why) {
+std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why,
+                                                 bool allowOffscreen) {
     std::unique_ptr<WindowRunner> r(new WindowRunner());
     SessionConfig config;
     config.contentDir = opts.contentDir;
@@ -32,6 +33,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
     wo.width = size.x;
     wo.height = size.y;
     wo.vsync = vsync;
+    wo.allowOffscreen = allowOffscreen;
     wo.contentRoot = r->_session->content().root();
     r->_window = engine::window::Window::Open(wo, why);
     if (!r->_window) return nullptr;
@@ -75,6 +77,10 @@ bool WindowRunner::StepAndDraw(float dt) {
     if (events.quit) {
         _closed = true;
         return false;
+    }
+    if (frozen()) {
+        _window->Render(0.0f);
+        return true;
     }
     _session->Step(dt);
     if (e.lastSceneLoadFailed()) {

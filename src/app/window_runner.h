@@ -5,7 +5,9 @@
 //
 // Pausing: losing the focus raises OnApplicationPause(true) (which saves), getting it back
 // raises OnApplicationPause(false); closing the window raises OnApplicationPause(true) unless
-// the game is already paused, so a close after a focus loss does not save twice.
+// the game is already paused, so a close after a focus loss does not save twice. For that to
+// lose nothing, a player's game stands still while it is paused, as a phone's does in the
+// background: frames are drawn but not stepped (SetFreezeWhilePaused; scripted runs keep going).
 
 #include <memory>
 #include <string>
@@ -24,7 +26,9 @@ class WindowRunner {
 public:
     // Makes the session and opens the window (and, when it can, the sound card). nullptr when
     // the window cannot open or the content does not load; `why` says which.
-    static std::unique_ptr<WindowRunner> Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why);
+    // `allowOffscreen`: without a display, draw through SDL's offscreen driver (screenshots).
+    static std::unique_ptr<WindowRunner> Open(const Options& opts, glm::ivec2 size, bool vsync, std::string& why,
+                                              bool allowOffscreen = false);
     ~WindowRunner();
 
     Session& session() { return *_session; }
@@ -44,6 +48,10 @@ public:
         _window->Present();
         return true;
     }
+    void SetFreezeWhilePaused(bool freeze) { _freezeWhilePaused = freeze; }
+    // Paused by a focus loss (and not stepping, when freezing).
+    bool paused() const { return _paused; }
+    bool frozen() const { return _paused && _freezeWhilePaused; }
     // The end of the run: OnApplicationPause(true) unless already paused. Runs once.
     void Finish();
     bool failed() const { return _failed; }
@@ -56,6 +64,7 @@ private:
     std::unique_ptr<engine::window::Window> _window;
     bool _hasSound = false;
     bool _paused = false;
+    bool _freezeWhilePaused = false;
     bool _finished = false;
     bool _failed = false;
     bool _closed = false;

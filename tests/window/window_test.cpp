@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -25,10 +27,12 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
 #include "platform/window/image_file.h"
 
 extern char** environ;
@@ -162,6 +166,7 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     Picture p = Capture("gameplay");
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
+    EXPECT_TRUE(runner->hasSound()) << "the sound card (a dummy one here) is the mixer's output";
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
 
@@ -197,6 +202,29 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     for (glm::vec2 outside : {glm::vec2(r.max.x + out, r.center().y), glm::vec2(r.center().x, r.min.y - out)})
         EXPECT_FALSE(Near(PixelAt(p, outside), panel->color(), 20)) << "outside at " << outside.x << "," << outside.y;
 
+    // Its icon: a sprite's picture (the pale wood at its centre, the panel showing through the
+    // transparent corners), or a plain swatch of its colour when it has no sprite.
+    engine::Transform* icon = counter->Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    const auto* iconImage = icon->gameObject().GetComponent<engine::Image>();
+    ASSERT_NE(iconImage, nullptr);
+    const engine::UIRect ir = icon->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
+    Rgb iconCentre = PixelAt(p, ir.center());
+    if (const engine::Sprite* s = iconImage->sprite()) {
+        Picture sprite;
+        std::string error;
+        ASSERT_TRUE(engine::window::ReadImage(std::string(TH_SOURCE_DIR) + "/content/" + s->file(), sprite, error))
+            << error;
+        const std::uint8_t* centre = sprite.At(sprite.width / 2, sprite.height / 2);
+        const engine::Color tint = iconImage->color();
+        EXPECT_TRUE(Near(iconCentre,
+                         engine::Color(tint.r * centre[0] / 255.0f, tint.g * centre[1] / 255.0f, tint.b * centre[2] / 255.0f),
+                         8))
+            << Describe(iconCentre);
+    } else {
+        EXPECT_TRUE(Near(iconCentre, iconImage->color())) << Describe(iconCentre);
+    }
+
     // The player's shadow: the ground straight down the light from the player is darker than
     // the same ground a few steps aside.
     const engine::Light* sun = engine::Light::main();
@@ -227,27 +255,28 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     EXPECT_GT(dark.g, dark.r) << "shadowed ground is still ground-coloured " << Describe(dark);
 }
 
+// Input is held for a span of game time, not wall time, so a slow machine sees the same walk:
+// press and drag, then step while the button stays down, then release.
 TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
-    const glm::vec3 start = Player().position();
     const std::string id = WindowId();
     ASSERT_NE(id, "0");
-    bool sawDrag = false;
-    int status = RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "760", "mousedown", "1", "sleep",
-                                   "0.2", "mousemove", "--window", id, "270", "600", "sleep", "1.5", "mouseup", "1"},
-                                  [&] {
-                                      engine::GameObject* hud = Find("HUD");
-                                      auto* j = hud ? hud->GetComponentInChildren<engine::Joystick>() : nullptr;
-                                      if (j && j->isDragging() && glm::length(j->Direction()) > 0.9f && !sawDrag) {
-                                          Capture("joystick_drag");
-                                          sawDrag = true;
-                                      }
-                                  });
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(sawDrag) << "the press never reached the joystick";
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());
+    const glm::vec3 start = Player().position();
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "760", "mousedown", "1", "sleep", "0.1",
+                                "mousemove", "--window", id, "270", "600"}),
+              0);
+    engine::Joystick* stick = Find("HUD")->GetComponentInChildren<engine::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());  // the events arrive with the next polls
+    ASSERT_TRUE(stick->isDragging()) << "the press never reached the joystick";
+    EXPECT_GT(stick->Direction().y, 0.9f) << "dragged up by more than the stick's reach";
+    Capture("joystick_drag");
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());  // a second of walking
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mouseup", "1"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_FALSE(stick->isDragging());
     const glm::vec3 moved = Player().position() - start;
     // Up the screen is away from the camera, +z at the camera's heading of zero.
-    EXPECT_GT(moved.z, 2.0f) << moved.x << "," << moved.y << "," << moved.z;
+    EXPECT_GT(moved.z, 4.0f) << moved.x << "," << moved.y << "," << moved.z;
     EXPECT_LT(std::abs(moved.x), 0.5f);
     const glm::vec3 stopped = Player().position();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
@@ -258,12 +287,14 @@ TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
 TEST_F(GameWindow, HoldingAKeySteersTheSameStick) {
     const std::string id = WindowId();
     // Keyboard focus follows the pointer on a bare X server: point at the window first.
-    EXPECT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "200"}), 0);
+    ASSERT_EQ(RunWhileStepping({"xdotool", "mousemove", "--window", id, "270", "200"}), 0);
     const glm::vec3 start = Player().position();
-    EXPECT_EQ(RunWhileStepping({"xdotool", "keydown", "d", "sleep", "1.0", "keyup", "d"}), 0);
+    ASSERT_EQ(RunWhileStepping({"xdotool", "keydown", "d"}), 0);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());
+    ASSERT_EQ(RunWhileStepping({"xdotool", "keyup", "d"}), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
     const glm::vec3 moved = Player().position() - start;
-    EXPECT_GT(moved.x, 2.0f) << "D walks right: " << moved.x << "," << moved.z;
+    EXPECT_GT(moved.x, 3.0f) << "D walks right: " << moved.x << "," << moved.z;
     EXPECT_LT(std::abs(moved.z), 0.5f);
 }
 
@@ -329,7 +360,16 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
     ps->SetRateOverTime(200.0f);
     ps->Play();
 
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Frame());
+    // A streak: an object with a trail crossing behind the player.
+    engine::GameObject* streak = engine().CreateGameObject("Streak");
+    streak->AddComponent<engine::TrailRenderer>();
+    const glm::vec3 streakFrom = player + glm::vec3(-7.0f, 1.0f, 6.0f), streakTo = player + glm::vec3(-1.0f, 1.0f, 6.0f);
+    const Rgb groundUnderStreak = PixelAt(before, px((streakFrom + streakTo) * 0.5f));
+
+    for (int i = 0; i < 20; ++i) {
+        streak->transform().SetPosition(glm::mix(streakFrom, streakTo, static_cast<float>(i) / 19.0f));
+        ASSERT_TRUE(Frame());
+    }
     Picture p = Capture("effects");
 
     // Half blue over the ground that was there: blended, not painted over.
@@ -358,6 +398,10 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
         }
     EXPECT_GT(magenta, 50) << "particles drawn";
     EXPECT_GT(ps->particleCount(), 0);
+    // The white ribbon over the ground, half faded halfway along.
+    Rgb streakMid = PixelAt(p, px((streakFrom + streakTo) * 0.5f));
+    EXPECT_GT(streakMid.Brightness(), groundUnderStreak.Brightness() + 60)
+        << Describe(streakMid) << " over " << Describe(groundUnderStreak);
     // The window drew one call per mesh and material, not one per object.
     EXPECT_LT(runner->window().stats().drawCalls, 20);
 }
@@ -398,6 +442,45 @@ TEST_F(GameWindow, ClosingPausesOnceSavesAndStops) {
     EXPECT_TRUE(fs::exists(dataDir / "SaveData")) << "the pause saved the game";
 }
 
+TEST_F(GameWindow, LosingTheFocusPausesOnceAndAClosePausesNoMore) {
+    std::vector<bool> pauses;
+    engine::GameObject* probe = engine().CreateGameObject("PauseProbe");
+    probe->AddComponent<PauseProbe>()->log = &pauses;
+    const std::string id = WindowId();
+    auto focusWindow = [&] { return RunWhileStepping({"xdotool", "windowfocus", "--sync", id}); };
+    // The bare X server's root window takes the focus away from the game.
+    auto focusElsewhere = [&] { return RunWhileStepping({"xdotool", "search", "--maxdepth", "0", "--name", "", "windowfocus"}); };
+    ASSERT_EQ(focusWindow(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    pauses.clear();  // whatever focus the window had before the test is not the point
+
+    runner->SetFreezeWhilePaused(true);
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "losing the focus saves";
+    EXPECT_TRUE(fs::exists(dataDir / "SaveData"));
+    // The game stands still while away, so the save lost nothing.
+    EXPECT_TRUE(runner->frozen());
+    const int frame = engine().time().frameCount;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(engine().time().frameCount, frame);
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, std::vector<bool>{true}) << "nothing more while it stays away";
+
+    ASSERT_EQ(focusWindow(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false})) << "coming back resumes";
+    EXPECT_GT(engine().time().frameCount, frame);
+    ASSERT_EQ(focusElsewhere(), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    std::raise(SIGTERM);
+    while (Frame()) {
+    }
+    runner->Finish();
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true})) << "closing while away does not save twice";
+}
+
 // The program itself: --screenshot writes the frame at the size asked for.
 TEST(WindowProgram, ScreenshotWritesThePictureAtTheAskedSize) {
     fs::create_directories(kFrames);
@@ -416,6 +499,35 @@ TEST(WindowProgram, ScreenshotWritesThePictureAtTheAskedSize) {
     const std::string bad = std::string("'") + TH_PROGRAM + "' --screenshot x.png --size 12 2> /dev/null";
     EXPECT_NE(std::system(bad.c_str()), 0) << "a malformed size is refused";
     fs::remove_all(data);
+}
+
+// Without a display the program says why and plays headless.
+TEST(WindowProgram, WithoutADisplayItRunsHeadlessOrRefusesTheScreenshot) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "th_window_nodisplay";
+    fs::create_directories(dir);
+    const std::string base = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TH_PROGRAM + "' --data-dir '" +
+                             (dir / "data").string() + "' --content '" + TH_SOURCE_DIR + "/content'";
+    auto slurp = [](const fs::path& f) {
+        std::ifstream in(f);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string play = base + " --frames 5 > '" + (dir / "out").string() + "' 2> '" + (dir / "err").string() + "'";
+    EXPECT_EQ(std::system(play.c_str()), 0);
+    EXPECT_NE(slurp(dir / "err").find("no window: no display"), std::string::npos) << slurp(dir / "err");
+    EXPECT_NE(slurp(dir / "err").find("running headless"), std::string::npos);
+    EXPECT_NE(slurp(dir / "out").find("summary: frames=5"), std::string::npos) << slurp(dir / "out");
+
+    // A screenshot draws without a display where the GL driver can (SDL's offscreen driver),
+    // and otherwise says it cannot.
+    const std::string shot = base + " --screenshot '" + (dir / "s.png").string() + "' --frames 3 2> '" +
+                             (dir / "err").string() + "' > /dev/null";
+    if (std::system(shot.c_str()) == 0) {
+        EXPECT_TRUE(fs::exists(dir / "s.png"));
+    } else {
+        EXPECT_NE(slurp(dir / "err").find("cannot take a screenshot"), std::string::npos) << slurp(dir / "err");
+        EXPECT_FALSE(fs::exists(dir / "s.png"));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

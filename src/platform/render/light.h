@@ -1,7 +1,8 @@
 #pragma once
 // Light: the scene's directional light (the sun), which the window backend draws with and casts
-// shadows from. It shines along its object's forward (+Z) axis. The first enabled light lights the
-// scene (a level has one); with none, the backend uses a default sun from above.
+// shadows from. It shines along its object's forward (+Z) axis. One light lights the scene: the
+// first of the enabled set (a scene is meant to hold one; with several, which one is not
+// specified beyond that); with none, the backend uses a default sun from above.
 // ambientColor is the light that reaches faces the sun does not (and the shadowed ground);
 // shadowStrength 0 turns shadows off, 1 leaves only ambient light in them.
 
@@ -29,7 +30,7 @@ public:
     float shadowStrength() const { return _shadowStrength; }
     void SetShadowStrength(float s) { _shadowStrength = s; }
 
-    // Every enabled light on an active object (switching one off moves the last into its place).
+    // Every enabled light on an active object.
     static const std::vector<Light*>& enabledLights();
     // The light the scene is drawn with, or nullptr.
     static Light* main();

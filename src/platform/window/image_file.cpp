@@ -20,7 +20,7 @@ bool ReadImage(const std::filesystem::path& file, Picture& out, std::string& err
         return false;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > (256u << 20)) {
+    if (bytes.empty() || bytes.size() > (64u << 20)) {
         error = bytes.empty() ? "the file is empty" : "the file is too large";
         return false;
     }

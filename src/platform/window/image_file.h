@@ -17,7 +17,7 @@ struct Picture {
 };
 
 // Sprites larger than this on either side are refused (a hostile file cannot ask for gigabytes).
-inline constexpr int kMaxImageSide = 8192;
+inline constexpr int kMaxImageSide = 4096;
 
 // Decodes a PNG (or any format stb_image reads) into RGBA8. On failure returns false with the reason.
 bool ReadImage(const std::filesystem::path& file, Picture& out, std::string& error);

@@ -31,8 +31,12 @@ constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f};
 constexpr float kPi = 3.14159265358979f;
 
+// Fill amounts and colours come from content and tweens; anything out of range (NaN included)
+// is drawn as the nearest sensible value.
+float Unit01(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
+
 ImU32 ToImColor(const Color& c, float alphaScale = 1.0f) {
-    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto ch = [](float v) { return static_cast<int>(std::lround(Unit01(v) * 255.0f)); };
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a * alphaScale));
 }
 
@@ -174,7 +178,7 @@ void UiRenderer::Impl::DrawRadial(ImDrawList& dl, const Image& img, ImTextureID 
         }
     }
     const float dir = img.fillClockwise() ? 1.0f : -1.0f;
-    const float amount = sweep * img.fillAmount();
+    const float amount = sweep * Unit01(img.fillAmount());
     if (amount <= 0.0f) return;
     angles.clear();
     const int steps = 48;
@@ -234,7 +238,7 @@ void UiRenderer::Impl::DrawImage(ImDrawList& dl, const Image& img, ImVec2 a, ImV
         uv0 = uv1 = ImGui::GetIO().Fonts->TexUvWhitePixel;
     }
     if (img.type() == ImageType::Filled) {
-        const float f = img.fillAmount();
+        const float f = Unit01(img.fillAmount());
         if (f <= 0.0f) return;
         switch (img.fillMethod()) {
             case FillMethod::Horizontal:
@@ -272,7 +276,8 @@ void UiRenderer::Impl::DrawImage(ImDrawList& dl, const Image& img, ImVec2 a, ImV
 
 void UiRenderer::Impl::DrawText(ImDrawList& dl, const Text& text, ImVec2 a, ImVec2 b, float pixels) {
     const std::string& s = text.text();
-    if (s.empty() || pixels < 1.0f) return;
+    if (s.empty() || !(pixels >= 1.0f)) return;
+    pixels = std::min(pixels, 1024.0f);
     const ImU32 col = ToImColor(text.color());
     if ((col & IM_COL32_A_MASK) == 0) return;
     ImFont* font = FontFor(pixels);

@@ -48,6 +48,7 @@ struct Window::Impl {
     SDL_GLContext gl = nullptr;
     bool videoInit = false;
     bool vsync = false;
+    bool offscreen = false;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<UiRenderer> ui;
     RenderStats stats;
@@ -104,6 +105,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     s.videoInit = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    s.offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (s.offscreen && !options.allowOffscreen) {
+        error = std::string("no display (only SDL's \"") + driver + "\" video driver is available)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -253,6 +260,7 @@ void Window::Present() { SDL_GL_SwapWindow(_impl->window); }
 glm::ivec2 Window::drawableSize() const { return _impl->drawable; }
 const RenderStats& Window::stats() const { return _impl->stats; }
 bool Window::vsyncActive() const { return _impl->vsync; }
+bool Window::offscreen() const { return _impl->offscreen; }
 std::uint64_t Window::nativeId() const { return NativeWindowId(_impl->window); }
 
 std::unique_ptr<AudioDevice> Window::OpenAudio(std::string& error) { return SdlAudioDevice::Open(error); }

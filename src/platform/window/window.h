@@ -33,6 +33,9 @@ struct WindowOptions {
     bool vsync = true;
     // Where models and sprites are read from.
     std::filesystem::path contentRoot;
+    // Accept SDL's offscreen video driver (rendering without any display, through EGL) when no
+    // display is there: fine for screenshots and measurements, useless to a player.
+    bool allowOffscreen = false;
 };
 
 struct PollResult {
@@ -62,6 +65,8 @@ public:
     // What the last Render drew.
     const RenderStats& stats() const;
     bool vsyncActive() const;
+    // Drawing without a display (SDL's offscreen driver).
+    bool offscreen() const;
     // The window system's id of the window (the X11 window), 0 when unknown: lets test tools aim
     // input at it.
     std::uint64_t nativeId() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -144,8 +145,25 @@ TEST_F(RenderWorld, ContentNamesLoadMaterialsAndRenderers) {
 TEST(MeshRenderer, PrimitiveNamesParseAndModelPathsDoNot) {
     EXPECT_EQ(MeshRenderer::ParsePrimitive("Capsule"), PrimitiveMesh::Capsule);
     EXPECT_EQ(MeshRenderer::ParsePrimitive("Quad"), PrimitiveMesh::Quad);
+    EXPECT_EQ(MeshRenderer::ParsePrimitive("Cone"), PrimitiveMesh::Cone);
     EXPECT_EQ(MeshRenderer::ParsePrimitive("cube"), std::nullopt);
     EXPECT_EQ(MeshRenderer::ParsePrimitive("models/tree_1"), std::nullopt);
+}
+
+// The scene is lit by an enabled light; when it goes, another one takes over.
+TEST_F(RenderWorld, TheSceneIsLitByItsFirstEnabledLight) {
+    EXPECT_EQ(Light::main(), nullptr);
+    auto* sun = Create("sun")->AddComponent<Light>();
+    auto* moon = Create("moon")->AddComponent<Light>();
+    EXPECT_EQ(Light::main(), sun);
+    sun->SetEnabled(false);
+    EXPECT_EQ(Light::main(), moon);
+    sun->SetEnabled(true);
+    EXPECT_EQ(Light::main(), moon) << "a light switched on later does not take over";
+    engine.Destroy(&moon->gameObject());
+    Step();
+    EXPECT_EQ(Light::main(), sun);
+    EXPECT_EQ(Light::enabledLights().size(), 1u);
 }
 
 class Particles : public RenderWorld {
