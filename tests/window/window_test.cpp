@@ -138,7 +138,11 @@ protected:
     engine::Collider* HitAt(glm::vec2 screen) {
         engine::RaycastHit hit;
         const engine::Camera* cam = engine::Camera::main();
-        return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit) ? hit.collider : nullptr;
+        // Trigger volumes are invisible: the eye sees through them to what is drawn behind.
+        return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit, engine::Physics::kInfinity,
+                                        engine::LayerMask::Everything(), false)
+                   ? hit.collider
+                   : nullptr;
     }
     // Runs `args` while stepping frames until it exits; returns its exit status.
     int RunWhileStepping(const std::vector<std::string>& args, const std::function<void()>& eachFrame = {}) {
@@ -240,7 +244,7 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     glm::vec3 shadow{0.0f};
     glm::vec2 shadowPx{0.0f};
     bool seen = false;
-    for (float h : {0.9f, 0.7f, 0.5f, 0.3f}) {
+    for (float h : {1.8f, 1.5f, 1.2f, 0.9f, 0.7f, 0.5f, 0.3f}) {
         const glm::vec3 from = player + glm::vec3(0.0f, h, 0.0f);
         shadow = from + dir * ((groundY - from.y) / dir.y);
         shadowPx = glm::vec2(cam->WorldToScreenPoint(shadow));
