@@ -69,21 +69,21 @@ void BM_TriggerStep(benchmark::State& state) {
         PhysicsModule& physics = engine.AddModule<PhysicsModule>();
         GameObject* ground = engine.CreateGameObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+        ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         // 1 000 trigger zones on a 40 x 25 grid, 2 m apart.
         for (int i = 0; i < 1000; ++i) {
             GameObject* o = engine.CreateGameObject("Zone");
             o->transform().SetPosition({float(i % 40) * 2.0f, 1.0f, float(i / 40) * 2.0f});
             auto* box = o->AddComponent<BoxCollider>();
-            box->isTrigger = true;
-            box->size = {1.2f, 2.0f, 1.2f};
+            box->SetIsTrigger(true);
+            box->SetSize({1.2f, 2.0f, 1.2f});
         }
         // 50 moving capsules walking across the field.
         std::vector<GameObject*> movers;
         for (int i = 0; i < 50; ++i) {
             GameObject* o = engine.CreateGameObject("Mover");
             o->AddComponent<engine::Rigidbody>();
-            o->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+            o->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
             movers.push_back(o);
         }
         Lcg rng;
@@ -139,7 +139,7 @@ void BM_OverlapBox10k(benchmark::State& state) {
             switch (i % 3) {
                 case 0: o->AddComponent<BoxCollider>(); break;
                 case 1: o->AddComponent<SphereCollider>(); break;
-                default: o->AddComponent<CapsuleCollider>()->height = 1.5f; break;
+                default: o->AddComponent<CapsuleCollider>()->SetHeight(1.5f); break;
             }
         }
         physics.PhysicsStep(0.02f);
@@ -193,7 +193,7 @@ void BM_OverlapBox10k(benchmark::State& state) {
             treeCheck += engine::Physics::OverlapBox(centers[k & 1023], half, identity, buffer, 128);
         if (treeCheck != bruteFound) std::fprintf(stderr, "MISMATCH: tree %ld, brute force %ld\n", treeCheck, bruteFound);
 
-        // A step in which nothing moved still visits every collider for changes.
+        // A step in which nothing moved or changed visits no collider.
         auto t2 = Clock::now();
         for (int k = 0; k < 200; ++k) physics.PhysicsStep(0.02f);
         state.counters["ms_per_idle_step_10k"] = std::chrono::duration<double, std::milli>(Clock::now() - t2).count() / 200;

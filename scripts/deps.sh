@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev
   libtweeny-dev
   xvfb xauth xdotool libgl1-mesa-dri
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/save_read.h"
+
 namespace game {
 
 template <class K, class V>
@@ -45,6 +47,9 @@ public:
         _entries.emplace_back(key, V{});
         return _entries.back().second;
     }
+    // Adds an entry at the end without looking for the key: for filling from a source whose keys
+    // are already unique (a JSON object), where operator[] would make the fill quadratic.
+    void AppendUnique(K key, V value) { _entries.emplace_back(std::move(key), std::move(value)); }
     // Removes the key; false when it was not there.
     bool erase(const K& key) {
         auto it = find(key);
@@ -66,11 +71,16 @@ void to_json(BasicJson& j, const Dictionary<std::string, V>& d) {
     for (const auto& [key, value] : d) j[key] = value;
 }
 
+// An entry that does not convert is left out (and reported, see save_read.h); the others load.
 template <class BasicJson, class V>
 void from_json(const BasicJson& j, Dictionary<std::string, V>& d) {
-    if (!j.is_object()) throw typename BasicJson::type_error(BasicJson::type_error::create(302, "expected an object", &j));
+    if (!j.is_object()) throw SaveSystem::SavedValueError("expected an object, found " + SaveSystem::detail::Describe(j));
     d.clear();
-    for (const auto& [key, value] : j.items()) d[key] = value.template get<V>();
+    d.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        V value{};
+        if (SaveSystem::ReadSavedEntry(it.key(), it.value(), value)) d.AppendUnique(it.key(), std::move(value));
+    }
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "persistence/internal_save_handler.h"
 
 #include "persistence/save_file.h"
+#include "platform/base/log.h"
+#include "platform/base/printable.h"
 #include "platform/base/statics.h"
+#include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"
 
@@ -12,25 +15,57 @@ InternalSaveHandler::SharedState& InternalSaveHandler::State() { return engine::
 void InternalSaveHandler::Awake() {
     Singleton<InternalSaveHandler>::Awake();
     if (_instance.Get() != this) return;  // a duplicate: its object is on the way out
-    State().saveDataPath = engine::files::DataPath(kSaveFileName);
-    CheckNewDbVersionValidity();
-    LoadSavedData();
+    // A reload during a background write: the file settles before it is read again.
+    WaitForBackgroundWrite();
+    auto& s = State();
+    s.saveDataPath = engine::files::DataPath(kSaveFileName);
+    s.keptAside = false;
+    s.writeBlocked = false;
+    s.blockReported = false;
+    s.pendingVersionCode.reset();
+    if (CheckNewDbVersionValidity()) {
+        LoadSavedData();
+    } else {
+        s.root = engine::Json::object();
+        s.loadedText.clear();
+        RebuildIndex();
+    }
 }
 
-void InternalSaveHandler::CheckNewDbVersionValidity() {
+bool InternalSaveHandler::CheckNewDbVersionValidity() {
     if (_dbVersionCode.empty())
         ORVIK_ERROR(this, "InternalSaveHandler has no _dbVersionCode set; saved data is checked against an empty code");
     const auto saved = SavedDbVersionCode();
-    if (saved && *saved == _dbVersionCode) return;
-    // The file goes before the new code is stored: a crash in between then only repeats the
+    if (saved && *saved == _dbVersionCode) return true;
+    const auto& path = State().saveDataPath;
+    if (!saved) {
+        // No code that parses is not a version change: the preferences may have been lost or
+        // damaged (that is logged where it happens) while the save is fine. Keep it.
+        auto fs = engine::files::CurrentFileSystem();
+        const bool saveExists = fs->Kind(path) == engine::FileKind::Regular ||
+                                fs->Kind(engine::files::BackupPathFor(path)) == engine::FileKind::Regular;
+        if (saveExists && engine::Prefs::LoadedCleanly()) {
+            ORVIK_ERROR("The preferences hold no usable save-data version code (",
+                        engine::Prefs::HasKey(DB_VERSION_CODE_KEY) ? "it is not text" : "it is missing",
+                        "); the save is kept as version \"", _dbVersionCode, "\"");
+        }
+        SetSavedDbVersionCode(_dbVersionCode);
+        return true;
+    }
+    // The files go before the new code is stored: a crash in between then only repeats the
     // (harmless) delete at the next start, where the other order would load an old layout.
-    if (auto r = DeleteSaveFiles(State().saveDataPath); !r)
-        ORVIK_ERROR("Could not delete the save data of an older version: ", r.Error());
+    if (auto r = DeleteSaveFiles(path); !r) {
+        ORVIK_ERROR("Could not delete the save data of an older version (", r.Error(),
+                    "); it is not loaded, and the game starts without saved data");
+        State().pendingVersionCode = _dbVersionCode;
+        return false;
+    }
     SetSavedDbVersionCode(_dbVersionCode);
+    return true;
 }
 
 std::optional<std::string> InternalSaveHandler::SavedDbVersionCode() {
-    if (!engine::Prefs::HasKey(DB_VERSION_CODE_KEY)) return std::nullopt;
+    if (!engine::Prefs::HasString(DB_VERSION_CODE_KEY)) return std::nullopt;
     return engine::Prefs::GetString(DB_VERSION_CODE_KEY);
 }
 
@@ -41,7 +76,10 @@ void InternalSaveHandler::SetSavedDbVersionCode(const std::string& code) {
 }
 
 void InternalSaveHandler::LoadSavedData() {
-    State().root = LoadSaveFile(State().saveDataPath);
+    auto loaded = LoadSaveFile(State().saveDataPath);
+    State().root = std::move(loaded.root);
+    State().loadedText = std::move(loaded.text);
+    State().writeBlocked = loaded.blocked;
     RebuildIndex();
 }
 
@@ -82,9 +120,34 @@ void InternalSaveHandler::LogNullUpload(const std::string& key) {
 }
 
 void InternalSaveHandler::LogConversionError(const std::string& key, const char* what) {
-    ORVIK_ERROR("Saved data for key [", key, "] could not be read: ", what);
+    ORVIK_ERROR(engine::Printable("Saved data for key [" + key + "] could not be read (" + what +
+                                  "); it takes its default"));
     (void)key;
     (void)what;
+    KeepOriginalAside();
+}
+
+void InternalSaveHandler::ReportPartialRead(const std::vector<std::string>& problems) {
+    for (const auto& problem : problems) {
+        ORVIK_ERROR(problem);
+        (void)problem;
+    }
+    KeepOriginalAside();
+}
+
+void InternalSaveHandler::KeepOriginalAside() {
+    auto& s = State();
+    if (s.keptAside || s.saveDataPath.empty()) return;
+    s.keptAside = true;
+    // What loaded, or (nothing loaded: the value came from an Upload) the document as it is.
+    const std::string text = s.loadedText.empty() ? SerializeSaveDocument(s.root) : s.loadedText;
+    if (!EnsureDirectoryExists(s.saveDataPath)) return;
+    std::string error;
+    auto copy = engine::files::KeepCopyAside(s.saveDataPath, text, error);
+    if (copy.empty())
+        ORVIK_ERROR("Could not keep a copy of the save before dropping unreadable values: ", error);
+    else
+        engine::Log::Warning("Kept a copy of the save as '" + copy.string() + "' before dropping unreadable values");
 }
 
 bool InternalSaveHandler::EnsureDirectoryExists(const std::filesystem::path& path) {
@@ -101,30 +164,76 @@ bool InternalSaveHandler::EnsureDirectoryExists(const std::filesystem::path& pat
     return true;
 }
 
+bool InternalSaveHandler::PrepareWrite() {
+    auto& s = State();
+    if (s.writeBlocked) {
+        if (!s.blockReported) {
+            s.blockReported = true;
+            ORVIK_ERROR("Saving is off for this run: '", s.saveDataPath.string(),
+                        "' could not be read or moved aside, and is not written over");
+        }
+        return false;
+    }
+    if (s.pendingVersionCode) {
+        // Another try at removing the old version's files; on success they are gone for good.
+        if (DeleteSaveFiles(s.saveDataPath)) {
+            SetSavedDbVersionCode(*s.pendingVersionCode);
+            s.pendingVersionCode.reset();
+        }
+    }
+    return EnsureDirectoryExists(s.saveDataPath);
+}
+
+void InternalSaveHandler::WriteSucceeded() {
+    // The save now holds the current layout, whatever became of the old files.
+    auto& s = State();
+    if (!s.pendingVersionCode) return;
+    SetSavedDbVersionCode(*s.pendingVersionCode);
+    s.pendingVersionCode.reset();
+}
+
+void InternalSaveHandler::WaitForBackgroundWrite() {
+    auto& s = State();
+    if (s.inFlight.valid()) s.inFlight.wait();
+}
+
 bool InternalSaveHandler::SaveToStorage() {
+    WaitForBackgroundWrite();  // two writes of one file must never overlap
+    if (!PrepareWrite()) return false;
     const auto& path = State().saveDataPath;
     const std::string text = SerializeSaveDocument(State().root);
-    if (!EnsureDirectoryExists(path)) return false;
     auto r = WriteSaveFile(*engine::files::CurrentFileSystem(), path, text);
     if (!r) {
         ORVIK_ERROR("Saving failed: ", r.Error());
         return false;
     }
+    WriteSucceeded();
     return true;
 }
 
-std::future<engine::FileResult> InternalSaveHandler::SaveToStorageAsync() {
+std::shared_future<engine::FileResult> InternalSaveHandler::SaveToStorageAsync() {
+    WaitForBackgroundWrite();
+    auto ready = [](engine::FileResult r) {
+        std::promise<engine::FileResult> done;
+        done.set_value(std::move(r));
+        return done.get_future().share();
+    };
+    if (!PrepareWrite()) return ready(engine::FileResult::Failure("saving is off or the save folder could not be created"));
     const auto& path = State().saveDataPath;
     std::string text = SerializeSaveDocument(State().root);
-    if (!EnsureDirectoryExists(path)) {
-        std::promise<engine::FileResult> failed;
-        failed.set_value(engine::FileResult::Failure("the save folder could not be created"));
-        return failed.get_future();
+    if (State().pendingVersionCode) {
+        // Rare (an old version's files that would not go): written here, so that the code is
+        // stored on this thread right after.
+        auto r = WriteSaveFile(*engine::files::CurrentFileSystem(), path, text);
+        if (r) WriteSucceeded();
+        return ready(std::move(r));
     }
-    return WriteSaveFileAsync(path, std::move(text));
+    State().inFlight = WriteSaveFileAsync(path, std::move(text)).share();
+    return State().inFlight;
 }
 
 void InternalSaveHandler::ClearSaveData() {
+    WaitForBackgroundWrite();  // the write in flight would otherwise bring the file back
     if (auto r = DeleteSaveFiles(State().saveDataPath); !r) ORVIK_ERROR("Could not delete the save data: ", r.Error());
 }
 

@@ -8,8 +8,15 @@
 // reset with engine::Statics, so each engine starts with an empty document.
 //
 // Records are converted with nlohmann's to_json/from_json (ADL) at the moment they are stored or
-// read; a stored value that does not convert to the requested type logs one error and reads as
-// the type's default, leaving the document as it was.
+// read. Reading is lenient (save_read.h): a member that does not convert keeps its default with
+// one error naming its path, and every other member loads; a value that does not convert at all
+// reads as the type's default with one error. Either way the document is left as it was, and
+// before the first such loss the loaded file is copied aside once (SaveData.corrupt), since the
+// owner's next store will drop what could not be read.
+//
+// The file is never written over unread: a SaveData that could be neither read nor moved aside
+// turns saving off for the run (one error). A save-data version change deletes the old files; if
+// that fails they are not loaded, and the new code is stored only once a save has replaced them.
 
 #include <filesystem>
 #include <future>
@@ -20,6 +27,7 @@
 #include <unordered_map>
 
 #include "foundation/orvik_logger.h"
+#include "persistence/save_read.h"
 #include "foundation/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/reflect/reflector.h"
@@ -86,28 +94,39 @@ public:
         if constexpr (detail::IsOptional<T>::value) {
             if (value->is_null()) return false;
         }
+        SaveReadScope scope(key);
         try {
-            if constexpr (detail::IsOptional<T>::value)
-                savedObject = value->template get<typename T::value_type>();
-            else
-                savedObject = value->template get<T>();
-            return true;
+            if constexpr (detail::IsOptional<T>::value) {
+                typename T::value_type read{};
+                ReadSaved(*value, read);
+                savedObject = std::move(read);
+            } else {
+                ReadSaved(*value, savedObject);
+            }
+        } catch (const SavedValueError& e) {
+            return ConversionFailed(key, e.what(), savedObject);
         } catch (const engine::Json::exception& e) {
-            LogConversionError(key, e.what());
-            savedObject = T{};
-            return false;
+            return ConversionFailed(key, e.what(), savedObject);
         }
+        if (!scope.Problems().empty()) ReportPartialRead(scope.Problems());
+        return true;
     }
 
     static void Delete(const std::string& key);
     static bool HasKey(const std::string& key) { return Find(key) != nullptr; }
 
-    // Serialises the document and writes the file now. False when the write failed (logged).
+    // Serialises the document and writes the file now (after any background write in flight).
+    // False when the write failed or saving is off (logged).
     static bool SaveToStorage();
     // Serialises on this thread, then writes in the background; the future yields the outcome.
-    static std::future<engine::FileResult> SaveToStorageAsync();
-    // Deletes the save file (and its backup); the document in memory is unchanged.
+    static std::shared_future<engine::FileResult> SaveToStorageAsync();
+    // Deletes the save file (and its backup), after waiting for a background write in flight so
+    // that the write cannot bring the file back; the document in memory is unchanged.
     static void ClearSaveData();
+    // True when SaveData could be neither read nor moved aside: nothing is written this run.
+    static bool SavingIsOff() { return State().writeBlocked; }
+    // Waits until the background write in flight (if any) has finished.
+    static void WaitForBackgroundWrite();
 
     static const engine::Json& Root() { return State().root; }
     static const std::filesystem::path& SaveDataPath() { return State().saveDataPath; }
@@ -124,6 +143,13 @@ private:
     struct SharedState {
         std::filesystem::path saveDataPath;
         engine::Json root = engine::Json::object();
+        std::string loadedText;      // the file as it loaded, kept aside before a lossy read
+        bool keptAside = false;      // that copy has been made this run
+        bool writeBlocked = false;   // SaveData could not be read nor moved aside
+        bool blockReported = false;
+        // A version change whose delete failed: the code to store once a save replaced the files.
+        std::optional<std::string> pendingVersionCode;
+        std::shared_future<engine::FileResult> inFlight;
         // Position of each key among root's members. The document keeps first-store order in a
         // vector, whose lookups are linear; a save cycle stores every record again, which made
         // key search most of its cost with a few hundred records. Rebuilt after a Delete (the
@@ -136,10 +162,23 @@ private:
     static void StoreJson(const std::string& key, engine::Json value);
     static const engine::Json* Find(const std::string& key);
     static void LogNullUpload(const std::string& key);
+    template <class T>
+    static bool ConversionFailed(const std::string& key, const char* what, T& savedObject) {
+        LogConversionError(key, what);
+        savedObject = T{};
+        return false;
+    }
     static void LogConversionError(const std::string& key, const char* what);
+    static void ReportPartialRead(const std::vector<std::string>& problems);
+    // Copies the loaded file aside once per run, before a value that could not be read is lost.
+    static void KeepOriginalAside();
+    // Saving is off or the old version's files are still there; false when nothing may be written.
+    static bool PrepareWrite();
+    static void WriteSucceeded();
     static bool EnsureDirectoryExists(const std::filesystem::path& path);
 
-    void CheckNewDbVersionValidity();
+    // False when the old version's files could not be deleted (they must not be loaded).
+    bool CheckNewDbVersionValidity();
     static void LoadSavedData();
 };
 

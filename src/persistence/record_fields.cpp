@@ -1,20 +1,11 @@
 #include "persistence/record_fields.h"
 
 #include "persistence/game_data.h"
+#include "persistence/save_read.h"
 
 namespace game {
-namespace {
 
-// Reads member `name` into `field` when it is present and not null.
-template <class F>
-void ReadMember(const engine::Json& j, const char* name, F& field) {
-    if (!j.is_object()) throw engine::Json::type_error::create(302, "record is not an object", &j);
-    auto it = j.find(name);
-    if (it == j.end() || it->is_null()) return;
-    field = it->template get<F>();
-}
-
-}  // namespace
+using SaveSystem::ReadMember;
 
 void to_json(engine::Json& j, const ResourceDataFields& d) {
     j = engine::Json::object();

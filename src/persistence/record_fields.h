@@ -5,9 +5,9 @@
 // regenerate rather than editing those.
 //
 // JSON forms follow the default object conversion: one member per field, by the field's name.
-// Reading is lenient about shape: a missing member (or null) leaves the field at its default, so
-// a record written before a field existed still loads; a member of the wrong kind throws, and the
-// save store then reads the whole record as its default.
+// Reading is lenient (save_read.h): a missing member (or null) leaves the field at its default, so
+// a record written before a field existed still loads; a member or dictionary entry that does not
+// convert keeps its default and is reported by the save store, and every other field loads.
 
 #include <string>
 

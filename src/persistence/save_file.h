@@ -2,20 +2,14 @@
 // The save file on disk: reading it into a document and replacing it without ever leaving the
 // player with nothing to load.
 //
-// Write order (every step through the current engine::FileSystem):
-//   1. NAME.tmp gets the whole text and is synced and closed;
-//   2. NAME (if present) is renamed to NAME.bak;
-//   3. NAME.tmp is renamed to NAME;
-//   4. the folder is synced.
-// A failed write or sync in step 1 renames nothing, so NAME keeps the last good save. A power cut
-// anywhere leaves NAME old, NAME new, or (between 2 and 3) no NAME and the old text in NAME.bak,
-// which the loader takes. The temp text is synced before any rename, so no name ever points at
-// torn data. The engine's WriteKeepingBackup renames NAME away before writing, which leaves no NAME
-// after a failed write; we want the old file to stay put then.
+// Writing is the engine's backup-keeping write (platform/storage/backup_file.h): NAME.tmp gets
+// the whole text and is synced, NAME becomes NAME.bak, NAME.tmp becomes NAME, the folder is
+// synced. A failed step before the renames leaves NAME as it was; a power cut anywhere leaves
+// the old or the new text under a name the loader takes.
 //
 // Reading: NAME if it parses as a JSON object, else NAME is moved aside (NAME.corrupt, never
-// deleted) and NAME.bak is tried (engine::files::LoadWithFallback); with neither, an empty
-// document.
+// deleted) and NAME.bak is tried; a complete NAME.tmp stands in for a NAME that a crash left
+// missing; with none of them, an empty document.
 
 #include <filesystem>
 #include <future>
@@ -32,8 +26,9 @@ namespace game::SaveSystem::Internal {
 // the depth.
 inline constexpr int kMaxSaveDepth = 64;
 
-// True and `out` set when `text` is a JSON object nested at most kMaxSaveDepth levels.
-bool ParseSaveDocument(std::string_view text, engine::Json& out);
+// True and `out` set when `text` is a JSON object nested at most kMaxSaveDepth levels; else
+// false and, when given, `why` says what is wrong with it.
+bool ParseSaveDocument(std::string_view text, engine::Json& out, std::string* why = nullptr);
 
 // The whole document as the file holds it: two-space indentation, members in document order.
 // Strings that are not valid UTF-8 are written with replacement characters rather than failing
@@ -45,10 +40,17 @@ engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::
 // the write when its last copy is destroyed: keep it and poll it.
 std::future<engine::FileResult> WriteSaveFileAsync(std::filesystem::path path, std::string text);
 
-// The document to start from; logs what it had to move aside.
-engine::Json LoadSaveFile(const std::filesystem::path& path);
+struct LoadedSave {
+    engine::Json root = engine::Json::object();
+    std::string text;      // the text that loaded (empty when nothing did)
+    bool blocked = false;  // NAME could be neither read nor moved aside: never write over it
+};
 
-// Removes the save and its backup (deleting what does not exist is fine).
+// The document to start from; logs what it had to move aside.
+LoadedSave LoadSaveFile(const std::filesystem::path& path);
+
+// Removes the save, its backup and a temp file of an unfinished write (deleting what does not
+// exist is fine). What is not a regular file is moved aside rather than deleted.
 engine::FileResult DeleteSaveFiles(const std::filesystem::path& path);
 
 }  // namespace game::SaveSystem::Internal

@@ -61,7 +61,7 @@ void SaveManager::UploadDataAndSaveToStorage() {
     if (!Internal::InternalSaveHandler::SaveToStorage()) SetDirty(true);
 }
 
-std::future<engine::FileResult> SaveManager::UploadDataAndSaveToStorageAsync() {
+std::shared_future<engine::FileResult> SaveManager::UploadDataAndSaveToStorageAsync() {
     UploadData();
     SetDirty(false);
     return Internal::InternalSaveHandler::SaveToStorageAsync();
@@ -87,8 +87,10 @@ engine::Routine SaveManager::AutoSaveLoop() {
         _asyncSaving = true;
         if (!BackgroundWriteDone()) co_await untilWritten;
         const engine::FileResult result = _pendingWrite.get();
+        _pendingWrite = {};
         if (!result) {
-            ORVIK_ERROR("Autosave failed: ", result.Error());
+            // With saving off the reason was given once; every interval would repeat it.
+            if (!Internal::InternalSaveHandler::SavingIsOff()) ORVIK_ERROR("Autosave failed: ", result.Error());
             SetDirty(true);  // written again at the next cycle
         }
         _asyncSaving = false;

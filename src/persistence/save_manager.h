@@ -90,6 +90,7 @@ public:
     // Does not mark the data dirty.
     static void Delete(const std::string& key) { Internal::InternalSaveHandler::Delete(key); }
     static void ForceSave();
+    // Waits for a background write in flight first, so the cleared file stays cleared.
     static void ClearSaveData() { Internal::InternalSaveHandler::ClearSaveData(); }
     static void SetDirty();
 
@@ -110,7 +111,7 @@ public:
     // Skipped entirely while the autosave's background write is in flight.
     void UploadDataAndSaveToStorage();
     // Neither checks nor sets the in-flight flag: the autosave routine does that.
-    std::future<engine::FileResult> UploadDataAndSaveToStorageAsync();
+    std::shared_future<engine::FileResult> UploadDataAndSaveToStorageAsync();
     void SetUpAutoSaveLoop();
 
     void Start() override;
@@ -132,7 +133,7 @@ private:
     std::optional<engine::WaitForSecondsRealtime> _autoSaveInterval;
     // Destroying a pending future waits for the write (std::async), so a SaveManager that goes
     // away mid-write holds the next one off until the file is complete.
-    std::future<engine::FileResult> _pendingWrite;
+    std::shared_future<engine::FileResult> _pendingWrite;
 };
 
 }  // namespace game::SaveSystem

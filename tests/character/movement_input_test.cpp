@@ -165,8 +165,8 @@ TEST_F(GroundClick, TapsSeeThroughTriggerVolumesAndLayersOutsideTheMask) {
         o->SetLayer(layer);
         o->transform().SetPosition({0, 1, 0});
         auto* c = o->AddComponent<engine::BoxCollider>();
-        c->size = {2, 2, 2};
-        c->isTrigger = trigger;
+        c->SetSize({2, 2, 2});
+        c->SetIsTrigger(trigger);
         return o;
     };
     auto tapOrigin = [&] {

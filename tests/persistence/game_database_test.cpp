@@ -28,15 +28,15 @@ TEST(GameDataTest, JsonFormIsTheThreeFieldsByName) {
               R"({"resourceData":{"resources":{}},"statUpgradeData":{"Upgrades":{}},"settingsData":{"booleans":{}}})");
 }
 
-TEST(GameDataTest, OlderRecordsLoadAndBadShapesThrow) {
+TEST(GameDataTest, OlderRecordsLoadAndBadShapesThrowOutsideTheStore) {
     // Written before settings existed, with a null part: the missing parts start empty.
     const auto partial = Json::parse(R"({"resourceData": {"resources": {"wood": 3}}, "statUpgradeData": null})")
                              .get<GameData>();
     EXPECT_EQ(partial.ResourceData().Resources().find("wood")->second, 3);
     EXPECT_TRUE(partial.SettingsData().Booleans().empty());
     EXPECT_THROW((void)Json::parse(R"({"resourceData": {"resources": {"wood": "x"}}})").get<GameData>(),
-                 Json::exception);
-    EXPECT_THROW((void)Json::parse(R"({"resourceData": []})").get<GameData>(), Json::exception);
+                 std::exception);
+    EXPECT_THROW((void)Json::parse(R"({"resourceData": []})").get<GameData>(), std::exception);
 }
 
 TEST(GameDataTest, IndexingAnUnknownUpgradeGroupAddsAnEmptyOne) {

@@ -75,7 +75,7 @@ TEST_F(SaveFileTest, PowerCutAnywhereLoadsTheOldOrTheNewDocument) {
             fs->Crash(names, data);
 
             LogCapture log;
-            const Json loaded = LoadSaveFile(kPath);
+            const Json loaded = LoadSaveFile(kPath).root;
             if (p.crash)
                 EXPECT_TRUE(loaded == Json::parse(kOld) || loaded == kNew) << loaded.dump();
             else
@@ -131,7 +131,7 @@ TEST_F(SaveFileTest, UnusableFilesAreKeptAsideAndTheBackupLoads) {
         fs->SetFile(kPath, c.primary);
         fs->SetFile(std::string(kPath) + ".bak", c.backup);
         LogCapture log;
-        EXPECT_EQ(LoadSaveFile(kPath), c.expected);
+        EXPECT_EQ(LoadSaveFile(kPath).root, c.expected);
         EXPECT_EQ(log.Count(LogLevel::Error), c.errors);
         EXPECT_EQ(fs->Content(std::string(kPath) + ".corrupt"), c.primary);
     }

@@ -20,10 +20,10 @@
 
 namespace game::testing {
 
-// Forwards to a FaultFileSystem; while held, opening a file waits until Release().
+// Forwards to another file system; while held, opening a file waits until Release().
 class GatedFileSystem final : public engine::FileSystem {
 public:
-    explicit GatedFileSystem(std::shared_ptr<engine::FaultFileSystem> disk) : _disk(std::move(disk)) {}
+    explicit GatedFileSystem(std::shared_ptr<engine::FileSystem> disk) : _disk(std::move(disk)) {}
 
     void Hold() {
         std::lock_guard lock(_mutex);
@@ -58,9 +58,13 @@ public:
     engine::FileResult Remove(const std::filesystem::path& p) override { return _disk->Remove(p); }
     engine::FileResult MakeDirectory(const std::filesystem::path& p) override { return _disk->MakeDirectory(p); }
     bool Exists(const std::filesystem::path& p) override { return _disk->Exists(p); }
+    engine::FileKind Kind(const std::filesystem::path& p) override { return _disk->Kind(p); }
+    engine::FileResult List(const std::filesystem::path& d, std::vector<std::string>& names) override {
+        return _disk->List(d, names);
+    }
 
 private:
-    std::shared_ptr<engine::FaultFileSystem> _disk;
+    std::shared_ptr<engine::FileSystem> _disk;
     std::mutex _mutex;
     std::condition_variable _cv;
     bool _held = false;

@@ -30,7 +30,7 @@ TEST(SaveStoreVersionTest, VersionCodeDecidesWhetherTheOldSaveIsKept) {
         bool kept;
     };
     const Case cases[] = {
-        {"first run", std::nullopt, "1", false},
+        {"no stored code: not a version change", std::nullopt, "1", true},
         {"same code", "1", "1", true},
         {"changed code", "0", "1", false},
         {"same letters, other case", "V1", "v1", false},

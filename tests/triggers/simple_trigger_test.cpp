@@ -26,7 +26,7 @@ TEST_F(TriggerWorld, TagTriggerCountsTheWalkingPlayerOnceEachWayAndIgnoresOtherT
     player->SetTag("Player");
     player->transform().SetPosition({-4, 0, 0});
     auto* capsule = player->AddComponent<engine::CharacterController>();
-    capsule->center = {0, 1, 0};
+    capsule->SetCenter({0, 1, 0});
     // A body of another tag walks alongside, through the same zone.
     GameObject* enemy = Body("Enemy", "Enemy");
     enemy->transform().SetPosition({-4, 0.5f, 1});

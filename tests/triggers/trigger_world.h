@@ -50,7 +50,7 @@ protected:
         o->SetLayer(layer);
         o->transform().SetPosition({100, 0, 0});
         o->AddComponent<engine::Rigidbody>();
-        o->AddComponent<engine::SphereCollider>()->radius = 0.25f;
+        o->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
         return o;
     }
     // Moves a body and runs the physics step that notices it.

@@ -13,6 +13,9 @@
 namespace engine {
 
 namespace {
+// The enabled animators. Each knows its index (Animator::_registryIndex), so registering and
+// unregistering are O(1): outside a walk removal moves the last entry into the hole; during a
+// walk it leaves a null, and the walk compacts (keeping the order) when it ends.
 struct AnimatorRegistry {
     std::vector<Animator*> items;
     int walking = 0;
@@ -55,7 +58,9 @@ Animator::~Animator() { Unregister(); }
 
 void Animator::OnEnable() {
     if (_registered) return;
-    Registry().items.push_back(this);
+    AnimatorRegistry& reg = Registry();
+    _registryIndex = static_cast<std::int32_t>(reg.items.size());
+    reg.items.push_back(this);
     _registered = true;
 }
 
@@ -65,13 +70,16 @@ void Animator::Unregister() {
     if (!_registered) return;
     _registered = false;
     AnimatorRegistry& reg = Registry();
-    auto it = std::find(reg.items.begin(), reg.items.end(), this);
-    if (it == reg.items.end()) return;  // the registry was reset under us
+    auto i = static_cast<std::size_t>(_registryIndex);
+    _registryIndex = -1;
+    if (i >= reg.items.size() || reg.items[i] != this) return;  // the registry was reset under us
     if (reg.walking > 0) {
-        *it = nullptr;
+        reg.items[i] = nullptr;
         reg.holes = true;
     } else {
-        reg.items.erase(it);
+        reg.items[i] = reg.items.back();
+        reg.items.pop_back();
+        if (i < reg.items.size()) reg.items[i]->_registryIndex = static_cast<std::int32_t>(i);
     }
 }
 
@@ -87,6 +95,7 @@ void Animator::AdvanceAll(float deltaTime) {
     }
     if (--reg.walking == 0 && reg.holes) {
         std::erase(reg.items, nullptr);
+        for (std::size_t i = 0; i < reg.items.size(); ++i) reg.items[i]->_registryIndex = static_cast<std::int32_t>(i);
         reg.holes = false;
     }
 }

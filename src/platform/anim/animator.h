@@ -104,6 +104,7 @@ private:
     bool _bound = false;
     bool _dispatching = false;
     bool _registered = false;
+    std::int32_t _registryIndex = -1;
     std::vector<AnimatorPlayer::FiredEvent> _fired;
     std::vector<Ref<Transform>> _targets;  // per controller binding, null when the path is missing
     std::vector<AnimatorPlayer::PoseValue> _rest;

@@ -26,6 +26,16 @@ enum CallbackBits : std::uint8_t {
     kCallbackLateUpdate = 4,
 };
 
+// Where a component is in its life. Only the engine moves it, through Engine::Advance, which
+// holds the legal moves:
+//   Created -> Dormant    Awake ran (its object became active in hierarchy)
+//   Dormant -> Live       OnEnable ran
+//   Live    -> Dormant    OnDisable ran
+//   Dormant -> Destroyed  OnDestroy ran (a component that never woke is freed as Created)
+// Whether Start ran, and a place on the pending-start list, are kept beside the stage: Start
+// runs once however often the component comes back to Live.
+enum class LifeStage : std::uint8_t { Created, Dormant, Live, Destroyed };
+
 class Component : public Object {
 public:
     Component() = default;
@@ -52,7 +62,8 @@ public:
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled and on an object that is active in hierarchy (OnEnable has run, OnDisable has not).
-    bool isActiveAndEnabled() const { return _live; }
+    bool isActiveAndEnabled() const { return _stage == LifeStage::Live; }
+    LifeStage lifeStage() const { return _stage; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
@@ -85,11 +96,10 @@ private:
     int _order = 0;
     std::uint8_t _callbacks = 0;
     bool _enabled = true;
-    bool _awoken = false;
+    LifeStage _stage = LifeStage::Created;
     bool _started = false;
-    bool _live = false;         // OnEnable called, OnDisable not yet
-    bool _startPending = false;
-    bool _destroying = false;
+    bool _destroying = false;   // Destroy was called (on it or its object); freed at the end of the frame
+    std::int32_t _startSlot = -1;  // index on the pending-start list (or the batch being run), -1 when none
     int _routineCount = 0;
     std::int32_t _passIndex[3] = {-1, -1, -1};
 };

@@ -10,6 +10,12 @@
 //   4. Fixed steps while the accumulated scaled time allows: FixedUpdate, then every module's
 //      PhysicsStep (transform sync, trigger callbacks), then routines waiting for the end of a
 //      physics step.
+//      Slow-frame guard: at most TimeState::maximumFixedSteps (8) fixed steps run in one frame.
+//      After a hitch the steps beyond that are dropped rather than owed, so one slow frame does
+//      not make the next ones slower still (at the default 0.02 s step the first 0.16 s of a
+//      frame is simulated). Game time stays honest: time, deltaTime and the routine and tween
+//      clocks advance by the frame's real (clamped) delta; fixedTime counts the steps that ran,
+//      and framesWithDroppedSteps counts the frames that gave steps up.
 //   5. Update.
 //   6. Routines resume (frame waits, scaled and real-time second waits, until/while conditions).
 //   7. Modules: TweenUpdate.
@@ -60,31 +66,42 @@ public:
     virtual void AnimatorUpdate() {}
     virtual void CameraUpdate() {}
     virtual void Render() {}
-    // Before the objects of an unloading scene are destroyed / after a scene was created.
+    // Before the objects of an unloading scene are destroyed; before a loaded scene's objects
+    // get Awake/OnEnable; after they did.
     virtual void OnSceneUnloading(Scene&) {}
+    virtual void OnSceneActivating(Scene&) {}
     virtual void OnSceneLoaded(Scene&) {}
     // A GameObject is about to be freed (after its OnDestroy callbacks).
     virtual void OnObjectFreed(GameObject&) {}
+    // Destroy was called on a component (directly or through its object); it is freed at the
+    // end of the frame, and already reads dead.
+    virtual void OnDestroyRequested(Component&) {}
 };
 
 // Builds scene `index` into `scene` (roots staged, not yet activated). Returns false on error;
 // the engine then discards the staged objects without calling anything on them.
 using SceneBuilder = std::function<bool(int index, Scene& scene)>;
 
+// The clocks that accumulate are doubles: a float sum of 1/60 s frames is 0.4 s short after
+// 20 minutes and about 17 s after two hours. Deltas stay floats.
 struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;
-    float time = 0;               // scaled, at the start of the frame
-    float unscaledTime = 0;
-    float fixedTime = 0;
+    double time = 0;              // scaled, at the start of the frame
+    double unscaledTime = 0;
+    double fixedTime = 0;
     float fixedDeltaTime = 0.02f;
-    float realtimeSinceStartup = 0;
-    float fixedAccumulator = 0;
+    double realtimeSinceStartup = 0;
+    double fixedAccumulator = 0;
     int frameCount = 0;
     bool inFixedStep = false;
     std::uint64_t fixedStepCount = 0;
     float maximumDeltaTime = 1.0f / 3.0f;
+    // The slow-frame guard (step 4 of Engine::Step): at most this many fixed steps per frame,
+    // 0 for no limit.
+    int maximumFixedSteps = 8;
+    std::uint64_t framesWithDroppedSteps = 0;
 };
 
 class Engine {
@@ -164,7 +181,13 @@ public:
     // Debug builds: asserts the object tree's invariants (runs after destruction and scene loads).
     void DebugValidateTree() const;
 
-    // Frame counter of destroyed objects waiting; for tests.
+    // Watched transforms (Transform::AddChangeWatcher) whose pose or layer changed since the
+    // list was last cleared; entries of transforms freed meanwhile read null. One consumer (the
+    // physics step) reads and clears it.
+    const std::vector<Transform*>& ChangedTransforms() const { return _changedTransforms; }
+    void ClearChangedTransforms();
+
+    // Objects waiting for end-of-frame destruction; for tests.
     std::size_t pendingDestroyCount() const { return _destroyQueue.size(); }
 
     // ---- internal: called by GameObject/Component ----
@@ -172,6 +195,8 @@ public:
     void OnObjectActivated(GameObject& root);
     void OnObjectDeactivated(GameObject& root);
     void OnComponentEnabledChanged(Component& c);
+    void ListChanged(Transform& t);
+    void UnlistChanged(Transform& t);
     const ComponentTypeInfo* ImplicitTypeInfo(const std::type_info& type, const char* name, std::uint8_t callbacks,
                                               int executionOrder);
     std::uint64_t NextComponentSequence() { return ++_componentSequence; }
@@ -180,18 +205,41 @@ public:
     void SetCloner(Cloner c) { _cloner = std::move(c); }
 
 private:
+    // frame (engine.cpp)
+    void AdvanceClock(float realDelta);
     void RunPendingStarts();
     void RunFixedSteps();
-    void ProcessDestroyQueue();
+    // lifecycle (engine_lifecycle.cpp)
+    static void SortByOrder(std::vector<Component*>& list);
+    void Advance(Component& c, LifeStage to);
+    void Awaken(Component& c);
     void Enable(Component& c);
     void Disable(Component& c);
+    void CallOnDestroy(Component& c);
+    void JoinPasses(Component& c);
+    void LeavePendingStart(Component& c);
     void ActivateComponents(std::vector<Component*>& list);
     void CollectActivating(GameObject& o, std::vector<Component*>& out);
     void CollectDeactivating(GameObject& o, std::vector<Component*>& out);
+    // destruction and scenes (engine_destroy.cpp)
+    void ProcessDestroyQueue();
+    void DestroyComponentBatch();
+    void DestroyObjectBatch();
     void MarkDestroying(GameObject& o);
+    void RunDestroyCallbacks(GameObject& o);
+    void NotifyFreed(GameObject& o);
+    void PurgeQueuesUnder(GameObject& o);
     void DestroyTreeNow(GameObject& o);
     void CallDestroyCallbacks(GameObject& o);
     void UnloadScene(Scene& scene);
+    // creation (engine_instantiate.cpp)
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    GameObject* InstantiateCopy(const GameObject& original, Transform* parent, bool worldPositionStays,
+                                const Placement* placement);
+    static void MarkInWorld(GameObject& o);
     void StopRoutinesInTree(GameObject& o);
     static void DebugValidateNode(const GameObject& o, const GameObject* parent, bool parentActive);
     static GameObject* FindTagged(GameObject& o, const std::string& tag);
@@ -220,10 +268,15 @@ private:
     std::vector<Component*> _startBatch;
     std::vector<GameObject*> _destroyQueue;
     std::vector<Component*> _destroyComponentQueue;
+    std::vector<Transform*> _changedTransforms;
+    // Reused by the destroy rounds, so a steady state frees without allocating bookkeeping.
+    std::vector<GameObject*> _destroyBatch;
+    std::vector<Component*> _destroyComponentBatch;
+    std::vector<std::unique_ptr<GameObject>> _freeing;
+    std::vector<GameObject*> _compactParents;
     std::deque<std::vector<Component*>> _scratch;
     std::size_t _scratchDepth = 0;
     std::uint64_t _componentSequence = 0;
-    double _realtime = 0;
 };
 
 // Free functions in the manner game code expects.
@@ -270,9 +323,10 @@ struct Time {
     static float deltaTime() { return Engine::Current().time().deltaTime; }
     static float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
     static float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-    static float time() { return Engine::Current().time().time; }
-    static float unscaledTime() { return Engine::Current().time().unscaledTime; }
-    static float realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
+    static float time() { return static_cast<float>(Engine::Current().time().time); }
+    static float unscaledTime() { return static_cast<float>(Engine::Current().time().unscaledTime); }
+    static float realtimeSinceStartup() { return static_cast<float>(Engine::Current().time().realtimeSinceStartup); }
+    static float fixedTime() { return static_cast<float>(Engine::Current().time().fixedTime); }
     static int frameCount() { return Engine::Current().time().frameCount; }
     static float timeScale() { return Engine::Current().time().timeScale; }
     static void SetTimeScale(float s) { Engine::Current().time().timeScale = s < 0 ? 0 : s; }

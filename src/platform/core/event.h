@@ -11,7 +11,13 @@
 //   - a handler whose object (an engine::Object, or an interface implemented by one) has been
 //     destroyed is skipped, and its entry is dropped after the raise.
 // Raising allocates nothing: entries are trivially copyable and read by index, so subscribing from
-// a handler may grow the vector safely. Callables too big to sit in an entry live on the heap and
+// a handler may grow the vector safely.
+//
+// Unsubscribing is O(1) on average: it leaves a tombstone (the entry's removedAt version, which
+// the snapshot rule above reads) instead of rewriting the list. Tombstones are compacted after
+// the outermost raise, or outside a raise once they make up half the list. Events with more than
+// kIndexedAbove entries keep an index from subscriber identity to its latest entry (entries of
+// one identity are chained newest to oldest), so finding the entry does not scan either. Callables too big to sit in an entry live on the heap and
 // are freed only when no raise of this event is running, so a handler may unsubscribe itself.
 //
 // An event must outlive its own raises (destroying it from one of its handlers is a programmer
@@ -23,6 +29,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,20 +81,31 @@ public:
     }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
-    Event(Event&& other) noexcept : _entries(std::move(other._entries)), _version(other._version) {
+    Event(Event&& other) noexcept
+        : _entries(std::move(other._entries)),
+          _latest(std::move(other._latest)),
+          _version(other._version),
+          _tombstones(other._tombstones),
+          _indexed(other._indexed) {
         assert(other._raiseDepth == 0);
-        other._entries.clear();
+        other.Reset();
     }
     Event& operator=(Event&& other) noexcept {
         assert(_raiseDepth == 0 && other._raiseDepth == 0);
         if (this != &other) {
             for (Entry& e : _entries) Free(e);
             _entries = std::move(other._entries);
+            _latest = std::move(other._latest);
             _version = other._version;
-            other._entries.clear();
+            _tombstones = other._tombstones;
+            _indexed = other._indexed;
+            other.Reset();
         }
         return *this;
     }
+
+    // Above this many entries the identity index is kept (below it a scan is cheaper).
+    static constexpr std::size_t kIndexedAbove = 16;
 
     // obj->*method(a...) on every raise. The same pair may be subscribed more than once; each
     // entry is called.
@@ -125,15 +143,9 @@ public:
     }
     bool Unsubscribe(Connection c) {
         if (!c) return false;
-        for (std::size_t i = _entries.size(); i-- > 0;) {
-            Entry& e = _entries[i];
-            if (e.removedAt == 0 && e.connection == c._id) {
-                MarkRemoved(e);
-                CompactIfIdle();
-                return true;
-            }
-        }
-        return false;
+        Entry key = Blank();
+        key.connection = c._id;
+        return RemoveMatching(key);
     }
 
     void Raise(A... a) {
@@ -150,7 +162,7 @@ public:
             const Entry e = _entries[i];  // a copy: handlers may subscribe and grow the vector
             if (e.removedAt != 0 && e.removedAt < version) continue;
             if (!OwnerAlive(e)) {
-                _needsCompact = true;
+                _needsCompact = true;  // dropped by the compaction after the raise
                 continue;
             }
             e.call(e, a...);
@@ -187,6 +199,7 @@ private:
         std::uint64_t removedAt;      // 0, or the version counter at the unsubscribe
         std::uint32_t ownerSlot;      // 0: no liveness check
         std::uint32_t ownerGeneration;
+        std::uint32_t older;          // previous entry of the same identity hash (indexed events), or kNoEntry
         alignas(void*) unsigned char bytes[kInlineBytes];  // member pointer, or a small callable
     };
     static_assert(std::is_trivially_copyable_v<Entry>);
@@ -219,10 +232,86 @@ private:
         delete static_cast<F*>(p);
     }
 
+    static constexpr std::uint32_t kNoEntry = ~0u;
+
     static Entry Blank() {
         Entry e;
         std::memset(static_cast<void*>(&e), 0, sizeof(e));  // padding too: identity is compared bytewise
+        e.older = kNoEntry;
         return e;
+    }
+
+    // Identity: the connection id for callables; call, target and member bytes for members.
+    static bool SameIdentity(const Entry& a, const Entry& b) {
+        if (a.connection != 0 || b.connection != 0) return a.connection == b.connection;
+        return a.call == b.call && a.target == b.target && std::memcmp(a.bytes, b.bytes, kInlineBytes) == 0;
+    }
+    static std::uint64_t IdentityHash(const Entry& e) {
+        if (e.connection != 0) return e.connection * 0x9e3779b97f4a7c15ull;
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(e.target) * 0x9e3779b97f4a7c15ull;
+        h ^= reinterpret_cast<std::uintptr_t>(e.call) + 0x632be59bd9b4e019ull + (h << 6) + (h >> 2);
+        std::uint64_t words[kInlineBytes / sizeof(std::uint64_t)];
+        std::memcpy(words, e.bytes, kInlineBytes);
+        for (std::uint64_t w : words) h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+
+    void Append(Entry e) {
+        if (_indexed) {
+            std::uint32_t& latest = _latest[IdentityHash(e)];
+            e.older = latest;
+            latest = static_cast<std::uint32_t>(_entries.size());
+        }
+        _entries.push_back(e);
+        if (!_indexed && _entries.size() > kIndexedAbove) BuildIndex();
+    }
+
+    // Rebuilds the chains and heads from the entries as they are (after a compaction the keys
+    // of survivors already exist, so this allocates only for identities new to the index).
+    void BuildIndex() {
+        _indexed = true;
+        for (auto& kv : _latest) kv.second = kNoEntry;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            std::uint32_t& latest = _latest[IdentityHash(_entries[i])];
+            _entries[i].older = latest;
+            latest = static_cast<std::uint32_t>(i);
+        }
+        std::erase_if(_latest, [](const auto& kv) { return kv.second == kNoEntry; });
+    }
+
+    // Removes the newest live entry with key's identity.
+    bool RemoveMatching(const Entry& key) {
+        if (_indexed) {
+            auto it = _latest.find(IdentityHash(key));
+            if (it == _latest.end()) return false;
+            for (std::uint32_t i = it->second; i != kNoEntry; i = _entries[i].older) {
+                Entry& e = _entries[i];
+                // Dead entries still match: the usual caller is the object's own OnDestroy.
+                if (e.removedAt == 0 && SameIdentity(e, key)) {
+                    MarkRemoved(e);
+                    CompactIfIdle();
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (std::size_t i = _entries.size(); i-- > 0;) {
+            Entry& e = _entries[i];
+            if (e.removedAt == 0 && SameIdentity(e, key)) {
+                MarkRemoved(e);
+                CompactIfIdle();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Reset() {
+        _entries.clear();
+        _latest.clear();
+        _tombstones = 0;
+        _indexed = false;
+        _needsCompact = false;
     }
 
     static void SetOwner(Entry& e, const Object* owner) {
@@ -251,23 +340,12 @@ private:
         assert(obj && method && "Subscribe with a null object or method");
         Entry e = MemberEntry<U>(obj, method);
         SetOwner(e, detail::SubscriberObject(obj));
-        _entries.push_back(e);
+        Append(e);
     }
     template <class U, class M, class T>
     bool RemoveMember(T* obj, M method) {
         if (!obj) return false;
-        const Entry key = MemberEntry<U>(obj, method);
-        for (std::size_t i = _entries.size(); i-- > 0;) {
-            Entry& e = _entries[i];
-            // Dead entries still match: the usual caller is the object's own OnDestroy.
-            if (e.removedAt == 0 && e.connection == 0 && e.call == key.call && e.target == key.target &&
-                std::memcmp(e.bytes, key.bytes, kInlineBytes) == 0) {
-                MarkRemoved(e);
-                CompactIfIdle();
-                return true;
-            }
-        }
-        return false;
+        return RemoveMatching(MemberEntry<U>(obj, method));
     }
 
     template <class F>
@@ -284,16 +362,19 @@ private:
         }
         e.connection = detail::NextConnectionId();
         SetOwner(e, owner);
-        _entries.push_back(e);
+        Append(e);
         return Connection(e.connection);
     }
 
     void MarkRemoved(Entry& e) {
         e.removedAt = ++_version;
+        ++_tombstones;
         _needsCompact = true;
     }
+    // Outside a raise, tombstones wait until they are half the list (amortised O(1) per
+    // unsubscribe); a raise compacts whatever it left behind when it ends.
     void CompactIfIdle() {
-        if (_raiseDepth == 0 && _needsCompact) Compact();
+        if (_raiseDepth == 0 && _needsCompact && _tombstones * 2 >= _entries.size()) Compact();
     }
     static void Free(Entry& e) {
         if (e.destroy) e.destroy(e.target);
@@ -311,11 +392,16 @@ private:
             _entries[out++] = e;
         }
         _entries.resize(out);
+        _tombstones = 0;
         _needsCompact = false;
+        if (_indexed) BuildIndex();
     }
 
     std::vector<Entry> _entries;
+    std::unordered_map<std::uint64_t, std::uint32_t> _latest;  // identity hash -> newest entry
     std::uint64_t _version = 0;
+    std::size_t _tombstones = 0;  // unsubscribed entries not yet compacted
+    bool _indexed = false;
     int _raiseDepth = 0;
     bool _needsCompact = false;
 };

@@ -33,7 +33,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject.SetLayer: layer out of range 0..31", this);
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    _transform->ReportChange();
 }
 
 void GameObject::SetActive(bool active) {
@@ -73,9 +75,20 @@ GameObject* GameObject::AdoptStagedChild(std::unique_ptr<GameObject> child) {
     raw->_parent = this;
     raw->_scene = nullptr;
     raw->_inWorld = false;
+    raw->_ownerIndex = static_cast<std::int32_t>(_children.size());
     _children.push_back(std::move(child));
     raw->transform().MarkDirty();
     return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
+    auto i = static_cast<std::size_t>(child._ownerIndex);
+    assert(child._parent == this && i < _children.size() && _children[i].get() == &child);
+    std::unique_ptr<GameObject> owned = std::move(_children[i]);
+    _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t k = i; k < _children.size(); ++k) _children[k]->_ownerIndex = static_cast<std::int32_t>(k);
+    owned->_ownerIndex = -1;
+    return owned;
 }
 
 const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks,

@@ -57,6 +57,8 @@ public:
     // Staging (content loader, cloner): adopts a child without running callbacks; the caller
     // activates the finished tree (Engine::ActivateStaged).
     GameObject* AdoptStagedChild(std::unique_ptr<GameObject> child);
+    // Releases a child (its owner index says where it is); later siblings move up one place.
+    std::unique_ptr<GameObject> DetachChild(GameObject& child);
 
     static constexpr int kMaxLayer = 31;
 
@@ -71,6 +73,12 @@ private:
     bool _activeInHierarchy = false;
     bool _inWorld = false;
     bool _destroying = false;
+    bool _destroyQueued = false;  // on the engine's end-of-frame destroy list
+    bool _compactPending = false;  // lost children in the destroy round being freed
+    bool _purging = false;         // being freed at once; its queue entries are dropped
+    // Position in the owner's list (the parent's children or the scene's roots), kept up to date
+    // by every insert and removal, so removal never searches.
+    std::int32_t _ownerIndex = -1;
     Transform* _transform = nullptr;
     GameObject* _parent = nullptr;
     Scene* _scene = nullptr;  // set on roots only

@@ -65,7 +65,7 @@ enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, SecondsRealtime, 
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
     int frame = 0;                // Time.frameCount at the suspension
-    float deadline = 0;           // Seconds / SecondsRealtime
+    double deadline = 0;          // Seconds / SecondsRealtime
     std::uint64_t fixedStep = 0;  // FixedStep: resume when the scheduler's fixed-step count reaches it
     bool (*test)(void*) = nullptr;  // Until / While
     void* context = nullptr;

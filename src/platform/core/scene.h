@@ -22,11 +22,14 @@ public:
 
     // Takes ownership of a root (not yet activated: the caller activates).
     GameObject* AddRoot(std::unique_ptr<GameObject> root);
-    // Releases ownership of a root object.
+    // Releases ownership of a root object (null when it is not a root of this scene). Later
+    // roots move up one place.
     std::unique_ptr<GameObject> DetachRoot(GameObject* root);
 
 private:
     friend class Engine;
+    // Drops the empty slots left by a batch of destroyed roots, keeping the order of the rest.
+    void CompactRoots();
     std::string _name;
     int _buildIndex;
     std::vector<std::unique_ptr<GameObject>> _roots;

@@ -1,5 +1,7 @@
 #include "platform/core/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
@@ -34,23 +36,8 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    GameObject* p = gameObject().parent();
-    if (!p) {
-        if (Scene* s = gameObject().scene()) {
-            int i = 0;
-            for (auto& r : s->roots()) {
-                if (r.get() == &gameObject()) return i;
-                ++i;
-            }
-        }
-        return 0;
-    }
-    int i = 0;
-    for (auto& c : p->children()) {
-        if (c.get() == &gameObject()) return i;
-        ++i;
-    }
-    return 0;
+    // Kept by the owner's list on every insert and removal.
+    return std::max(gameObject()._ownerIndex, 0);
 }
 
 Transform* Transform::Find(const std::string& childName) const {
@@ -74,8 +61,26 @@ Transform* Transform::Find(const std::string& childName) const {
     return nullptr;
 }
 
+Transform::~Transform() {
+    if (_changeIndex >= 0 && Engine::HasCurrent()) Engine::Current().UnlistChanged(*this);
+}
+
+void Transform::AddChangeWatcher() {
+    if (_changeWatchers++ == 0 && _dirty) ReportChange();
+}
+
+void Transform::RemoveChangeWatcher() {
+    if (_changeWatchers == 0) return;
+    if (--_changeWatchers == 0 && _changeIndex >= 0 && Engine::HasCurrent()) Engine::Current().UnlistChanged(*this);
+}
+
+void Transform::ReportChange() {
+    if (_changeWatchers > 0 && _changeIndex < 0 && Engine::HasCurrent()) Engine::Current().ListChanged(*this);
+}
+
 void Transform::MarkDirty() {
     ++_changeCount;
+    if (_changeWatchers > 0 && _changeIndex < 0) ReportChange();
     if (_dirty) return;  // invariant: a dirty transform has only dirty descendants
     _dirty = true;
     for (auto& c : gameObject().children()) c->transform().MarkDirty();
@@ -189,13 +194,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> owned;
     if (GameObject* oldParent = self.parent()) {
-        auto& ch = oldParent->_children;
-        for (auto it = ch.begin(); it != ch.end(); ++it)
-            if (it->get() == &self) {
-                owned = std::move(*it);
-                ch.erase(it);
-                break;
-            }
+        owned = oldParent->DetachChild(self);
     } else if (Scene* s = self.scene()) {
         owned = s->DetachRoot(&self);
     }
@@ -205,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) {
         self._parent = &newParent->gameObject();
         self._scene = nullptr;
+        self._ownerIndex = static_cast<std::int32_t>(newParent->gameObject()._children.size());
         newParent->gameObject()._children.push_back(std::move(owned));
     } else {
         // A detached object stays in the scene of its former root.

@@ -12,6 +12,7 @@ namespace engine {
 class Transform final : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     Transform* parent() const;
     // Reparents the object. worldPositionStays keeps the world pose (local values recomputed).
@@ -65,8 +66,22 @@ public:
     // systems that mirror poses (physics) compare it with the value they saw last.
     std::uint32_t changeCount() const { return _changeCount; }
 
+    // Change reporting for systems that mirror poses (the physics module): while at least one
+    // watcher holds this transform, every change of its world pose (own or an ancestor's) or of
+    // its object's layer puts it on the engine's changed-transform list (Engine::ChangedTransforms),
+    // once until the list is cleared. Unwatched transforms cost nothing extra.
+    //
+    // Invariant: a watched transform that is dirty is on the list. The consumer must read the
+    // world pose of every listed transform it clears (that cleans it); the dirty walk may then
+    // stop at dirty nodes, since their watched descendants are listed already.
+    void AddChangeWatcher();
+    void RemoveChangeWatcher();
+    // Puts a watched transform on the list without touching its pose (a layer change).
+    void ReportChange();
+
 private:
     friend class GameObject;
+    friend class Engine;
     void MarkDirty();
     void UpdateWorld() const;
 
@@ -77,6 +92,8 @@ private:
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool _dirty = true;
     std::uint32_t _changeCount = 1;
+    std::uint16_t _changeWatchers = 0;
+    std::int32_t _changeIndex = -1;  // position on the engine's changed list, -1 when not listed
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/math/animation_curve.h"
 
+#include "platform/base/json_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -84,11 +86,11 @@ bool ParseAnimationCurve(const nlohmann::json& j, AnimationCurve& out, std::stri
                 error = at + "." + m.key() + ": unknown member";
                 return false;
             }
-            if (!m->is_number()) {
-                error = at + "." + m.key() + ": expected a number";
+            // In float range: 1e308 into a float is undefined behaviour, not infinity.
+            if (!JsonNumberFits(*m, *field)) {
+                error = at + "." + m.key() + (m->is_number() ? ": number out of float range" : ": expected a number");
                 return false;
             }
-            *field = m->get<float>();
         }
         if (!hasTime || !hasValue) {
             error = at + (hasTime ? ".value" : ".time") + ": missing";

@@ -76,7 +76,7 @@ bool NavModule::Bake(NavMeshSurface& surface) {
     if (_pending == &surface) _pending = nullptr;
     nav::TriangleSoup soup;
     for (Collider* c : Engine::Current().FindObjectsOfType<Collider>(false)) {
-        if (c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
+        if (c->isTrigger() || dynamic_cast<CharacterController*>(c)) continue;
         const GameObject& go = c->gameObject();
         if (!surface.layerMask.Contains(go.layer()) || go.GetComponentInParent<NavMeshAgent>()) continue;
         if (surface.childrenOnly && !c->transform().IsChildOf(surface.transform())) continue;

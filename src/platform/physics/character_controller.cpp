@@ -9,27 +9,27 @@
 
 namespace engine {
 
-glm::vec3 CharacterController::CenterOffset() const { return center * transform().lossyScale(); }
+glm::vec3 CharacterController::CenterOffset() const { return _center * transform().lossyScale(); }
 
 physics::ShapeDesc CharacterController::WorldShape(glm::vec3& position, glm::quat& rotation) const {
     const Transform& t = transform();
     glm::vec3 s = t.lossyScale();
-    position = t.position() + center * s;
+    position = t.position() + _center * s;
     rotation = glm::quat(1, 0, 0, 0);
     physics::ShapeDesc d;
     d.type = physics::ShapeType::Capsule;
     d.axis = 1;
-    d.radius = std::abs(radius) * std::max(std::abs(s.x), std::abs(s.z));
-    d.height = std::abs(height * s.y);
+    d.radius = std::abs(_radius) * std::max(std::abs(s.x), std::abs(s.z));
+    d.height = std::abs(_height * s.y);
     return d;
 }
 
 Collider::Applied CharacterController::CurrentFields() const {
     Applied a;
     a.isTrigger = false;  // always solid
-    a.center = center;
-    a.radius = radius;
-    a.height = height;
+    a.center = _center;
+    a.radius = _radius;
+    a.height = _height;
     return a;
 }
 
@@ -67,8 +67,8 @@ std::uint8_t CharacterController::Move(const glm::vec3& motion) {
 
 void CharacterController::Reflect(Reflector<CharacterController>& r) {
     r.Base<Collider>()
-        .Field("radius", &CharacterController::radius)
-        .Field("height", &CharacterController::height)
+        .Field("radius", &CharacterController::_radius)
+        .Field("height", &CharacterController::_height)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("skinWidth", &CharacterController::skinWidth)

@@ -18,8 +18,11 @@ namespace engine {
 
 class CharacterController : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius() const { return _radius; }
+    void SetRadius(float radius) { Edit(_radius, radius); }
+    float height() const { return _height; }
+    void SetHeight(float height) { Edit(_height, height); }
+    // Motion parameters: read at each Move, no world update needed.
     float slopeLimit = 45.0f;
     float stepOffset = 0.3f;
     float skinWidth = 0.08f;
@@ -34,6 +37,8 @@ public:
     // fixed step).
     glm::vec3 velocity() const { return _velocity; }
 
+    // The colliders left on the object (and below) stop being one moving body.
+    void OnDestroy() override;
     physics::ShapeDesc WorldShape(glm::vec3& position, glm::quat& rotation) const override;
     static void Reflect(Reflector<CharacterController>& r);
 
@@ -42,6 +47,8 @@ protected:
 
 private:
     glm::vec3 CenterOffset() const;
+    float _radius = 0.5f;
+    float _height = 2.0f;
     bool _grounded = false;
     std::uint8_t _flags = 0;
     glm::vec3 _velocity{0.0f};

@@ -1,6 +1,7 @@
 #include "platform/physics/character_motor.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace engine::physics {
@@ -41,13 +42,13 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     const float cosSlope = std::cos(glm::radians(std::clamp(params.slopeLimit, 0.0f, 90.0f)));
     const float skin = std::max(0.0f, params.skinWidth);
     MotorResult r;
-    float groundY = -2.0f;
+    std::optional<float> groundY;
     // Something may have moved into the capsule since the last move.
     glm::vec3 pos = position + world.Depenetrate(self, position, groundY);
     const float probe = 2.0f * skin + 0.01f;
     SweepHit below;
     // Walking on flat ground leaves a skin-width gap under the capsule; it still stands.
-    bool startedGrounded = groundY >= cosSlope || (motion.y <= 0 && world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope));
+    bool startedGrounded = (groundY && *groundY >= cosSlope) || (motion.y <= 0 && world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope));
 
     glm::vec3 remaining = motion;
     bool stepped = false;
@@ -104,7 +105,7 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     }
 
     pos += world.Depenetrate(self, pos, groundY);
-    if (groundY >= cosSlope) r.flags |= kCollidedBelow;
+    if (groundY && *groundY >= cosSlope) r.flags |= kCollidedBelow;
     if (!(r.flags & kCollidedBelow) && motion.y <= 0) {
         if (world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope)) r.flags |= kCollidedBelow;
     }

@@ -6,7 +6,16 @@
 // physics module maps bodies to colliders.
 //
 // Trigger pairs are re-evaluated only for bodies that moved (or changed shape, layer or trigger
-// flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A pair
+// flag) since the last UpdateTriggers(); everything else keeps its previous overlap state. A
+// moved static body can only pair with a moving one, so while few bodies move it is tested
+// against those directly instead of querying the tree.
+//
+// A body can be switched off and on (SetEnabled) without leaving the broadphase: pooled pieces
+// keep their proxy and shape, so respawning one allocates nothing and never counts as an
+// addition. A disabled body is invisible to pairs and queries. A scene load's bodies go into the
+// broadphase together (DeferPlacement / EndDeferral: one top-down build); otherwise the tree is
+// rebuilt compactly only once the bodies added since the last build reach an eighth of the
+// world, which keeps the rebuild's cost proportional to the additions that caused it. A pair
 // is eligible when at least one side is a trigger, at least one side is a moving body (static
 // level geometry never triggers static level geometry), the layers collide in the matrix and the
 // two bodies are in different groups.
@@ -16,8 +25,10 @@
 // GJK for the rest). Sweeps and penetration recovery use Bullet's pooled collision algorithms.
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,8 +46,20 @@ class btOverlappingPairCache;
 
 namespace engine::physics {
 
-using BodyId = std::int32_t;
-inline constexpr BodyId kNoBody = -1;
+// Index of a body's record in the world's table. Internal to the world and its files.
+using BodySlot = std::int32_t;
+
+// A handle to a body: its slot and the generation the slot had when the body was added. Removing
+// a body bumps its slot's generation, so a handle kept past Remove reads invalid (IsValid) rather
+// than naming whichever body takes the slot next, as Ref<T> does for objects. The default handle
+// names no body.
+struct BodyId {
+    BodySlot slot = -1;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(const BodyId&, const BodyId&) = default;
+};
+inline constexpr BodyId kNoBody{};
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 enum class ShapeType : std::uint8_t { Box, Sphere, Capsule };
@@ -109,6 +132,21 @@ public:
     // Drops the body and every pair it was in, without exit events.
     void Remove(BodyId id);
     bool IsValid(BodyId id) const;
+    // Switches a body off (its pairs dropped without exit events, invisible to queries) or back
+    // on (re-evaluated at the next UpdateTriggers). It keeps its slot, shape and proxy.
+    void SetEnabled(BodyId id, bool enabled);
+    bool IsEnabled(BodyId id) const { return IsValid(id) && _bodies[id.slot].enabled; }
+    // Rebuilds the broadphase tree from the bodies as they are now, in consecutive memory.
+    void OptimizeBroadphase();
+    // Scene loads: bodies added after DeferPlacement wait outside the broadphase (invisible to
+    // queries and pairs) until PlaceDeferred, which builds the tree once for all of them instead
+    // of inserting thousands one by one. Queries and UpdateTriggers expect nothing waiting: the
+    // physics module places them before it queries or steps.
+    void DeferPlacement();
+    // Places what waits; later additions still wait until EndDeferral.
+    void PlaceDeferred();
+    void EndDeferral();
+    bool HasUnplaced() const { return !_unplaced.empty(); }
 
     void SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation);
     void SetShape(BodyId id, const ShapeDesc& shape);
@@ -116,8 +154,8 @@ public:
     void SetTrigger(BodyId id, bool isTrigger);
     void SetGroup(BodyId id, std::uint64_t group, bool moving);
 
-    void* User(BodyId id) const { return _bodies[id].user; }
-    std::uint64_t UserTag(BodyId id) const { return _bodies[id].userTag; }
+    void* User(BodyId id) const { return _bodies[SlotOf(id)].user; }
+    std::uint64_t UserTag(BodyId id) const { return _bodies[SlotOf(id)].userTag; }
     int Layer(BodyId id) const;
     bool IsTrigger(BodyId id) const;
     const ShapeDesc& Shape(BodyId id) const;
@@ -125,16 +163,19 @@ public:
     glm::quat Rotation(BodyId id) const;
     // Exact world bounds of the shape.
     void Bounds(BodyId id, glm::vec3& min, glm::vec3& max) const {
-        min = _bodies[id].min;
-        max = _bodies[id].max;
+        min = _bodies[SlotOf(id)].min;
+        max = _bodies[SlotOf(id)].max;
     }
-    int BodyCount() const { return _liveBodies; }
-    // Every live body id, for brute-force comparisons and debug views.
+    // Enabled bodies.
+    int BodyCount() const { return _enabledBodies; }
+    // Every enabled body id, for brute-force comparisons and debug views.
     template <class F>
     void ForEachBody(F&& f) const {
-        for (BodyId i = 0; i < static_cast<BodyId>(_bodies.size()); ++i)
-            if (_bodies[i].object) f(i);
+        for (BodySlot i = 0; i < static_cast<BodySlot>(_bodies.size()); ++i)
+            if (_bodies[i].object && _bodies[i].enabled) f(HandleOf(i));
     }
+    // Bodies added (not re-enabled) since the broadphase was last rebuilt.
+    int addedSinceRebuild() const { return _addedSinceRebuild; }
 
     // Re-evaluates the pairs of every body changed since the last call and returns the enter and
     // exit events, exits first. The span is valid until the next call that changes the world.
@@ -166,19 +207,22 @@ public:
     // Sweeps the shape of `self` (at `from`, the body's rotation) by `motion` against solid bodies
     // whose layers collide with self's layer. Hits on surfaces the motion leaves (normal along the
     // motion) are ignored, so a shape resting on the ground can walk off it.
-    // With minNormalY above -1, surfaces whose normal points less upward are ignored too (a
-    // probe for standable ground next to a steep wall).
-    bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit, float minNormalY = -2.0f);
+    // With minNormalY, surfaces whose normal points less upward are ignored too (a probe for
+    // standable ground next to a steep wall).
+    bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
+               std::optional<float> minNormalY = std::nullopt);
     // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
-    // correction applied; `groundNormalY` gets the largest upward normal component seen.
-    glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, float& groundNormalY, int iterations = 4);
+    // correction applied; `groundNormalY` gets the largest upward normal component of the
+    // contacts seen (none when nothing touched).
+    glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, std::optional<float>& groundNormalY,
+                          int iterations = 4);
 
     btCollisionWorld& bullet() { return *_world; }
 
 private:
     struct Body {
-        btCollisionObject* object = nullptr;  // owned; null for a free slot
-        btConvexInternalShape* shape = nullptr;  // owned
+        std::unique_ptr<btCollisionObject> object;  // null for a free slot
+        std::unique_ptr<btConvexInternalShape> shape;
         ShapeDesc desc;
         btTransform pose;  // mirrors the object's world transform, kept here for cache-friendly tests
         void* user = nullptr;
@@ -189,13 +233,31 @@ private:
         bool trigger = false;
         bool moving = false;
         bool moved = false;
+        std::uint32_t generation = 1;  // bumped when the body is removed; never 0
+        bool enabled = true;
+        bool placed = false;  // in Bullet's world and broadphase
+        std::int32_t movingSlot = -1;  // index in _movingBodies while enabled and moving
         glm::vec3 min{0.0f}, max{0.0f};
     };
-    void MarkMoved(BodyId id);
+    struct SolidFilter;
+    // The slot of a live handle (asserted), and the handle of a live slot.
+    BodySlot SlotOf(BodyId id) const {
+        assert(IsValid(id) && "a stale or empty body handle");
+        return id.slot;
+    }
+    BodyId HandleOf(BodySlot slot) const { return {slot, _bodies[static_cast<std::size_t>(slot)].generation}; }
+    bool InPairSlots(BodySlot a, BodySlot b) const;
+    void MarkMoved(BodySlot id);
+    // Keeps _movingBodies equal to the enabled moving bodies.
+    void UpdateMovingList(BodySlot id);
+    void FindPairsOf(BodySlot id);
     void RebuildBroadphase();
+    void SwapToFreshBroadphase();
+    static void InsertionOrder(std::vector<std::uint32_t>& ids);
+    void FinishFreshBroadphase();
     bool Eligible(const Body& a, const Body& b) const;
-    bool Narrow(BodyId a, BodyId b);
-    void ErasePairsOf(BodyId id);
+    bool Narrow(BodySlot a, BodySlot b);
+    void ErasePairsOf(BodySlot id);
     template <class Collect>
     void QueryAabb(const glm::vec3& min, const glm::vec3& max, Collect&& collect) const;
 
@@ -208,9 +270,13 @@ private:
     // Bodies added since the broadphase trees were last rebuilt. Insertion one by one leaves a
     // deep tree after a scene load; UpdateTriggers rebuilds it once enough were added.
     int _addedSinceRebuild = 0;
+    bool _deferring = false;
+    std::vector<std::uint32_t> _unplaced;
     std::vector<Body> _bodies;
-    std::vector<BodyId> _free;
-    int _liveBodies = 0;
+    std::vector<BodySlot> _free;
+    int _liveBodies = 0;     // allocated (enabled or not)
+    int _enabledBodies = 0;
+    std::vector<BodySlot> _movingBodies;
     std::array<std::uint32_t, 32> _matrix{};
 
     // Sorted keys (lo << 32 | hi) of overlapping eligible pairs.
@@ -218,8 +284,8 @@ private:
     std::vector<std::uint64_t> _kept;
     std::vector<std::uint64_t> _found;
     std::vector<std::uint64_t> _merged;
-    std::vector<BodyId> _moved;
-    std::vector<BodyId> _candidates;
+    std::vector<BodySlot> _moved;
+    std::vector<BodySlot> _candidates;
     std::vector<TriggerEvent> _events;
 };
 

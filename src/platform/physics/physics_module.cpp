@@ -15,9 +15,12 @@ PhysicsModule::PhysicsModule() {
 
 PhysicsModule::~PhysicsModule() {
     for (Collider* c : _colliders) {
+        if (!c->_parked) c->transform().RemoveChangeWatcher();
         c->_module = nullptr;
+        c->_parked = false;
         c->_body = physics::kNoBody;
         c->_index = -1;
+        c->_dyingSlot = -1;
     }
 }
 
@@ -31,29 +34,61 @@ std::uint64_t PhysicsModule::GroupOf(const Collider& c, bool& moving) const {
 }
 
 void PhysicsModule::Add(Collider& c) {
-    if (c._module) return;
-    physics::BodyDesc d;
-    Collider::Applied fields = c.CurrentFields();
-    d.shape = c.WorldShape(d.position, d.rotation);
-    d.layer = c.gameObject().layer();
-    d.isTrigger = fields.isTrigger;
-    d.group = GroupOf(c, d.moving);
-    d.user = &c;
-    d.userTag = (std::uint64_t(c.Slot()) << 32) | c.Generation();
-    c._body = _world.Add(d);
-    c._module = this;
-    c._index = static_cast<int>(_colliders.size());
-    c._seenChange = c.transform().changeCount();
-    c._seenParent = c.transform().parent();
-    c._appliedLayer = d.layer;
-    c._applied = fields;
+    if (c._module && c._module != this) return;
+    if (c._module == this && !c._parked) return;
+    if (c._module == this) {
+        // A pooled collider coming back: its body is switched on again with what changed while
+        // it was away (pose, fields, layer, group).
+        c._parked = false;
+        bool moving;
+        std::uint64_t group = GroupOf(c, moving);
+        _world.SetGroup(c._body, group, moving);
+        c._seenChange = c.transform().changeCount() - 1;  // force the pose and shape
+        c._seenParent = c.transform().parent();
+        SyncCollider(c);
+        _world.SetEnabled(c._body, true);
+    } else {
+        physics::BodyDesc d;
+        Collider::Applied fields = c.CurrentFields();
+        d.shape = c.WorldShape(d.position, d.rotation);
+        d.layer = c.gameObject().layer();
+        d.isTrigger = fields.isTrigger;
+        d.group = GroupOf(c, d.moving);
+        d.user = &c;
+        d.userTag = (std::uint64_t(c.Slot()) << 32) | c.Generation();
+        c._body = _world.Add(d);
+        c._module = this;
+        c._parked = false;
+        c._index = static_cast<int>(_colliders.size());
+        c._seenChange = c.transform().changeCount();
+        c._seenParent = c.transform().parent();
+        c._appliedLayer = d.layer;
+        c._applied = fields;
+        _colliders.push_back(&c);
+    }
     c._registration = ++_nextRegistration;
-    _colliders.push_back(&c);
+    c.transform().AddChangeWatcher();
+    ++_inWorld;
     _added.emplace_back(&c);
+    // A character controller makes its object (and what is below it) one moving body.
+    if (dynamic_cast<CharacterController*>(&c)) Regroup(c.gameObject());
 }
 
 void PhysicsModule::Remove(Collider& c) {
+    if (c._module != this || c._parked) return;
+    _world.SetEnabled(c._body, false);
+    c._parked = true;
+    c.transform().RemoveChangeWatcher();
+    --_inWorld;
+}
+
+void PhysicsModule::Release(Collider& c) {
     if (c._module != this) return;
+    Remove(c);
+    if (c._dyingSlot >= 0) {
+        _dying[static_cast<std::size_t>(c._dyingSlot)] = nullptr;
+        c._dyingSlot = -1;
+    }
     _world.Remove(c._body);
     int i = c._index;
     assert(i >= 0 && i < static_cast<int>(_colliders.size()) && _colliders[i] == &c);
@@ -61,8 +96,33 @@ void PhysicsModule::Remove(Collider& c) {
     _colliders[i]->_index = i;
     _colliders.pop_back();
     c._module = nullptr;
+    c._parked = false;
     c._body = physics::kNoBody;
     c._index = -1;
+}
+
+void PhysicsModule::Regroup(GameObject& root) {
+    for (auto& comp : root.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_module == this && !c->_parked) {
+            bool moving;
+            std::uint64_t group = GroupOf(*c, moving);
+            _world.SetGroup(c->_body, group, moving);
+        }
+    for (auto& child : root.children()) Regroup(*child);
+}
+
+void PhysicsModule::OnSceneActivating(Scene&) { _world.DeferPlacement(); }
+
+void PhysicsModule::OnSceneLoaded(Scene&) {
+    _world.EndDeferral();
+    SyncAdded();
+}
+
+void PhysicsModule::OnDestroyRequested(Component& comp) {
+    auto* c = dynamic_cast<Collider*>(&comp);
+    if (!c || c->_module != this || c->_parked || c->_dyingSlot >= 0) return;
+    c->_dyingSlot = static_cast<std::int32_t>(_dying.size());
+    _dying.push_back(c);
 }
 
 Collider* PhysicsModule::ColliderOf(physics::BodyId id) const { return static_cast<Collider*>(_world.User(id)); }
@@ -74,7 +134,8 @@ Collider* PhysicsModule::LiveColliderOf(physics::BodyId id) const {
 }
 
 void PhysicsModule::SyncCollider(Collider& c) {
-    if (c._module != this) return;
+    if (c._module != this || c._parked) return;
+    if (_world.HasUnplaced()) _world.PlaceDeferred();  // the caller is about to query or move
     const Transform& t = c.transform();
     Collider::Applied fields = c.CurrentFields();
     if (t.changeCount() != c._seenChange || !(fields == c._applied)) {
@@ -101,15 +162,40 @@ void PhysicsModule::SyncCollider(Collider& c) {
 }
 
 void PhysicsModule::SyncAdded() {
+    if (_world.HasUnplaced()) _world.PlaceDeferred();
     for (const Ref<Collider>& r : _added)
         if (Collider* c = r.Get()) SyncCollider(*c);
+}
+
+void PhysicsModule::SyncMoved() {
+    if (!Engine::HasCurrent()) return;
+    Engine& e = Engine::Current();
+    // Moves, layer changes and shape edits (the collider setters report them) all list the
+    // object's transform. Every listed transform has at least one collider in this world (it is
+    // watched only while it has); syncing reads its world pose, which the change list requires.
+    for (Transform* t : e.ChangedTransforms()) {
+        if (!t) continue;
+        for (auto& comp : t->gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) SyncCollider(*c);
+        (void)t->localToWorldMatrix();
+    }
+    e.ClearChangedTransforms();
+}
+
+void PhysicsModule::ParkDestroyed() {
+    for (Collider* c : _dying) {
+        if (!c) continue;
+        c->_dyingSlot = -1;
+        Remove(*c);
+    }
+    _dying.clear();
 }
 
 bool PhysicsModule::StillPaired(const PendingEvent& e) const {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
-    return a && b && a->_module == this && b->_module == this && a->_registration == e.regA &&
-           b->_registration == e.regB;
+    return a && b && a->inWorld() && b->inWorld() && a->_module == this && b->_module == this &&
+           a->_registration == e.regA && b->_registration == e.regB;
 }
 
 void PhysicsModule::Deliver(Collider& self, Collider& other, const PendingEvent& e) {
@@ -129,16 +215,10 @@ void PhysicsModule::Deliver(Collider& self, Collider& other, const PendingEvent&
 
 void PhysicsModule::PhysicsStep(float) {
     if (Engine::HasCurrent()) _world.SetCollisionMatrix(Engine::Current().project().collisionMatrix);
-    for (std::size_t i = 0; i < _colliders.size();) {
-        Collider* c = _colliders[i];
-        // Destroyed this frame: it leaves the world now rather than at the end of the frame.
-        if (!c->IsAlive()) {
-            Remove(*c);
-            continue;
-        }
-        SyncCollider(*c);
-        ++i;
-    }
+    if (_world.HasUnplaced()) _world.PlaceDeferred();
+    // Destroyed this frame: they leave the world now rather than at the end of the frame.
+    ParkDestroyed();
+    SyncMoved();
     _added.clear();
     _pending.clear();
     for (const physics::TriggerEvent& e : _world.UpdateTriggers()) {

@@ -2,6 +2,7 @@
 
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/reflect/reflector.h"
 
@@ -9,6 +10,21 @@ namespace engine {
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
     r.Field("isKinematic", &Rigidbody::isKinematic).Field("useGravity", &Rigidbody::useGravity);
+}
+
+namespace {
+void RegroupBelow(GameObject& o) {
+    if (!Engine::HasCurrent()) return;
+    if (PhysicsModule* m = Engine::Current().FindModule<PhysicsModule>()) m->Regroup(o);
+}
+}  // namespace
+
+void Rigidbody::Awake() { RegroupBelow(gameObject()); }
+// Runs while this component is marked as destroying, so the regroup no longer sees it.
+void Rigidbody::OnDestroy() { RegroupBelow(gameObject()); }
+void CharacterController::OnDestroy() {
+    Collider::OnDestroy();
+    RegroupBelow(gameObject());
 }
 
 void RegisterPhysicsTypes(TypeRegistry& registry) {

@@ -1,10 +1,12 @@
 #include "platform/reflect/content.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "platform/base/json_depth.h"
+#include "platform/base/json_number.h"
+#include "platform/base/printable.h"
 #include "platform/reflect/reflector.h"
 #include "platform/base/log.h"
+#include "platform/storage/file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -13,34 +15,38 @@ namespace engine {
 // ---------------------------------------------------------------- files and paths
 
 std::optional<Json> ReadJsonFile(const fs::path& file, const std::string& displayName, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(displayName + ": cannot open file");
+    // Content is read straight from disk, whatever file layer the data folder uses; only regular
+    // files are read, and without blocking (a FIFO named like an asset must not hang the game).
+    PosixFileSystem disk;
+    std::string text;
+    if (auto read = disk.Read(file, text); !read) {
+        if (read.IsNotFound())
+            errors.push_back(Printable(displayName + ": cannot open file (it does not exist)"));
+        else if (read.IsNotRegular())
+            errors.push_back(Printable(displayName + ": " +
+                                       (disk.Kind(file) == FileKind::Directory ? "is a folder, not a file"
+                                                                              : "is not a regular file")));
+        else
+            errors.push_back(Printable(displayName + ": cannot read file: " + read.Error()));
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseContentJson(ss.str(), displayName, errors);
+    return ParseContentJson(text, displayName, errors);
 }
 
 std::optional<Json> ParseContentJson(const std::string& text, const std::string& displayName,
                                      std::vector<std::string>& errors) {
     // The parser itself is iterative, but reading the tree (objects inside children inside
-    // objects) recurses: content nested deeper than any real scene is refused before that.
-    bool tooDeep = false;
-    Json::parser_callback_t depthCheck = [&tooDeep](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxContentDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    // objects) recurses: content nested deeper than any real scene is refused before that. A
+    // linear scan of the text, not a parser callback: the callback runs for every value and made
+    // large arrays quadratic.
+    if (!JsonDepthWithin(text, kMaxContentDepth)) {
+        errors.push_back(Printable(displayName + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels"));
+        return std::nullopt;
+    }
     try {
-        Json j = Json::parse(text, depthCheck);
-        if (tooDeep) {
-            errors.push_back(displayName + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
-            return std::nullopt;
-        }
-        return j;
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
-        errors.push_back(displayName + ": malformed JSON: " + e.what());
+        errors.push_back(Printable(displayName + ": malformed JSON: " + e.what()));
         return std::nullopt;
     }
 }
@@ -125,8 +131,8 @@ void ApplyObjectHeader(const Json& o, GameObject& go, LoadContext& ctx) {
                 ctx.Error("unknown layer \"" + it->get<std::string>() + "\"");
             else
                 go.SetLayer(l);
-        } else if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 31) {
-            go.SetLayer(it->get<int>());
+        } else if (int layer = -1; JsonNumberFits(*it, layer) && layer >= 0 && layer <= 31) {
+            go.SetLayer(layer);
         } else {
             ctx.Error("expected layer name or 0..31");
         }
@@ -419,6 +425,9 @@ Asset* AssetDatabase::ResolveAsset(const std::string& path, LoadContext& ctx) {
     if (!result) {
         _failed[path] = true;
         for (auto& e : errors) _errors.push_back(e);
+        // The asset's own errors go to whoever asked first, so a run names the file and path of
+        // the fault, not only the scene that refers to it.
+        for (auto& e : errors) ctx.Note(e);
         ctx.Error("asset \"" + path + "\" failed to load");
         return nullptr;
     }
@@ -441,10 +450,20 @@ GameObject* AssetDatabase::ResolvePrefab(const std::string& path, LoadContext& c
         ctx.Error("missing template \"" + path + "\"");
         return nullptr;
     }
+    if (auto loading = std::find(_loadingTemplates.begin(), _loadingTemplates.end(), path);
+        loading != _loadingTemplates.end()) {
+        // A template that includes itself, directly or through others (as an instance or a field
+        // reference), would be copied into itself without end.
+        std::string chain;
+        for (auto it = loading; it != _loadingTemplates.end(); ++it) chain += *it + ".json -> ";
+        ctx.Error("template include cycle: " + chain + path + ".json");
+        return nullptr;
+    }
     std::vector<std::string> errors;
     auto json = ReadJsonFile(*file, path + ".json", errors);
     GameObject* result = nullptr;
     if (json) {
+        _loadingTemplates.push_back(path);
         LoadContext pctx(path + ".json", _types, this, errors);
         // A template file holds one object: { "objects": [ root ] } like a scene, or the root itself.
         const Json* objects = nullptr;
@@ -461,10 +480,14 @@ GameObject* AssetDatabase::ResolvePrefab(const std::string& path, LoadContext& c
             result = roots.front().get();
             _prefabs[path] = std::move(roots.front());
         }
+        _loadingTemplates.pop_back();
     }
     if (!result) {
         _failed[path] = true;
         for (auto& e : errors) _errors.push_back(e);
+        // The template's own errors go to whoever asked first, so a run names the file and path
+        // of the fault, not only the scene that refers to it.
+        for (auto& e : errors) ctx.Note(e);
         ctx.Error("template \"" + path + "\" failed to load");
     }
     return result;
@@ -530,7 +553,14 @@ bool ContentModule::BuildScene(int index, Scene& scene) {
         Log::Error(_lastErrors.front());
         return false;
     }
-    return BuildSceneFile(scenes[static_cast<std::size_t>(index)].path, scene);
+    const std::string& path = scenes[static_cast<std::size_t>(index)].path;
+    if (auto file = ContentFile(_root, path, ".json"); file && PosixFileSystem().Kind(*file) == FileKind::Missing) {
+        _lastErrors = {"project.json: /scenes/" + std::to_string(index) + "/path: scene file \"" + path +
+                       ".json\" does not exist"};
+        Log::Error(Printable(_lastErrors.front()));
+        return false;
+    }
+    return BuildSceneFile(path, scene);
 }
 
 bool LoadProject(const fs::path& root, ProjectSettings& settings, std::vector<std::string>& errors) {
@@ -607,13 +637,16 @@ bool LoadProject(const fs::path& root, ProjectSettings& settings, std::vector<st
                 settings.collisionMatrix[b] &= ~(1u << a);
             }
         } else if (k == "gravity") {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                err("/gravity", "expected array of 3 numbers");
+            glm::vec3 g{};
+            if (!v.is_array() || v.size() != 3 || !JsonNumberFits(v[0], g.x) || !JsonNumberFits(v[1], g.y) ||
+                !JsonNumberFits(v[2], g.z))
+                err("/gravity", "expected array of 3 numbers in float range");
             else
-                settings.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+                settings.gravity = g;
         } else if (k == "fixedDeltaTime") {
-            if (!v.is_number() || v.get<float>() <= 0) err("/fixedDeltaTime", "expected positive number");
-            else settings.fixedDeltaTime = v.get<float>();
+            float dt = 0.0f;
+            if (!JsonNumberFits(v, dt) || !(dt > 0.0f)) err("/fixedDeltaTime", "expected positive number");
+            else settings.fixedDeltaTime = dt;
         } else if (k == "applicationIdentifier" || k == "storeHost") {
             if (!v.is_string()) {
                 err("/" + k, "expected string");
@@ -633,8 +666,7 @@ bool LoadProject(const fs::path& root, ProjectSettings& settings, std::vector<st
                                 : n.key() == "stepHeight"  ? &settings.navStepHeight
                                                            : nullptr;
                 if (!target) err("/navigation/" + n.key(), "unknown member");
-                else if (!n.value().is_number()) err("/navigation/" + n.key(), "expected number");
-                else *target = n.value().get<float>();
+                else if (!JsonNumberFits(n.value(), *target)) err("/navigation/" + n.key(), "expected number in float range");
             }
         } else {
             err("/" + k, "unknown member of the project");

@@ -23,7 +23,8 @@ inline constexpr int kMaxContentDepth = 256;
 // "file: ..." to errors and returns nullopt.
 std::optional<Json> ParseContentJson(const std::string& text, const std::string& displayName,
                                      std::vector<std::string>& errors);
-// Reads a JSON file; on failure adds "file: parse error ..." to errors and returns nullopt.
+// Reads a JSON file (regular files only, never blocking on a FIFO); on failure adds "file: ..."
+// (missing, a folder, unreadable, malformed) to errors and returns nullopt.
 std::optional<Json> ReadJsonFile(const std::filesystem::path& file, const std::string& displayName,
                                  std::vector<std::string>& errors);
 
@@ -65,6 +66,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Asset>> _assets;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> _prefabs;
     std::unordered_map<std::string, bool> _failed;  // path -> load failed
+    std::vector<std::string> _loadingTemplates;     // templates being built, outermost first
     std::vector<std::string> _errors;
 };
 

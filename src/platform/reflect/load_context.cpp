@@ -1,5 +1,7 @@
 #include "platform/reflect/load_context.h"
 
+#include "platform/base/printable.h"
+
 namespace engine {
 
 void Asset::OnLoaded(LoadContext&) { OnLoaded(); }
@@ -23,7 +25,7 @@ std::string LoadContext::Pointer() const {
 
 void LoadContext::Error(const std::string& message) {
     ++_errorCount;
-    _errors.push_back(_file + ": " + Pointer() + ": " + message);
+    _errors.push_back(Printable(_file + ": " + Pointer() + ": " + message));
 }
 
 }  // namespace engine

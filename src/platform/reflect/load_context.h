@@ -31,8 +31,12 @@ public:
     TypeRegistry& types() { return _types; }
     AssetResolver* assets() { return _assets; }
 
-    // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number"
+    // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number". Control
+    // bytes from the file (a NUL in a member name) are shown escaped, so no line is cut short.
     void Error(const std::string& message);
+    // Adds a finished error line of another file (an asset this one refers to) without counting
+    // it as an error of this file.
+    void Note(const std::string& line) { _errors.push_back(line); }
     std::string Pointer() const;
     bool failed() const { return _errorCount > 0; }
     int errorCount() const { return _errorCount; }

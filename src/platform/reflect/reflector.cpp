@@ -103,12 +103,12 @@ bool ReadFloats(const Json& j, float* out, int n, LoadContext& ctx) {
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<std::size_t>(i)].is_number()) {
+        const Json& element = j[static_cast<std::size_t>(i)];
+        if (!element.is_number() || !JsonNumberFits(element, out[i])) {
             LoadContext::Scope s(ctx, static_cast<std::size_t>(i));
-            ctx.Error("expected number");
+            ctx.Error(element.is_number() ? "number " + element.dump() + " is out of range for a float" : "expected number");
             return false;
         }
-        out[i] = j[static_cast<std::size_t>(i)].get<float>();
     }
     return true;
 }
@@ -158,8 +158,16 @@ void FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
 }
 
 void FieldTraits<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        v.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
+    if (j.is_number()) {
+        // Either the bits as an unsigned number or as a signed one (-1: every layer).
+        std::uint32_t bits = 0;
+        std::int32_t signedBits = 0;
+        if (JsonNumberFits(j, bits))
+            v.value = bits;
+        else if (JsonNumberFits(j, signedBits))
+            v.value = static_cast<std::uint32_t>(signedBits);
+        else
+            ctx.Error("layer mask " + j.dump() + " does not fit 32 bits");
         return;
     }
     if (!j.is_array()) return ctx.Error("expected layer mask (integer or array of layer names)");

@@ -4,6 +4,7 @@
 // FieldTraits<F> reads a field of type F from content and copies it when a template is cloned.
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
+#include "platform/base/json_number.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
@@ -91,18 +93,13 @@ struct FieldTraits<bool> {
 template <class I>
 struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static void Read(const Json& j, I& v, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
-            return;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (std::floor(d) == d && std::fabs(d) < 9.0e15) {
-                v = static_cast<I>(d);
-                return;
-            }
-        }
-        ctx.Error("expected integer");
+        if (JsonNumberFits(j, v)) return;
+        // 2147483648, 4.7 or 1e308 for an int is bad data, never a different number.
+        if (j.is_number())
+            ctx.Error("number " + j.dump() + " does not fit an integer field (" + std::to_string(std::numeric_limits<I>::min()) +
+                      ".." + std::to_string(std::numeric_limits<I>::max()) + ")");
+        else
+            ctx.Error("expected integer");
     }
     static void Clone(const I& s, I& d, CloneContext&) { d = s; }
 };
@@ -111,7 +108,7 @@ template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void Read(const Json& j, F& v, LoadContext& ctx) {
         if (!j.is_number()) return ctx.Error("expected number");
-        v = j.get<F>();
+        if (!JsonNumberFits(j, v)) ctx.Error("number " + j.dump() + " is out of range for this field");
     }
     static void Clone(const F& s, F& d, CloneContext&) { d = s; }
 };

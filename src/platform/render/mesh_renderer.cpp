@@ -7,10 +7,10 @@
 
 namespace engine {
 
-MeshRenderer::~MeshRenderer() { detail::RemoveEnabled(this); }
+MeshRenderer::~MeshRenderer() { detail::RemoveEnabled(this, _enabledSlot); }
 
-void MeshRenderer::OnEnable() { detail::AddEnabled(this); }
-void MeshRenderer::OnDisable() { detail::RemoveEnabled(this); }
+void MeshRenderer::OnEnable() { detail::AddEnabled(this, _enabledSlot); }
+void MeshRenderer::OnDisable() { detail::RemoveEnabled(this, _enabledSlot); }
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return detail::EnabledSet<MeshRenderer>(); }
 
 std::optional<PrimitiveMesh> MeshRenderer::ParsePrimitive(std::string_view name) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/enabled_set.h"
 #include "platform/render/material.h"
 
 namespace engine {
@@ -58,7 +59,11 @@ public:
 
     static void Reflect(Reflector<MeshRenderer>& r);
 
+    // Position in the enabled set (render/enabled_set.h).
+    detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
+
 private:
+    detail::EnabledSlot _enabledSlot;
     std::string _mesh = "Cube";
     Material* _sharedMaterial = nullptr;
     std::unique_ptr<Material> _instance;

@@ -136,17 +136,17 @@ void ParticleSystem::Simulate(float dt) {
     if (!_emitting && _count == 0) _playing = false;
 }
 
-ParticleSystem::~ParticleSystem() { detail::RemoveEnabled(this); }
+ParticleSystem::~ParticleSystem() { detail::RemoveEnabled(this, _enabledSlot); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return detail::EnabledSet<ParticleSystem>(); }
 
 void ParticleSystem::OnEnable() {
-    detail::AddEnabled(this);
+    detail::AddEnabled(this, _enabledSlot);
     if (_playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
-    detail::RemoveEnabled(this);
+    detail::RemoveEnabled(this, _enabledSlot);
     Stop(false, ParticleStopBehavior::StopEmittingAndClear);
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -98,7 +99,11 @@ public:
 
     static void Reflect(Reflector<ParticleSystem>& r);
 
+    // Position in the enabled set (render/enabled_set.h).
+    detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
+
 private:
+    detail::EnabledSlot _enabledSlot;
     template <class Fn>
     void ForEachInTree(bool withChildren, Fn&& fn);
     void EmitNow(std::uint64_t count);

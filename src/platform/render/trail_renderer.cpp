@@ -26,9 +26,9 @@ void TrailRenderer::Sample(float now) {
     ++_count;
 }
 
-TrailRenderer::~TrailRenderer() { detail::RemoveEnabled(this); }
-void TrailRenderer::OnEnable() { detail::AddEnabled(this); }
-void TrailRenderer::OnDisable() { detail::RemoveEnabled(this); }
+TrailRenderer::~TrailRenderer() { detail::RemoveEnabled(this, _enabledSlot); }
+void TrailRenderer::OnEnable() { detail::AddEnabled(this, _enabledSlot); }
+void TrailRenderer::OnDisable() { detail::RemoveEnabled(this, _enabledSlot); }
 const std::vector<TrailRenderer*>& TrailRenderer::enabledTrails() { return detail::EnabledSet<TrailRenderer>(); }
 
 void TrailRenderer::LateUpdate() { Sample(Time::time()); }

@@ -12,6 +12,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -50,7 +51,11 @@ public:
 
     static void Reflect(Reflector<TrailRenderer>& r);
 
+    // Position in the enabled set (render/enabled_set.h).
+    detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
+
 private:
+    detail::EnabledSlot _enabledSlot;
     struct Point {
         glm::vec3 position;
         float born;

@@ -60,6 +60,11 @@ bool FaultFileSystem::IsDirLocked(const std::string& key) const {
 FileResult FaultFileSystem::EnterLocked(Op op, const std::string& what) {
     ++_calls[op];
     if (_down) return FileResult::Failure(fmt::format("{}: the system is down (simulated crash)", what));
+    if (++_totalCalls == _crashAtCall) {
+        _crashAtCall = 0;
+        _down = true;
+        return FileResult::Failure(fmt::format("{}: simulated crash", what));
+    }
     for (std::size_t i = 0; i < _triggers.size(); ++i) {
         auto& t = _triggers[i];
         if (t.op != op || --t.remaining > 0) continue;
@@ -78,6 +83,16 @@ FileResult FaultFileSystem::EnterLocked(Op op, const std::string& what) {
 void FaultFileSystem::CrashBefore(Op op, int occurrence) {
     std::lock_guard lock(_mutex);
     _triggers.push_back(Trigger{op, occurrence, true, {}});
+}
+
+void FaultFileSystem::CrashBeforeCall(int n) {
+    std::lock_guard lock(_mutex);
+    _crashAtCall = _totalCalls + n;
+}
+
+int FaultFileSystem::TotalCalls() const {
+    std::lock_guard lock(_mutex);
+    return _totalCalls;
 }
 
 void FaultFileSystem::FailOn(Op op, int occurrence, std::string message) {
@@ -112,13 +127,12 @@ void FaultFileSystem::Crash(CrashNames names, CrashData data) {
     if (names == CrashNames::Durable) _names = _durableNames;
     _durableNames = _names;
     _triggers.clear();
+    _crashAtCall = 0;
     _down = false;
     ++_epoch;
 }
 
-void FaultFileSystem::SetFile(const std::filesystem::path& path, std::string content) {
-    std::lock_guard lock(_mutex);
-    auto key = Key(path);
+void FaultFileSystem::MakeParentsLocked(const std::string& key) {
     std::vector<std::string> folders;
     for (auto parent = ParentKey(key); parent != "/"; parent = ParentKey(parent)) folders.push_back(parent);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
@@ -127,6 +141,12 @@ void FaultFileSystem::SetFile(const std::filesystem::path& path, std::string con
         _names[*it] = dir;
         _durableNames[*it] = dir;
     }
+}
+
+void FaultFileSystem::SetFile(const std::filesystem::path& path, std::string content) {
+    std::lock_guard lock(_mutex);
+    auto key = Key(path);
+    MakeParentsLocked(key);
     int file = NewInodeLocked(false);
     _inodes[static_cast<std::size_t>(file)].durable = content;
     _inodes[static_cast<std::size_t>(file)].current = std::move(content);
@@ -134,11 +154,39 @@ void FaultFileSystem::SetFile(const std::filesystem::path& path, std::string con
     _durableNames[key] = file;
 }
 
+void FaultFileSystem::SetFolder(const std::filesystem::path& path) {
+    std::lock_guard lock(_mutex);
+    auto key = Key(path);
+    MakeParentsLocked(key);
+    if (IsDirLocked(key)) return;
+    int dir = NewInodeLocked(true);
+    _names[key] = dir;
+    _durableNames[key] = dir;
+}
+
+void FaultFileSystem::SetSpecial(const std::filesystem::path& path) {
+    std::lock_guard lock(_mutex);
+    auto key = Key(path);
+    MakeParentsLocked(key);
+    int node = NewInodeLocked(false);
+    _inodes[static_cast<std::size_t>(node)].special = true;
+    _names[key] = node;
+    _durableNames[key] = node;
+}
+
+void FaultFileSystem::SetUnreadable(const std::filesystem::path& path, std::string message) {
+    std::lock_guard lock(_mutex);
+    auto it = _names.find(Key(path));
+    if (it != _names.end()) _inodes[static_cast<std::size_t>(it->second)].readError = std::move(message);
+}
+
 std::optional<std::string> FaultFileSystem::Content(const std::filesystem::path& path) const {
     std::lock_guard lock(_mutex);
     auto it = _names.find(Key(path));
-    if (it == _names.end() || _inodes[static_cast<std::size_t>(it->second)].isDir) return std::nullopt;
-    return _inodes[static_cast<std::size_t>(it->second)].current;
+    if (it == _names.end()) return std::nullopt;
+    const auto& node = _inodes[static_cast<std::size_t>(it->second)];
+    if (node.isDir || node.special) return std::nullopt;
+    return node.current;
 }
 
 std::vector<std::string> FaultFileSystem::Files() const {
@@ -167,6 +215,8 @@ FileResult FaultFileSystem::Open(const std::filesystem::path& path, OpenMode mod
         if (mode == OpenMode::CreateNew) return FileResult::Failure("open " + key + ": file exists");
         if (_inodes[static_cast<std::size_t>(it->second)].isDir)
             return FileResult::Failure("open " + key + ": is a folder");
+        if (_inodes[static_cast<std::size_t>(it->second)].special)
+            return FileResult::Failure("open " + key + ": not a regular file");
         inode = it->second;
     } else {
         inode = NewInodeLocked(false);
@@ -208,7 +258,9 @@ FileResult FaultFileSystem::Read(const std::filesystem::path& path, std::string&
     auto it = _names.find(key);
     if (it == _names.end()) return FileResult::NotFound("read " + key + ": no such file");
     auto& node = _inodes[static_cast<std::size_t>(it->second)];
-    if (node.isDir) return FileResult::Failure("read " + key + ": is a folder");
+    if (node.isDir) return FileResult::NotRegular("read " + key + ": it is a folder");
+    if (node.special) return FileResult::NotRegular("read " + key + ": it is not a regular file");
+    if (!node.readError.empty()) return FileResult::Failure("read " + key + ": " + node.readError);
     out = node.current;
     return FileResult::Success();
 }
@@ -219,13 +271,31 @@ FileResult FaultFileSystem::Rename(const std::filesystem::path& from, const std:
     if (auto r = EnterLocked(Op::Rename, "rename " + src); !r) return r;
     auto it = _names.find(src);
     if (it == _names.end()) return FileResult::NotFound("rename " + src + ": no such file");
-    if (_inodes[static_cast<std::size_t>(it->second)].isDir)
-        return FileResult::Failure("rename " + src + ": folders are not supported here");
     if (!IsDirLocked(ParentKey(dst))) return FileResult::NotFound("rename to " + dst + ": no such folder");
-    if (IsDirLocked(dst)) return FileResult::Failure("rename to " + dst + ": is a folder");
-    int inode = it->second;
-    _names.erase(it);
-    _names[dst] = inode;
+    if (src == dst) return FileResult::Success();
+    const bool srcIsDir = _inodes[static_cast<std::size_t>(it->second)].isDir;
+    auto target = _names.find(dst);
+    if (target != _names.end()) {
+        const bool dstIsDir = _inodes[static_cast<std::size_t>(target->second)].isDir;
+        if (dstIsDir && !srcIsDir) return FileResult::Failure("rename to " + dst + ": is a folder");
+        if (!dstIsDir && srcIsDir) return FileResult::Failure("rename to " + dst + ": not a folder");
+        if (dstIsDir) {
+            for (auto& [name, inode] : _names)
+                if (ParentKey(name) == dst && name != "/") return FileResult::Failure("rename to " + dst + ": folder not empty");
+        }
+    }
+    if (srcIsDir && dst.starts_with(src + "/")) return FileResult::Failure("rename " + src + ": into itself");
+    // A folder takes everything under it along.
+    std::vector<std::pair<std::string, int>> moved;
+    for (auto entry = _names.begin(); entry != _names.end();) {
+        if (entry->first == src || (srcIsDir && entry->first.starts_with(src + "/"))) {
+            moved.emplace_back(dst + entry->first.substr(src.size()), entry->second);
+            entry = _names.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    for (auto& [name, inode] : moved) _names[name] = inode;
     return FileResult::Success();
 }
 
@@ -234,9 +304,31 @@ FileResult FaultFileSystem::SyncDirectory(const std::filesystem::path& dir) {
     auto key = Key(dir);
     if (auto r = EnterLocked(Op::SyncDirectory, "sync folder " + key); !r) return r;
     if (!IsDirLocked(key)) return FileResult::NotFound("sync folder " + key + ": no such folder");
+    // A folder's entries belong to the folder, not to its name: where a synced rename moved a
+    // folder, the durable entries under it move along.
+    std::map<int, std::string> durableFolders;  // inode -> durable path, for folders in `key`
+    for (auto& [name, inode] : _durableNames)
+        if (name != "/" && ParentKey(name) == key && _inodes[static_cast<std::size_t>(inode)].isDir)
+            durableFolders[inode] = name;
     std::erase_if(_durableNames, [&](const auto& entry) { return entry.first != "/" && ParentKey(entry.first) == key; });
     for (auto& [name, inode] : _names)
         if (name != "/" && ParentKey(name) == key) _durableNames[name] = inode;
+    for (auto& [name, inode] : _names) {
+        if (name == "/" || ParentKey(name) != key) continue;
+        auto was = durableFolders.find(inode);
+        if (was == durableFolders.end() || was->second == name) continue;
+        const std::string from = was->second + "/";
+        std::vector<std::pair<std::string, int>> moved;
+        for (auto entry = _durableNames.begin(); entry != _durableNames.end();) {
+            if (entry->first.starts_with(from)) {
+                moved.emplace_back(name + "/" + entry->first.substr(from.size()), entry->second);
+                entry = _durableNames.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+        for (auto& [path, node] : moved) _durableNames[path] = node;
+    }
     return FileResult::Success();
 }
 
@@ -269,6 +361,26 @@ bool FaultFileSystem::Exists(const std::filesystem::path& path) {
     std::lock_guard lock(_mutex);
     if (_down) return false;
     return _names.count(Key(path)) > 0;
+}
+
+FileKind FaultFileSystem::Kind(const std::filesystem::path& path) {
+    std::lock_guard lock(_mutex);
+    if (_down) return FileKind::Missing;
+    auto it = _names.find(Key(path));
+    if (it == _names.end()) return FileKind::Missing;
+    const auto& node = _inodes[static_cast<std::size_t>(it->second)];
+    return node.isDir ? FileKind::Directory : node.special ? FileKind::Other : FileKind::Regular;
+}
+
+FileResult FaultFileSystem::List(const std::filesystem::path& dir, std::vector<std::string>& names) {
+    std::lock_guard lock(_mutex);
+    names.clear();
+    auto key = Key(dir);
+    if (_down) return FileResult::Failure("list " + key + ": the system is down (simulated crash)");
+    if (!IsDirLocked(key)) return FileResult::NotFound("list " + key + ": no such folder");
+    for (auto& [name, inode] : _names)
+        if (name != "/" && ParentKey(name) == key) names.push_back(name.substr(key == "/" ? 1 : key.size() + 1));
+    return FileResult::Success();
 }
 
 }  // namespace engine

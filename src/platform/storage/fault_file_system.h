@@ -32,6 +32,11 @@ public:
     // The `occurrence`-th call of `op` from now on does not happen: the power is cut just before
     // it, and every later call fails (IsDown) until Crash() brings the system back.
     void CrashBefore(Op op, int occurrence = 1);
+    // The `n`-th operation of any kind from now on (counting every Op) does not happen: the power
+    // is cut just before it, as with CrashBefore.
+    void CrashBeforeCall(int n);
+    // Operations made so far, of every kind.
+    int TotalCalls() const;
     // The `occurrence`-th call of `op` from now on fails with `message` without effect; the
     // operations after it work normally.
     void FailOn(Op op, int occurrence = 1, std::string message = "injected failure");
@@ -42,6 +47,12 @@ public:
 
     // A file (and its folders) as if written and synced long ago.
     void SetFile(const std::filesystem::path& path, std::string content);
+    // A folder (and its parents), durable.
+    void SetFolder(const std::filesystem::path& path);
+    // A FIFO or device node: it exists, but reading it reports NotRegular.
+    void SetSpecial(const std::filesystem::path& path);
+    // Every read of the file from now on fails with `message` (EACCES, EIO); renames still work.
+    void SetUnreadable(const std::filesystem::path& path, std::string message = "Permission denied");
     // Content as a reader sees it now; nullopt when there is no such file.
     std::optional<std::string> Content(const std::filesystem::path& path) const;
     // Every file path, sorted.
@@ -57,6 +68,8 @@ public:
     FileResult Remove(const std::filesystem::path& path) override;
     FileResult MakeDirectory(const std::filesystem::path& path) override;
     bool Exists(const std::filesystem::path& path) override;
+    FileKind Kind(const std::filesystem::path& path) override;
+    FileResult List(const std::filesystem::path& dir, std::vector<std::string>& names) override;
 
 private:
     friend class FaultWritableFile;
@@ -64,6 +77,8 @@ private:
         std::string durable;
         std::string current;
         bool isDir = false;
+        bool special = false;
+        std::string readError;  // non-empty: reads fail with it
     };
     struct Trigger {
         Op op;
@@ -78,6 +93,7 @@ private:
     FileResult EnterLocked(Op op, const std::string& what);
     bool IsDirLocked(const std::string& key) const;
     int NewInodeLocked(bool isDir);
+    void MakeParentsLocked(const std::string& key);
 
     // File handle operations (called by FaultWritableFile).
     FileResult WriteHandle(int inode, unsigned epoch, std::string_view data);
@@ -91,6 +107,8 @@ private:
     std::vector<Trigger> _triggers;
     std::map<Op, int> _calls;
     bool _down = false;
+    int _totalCalls = 0;
+    int _crashAtCall = 0;  // 0: none
     unsigned _epoch = 0;  // bumped by each crash: handles from before it are dead
 };
 

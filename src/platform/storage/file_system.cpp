@@ -1,5 +1,6 @@
 #include "platform/storage/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,16 +87,22 @@ FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mod
 
 FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string& out) {
     out.clear();
-    int fd = OpenRetrying(path.c_str(), O_RDONLY);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever. The
+    // type is checked on the open descriptor, so a name swapped in between cannot slip through.
+    int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return FromErrno("Could not open", path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            return FileResult::Failure(Describe("Could not read", path, EISDIR));
-        }
-        if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return FromErrno("Could not read", path, err);
     }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileResult::NotRegular(
+            fmt::format("Could not read '{}': {}", path.string(), S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
+    }
+    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -149,6 +156,26 @@ FileResult PosixFileSystem::MakeDirectory(const std::filesystem::path& path) {
 bool PosixFileSystem::Exists(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+FileKind PosixFileSystem::Kind(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
+    if (S_ISREG(st.st_mode)) return FileKind::Regular;
+    if (S_ISDIR(st.st_mode)) return FileKind::Directory;
+    return FileKind::Other;
+}
+
+FileResult PosixFileSystem::List(const std::filesystem::path& dir, std::vector<std::string>& names) {
+    names.clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return FromErrno("Could not list folder", dir, errno);
+    while (const dirent* entry = ::readdir(d)) {
+        std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(d);
+    return FileResult::Success();
 }
 
 }  // namespace engine

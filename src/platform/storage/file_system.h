@@ -7,32 +7,38 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
-// Outcome of a storage operation: success, or a readable error message. "Not found" is kept
-// apart so callers can treat a missing file as a normal case without parsing messages.
+// Outcome of a storage operation: success, or a readable error message. "Not found" and "not a
+// regular file" are kept apart so callers can treat them without parsing messages.
 class [[nodiscard]] FileResult {
 public:
     static FileResult Success() { return FileResult(); }
-    static FileResult Failure(std::string message) { return FileResult(std::move(message), false); }
-    static FileResult NotFound(std::string message) { return FileResult(std::move(message), true); }
+    static FileResult Failure(std::string message) { return FileResult(std::move(message), Code::Failed); }
+    static FileResult NotFound(std::string message) { return FileResult(std::move(message), Code::NotFound); }
+    // The name exists but is a folder, a FIFO, a device or a socket: nothing a reader may open.
+    static FileResult NotRegular(std::string message) { return FileResult(std::move(message), Code::NotRegular); }
 
-    bool Ok() const { return !_failed; }
-    bool IsNotFound() const { return _notFound; }
+    bool Ok() const { return _code == Code::Ok; }
+    bool IsNotFound() const { return _code == Code::NotFound; }
+    bool IsNotRegular() const { return _code == Code::NotRegular; }
     explicit operator bool() const { return Ok(); }
     // Empty on success.
     const std::string& Error() const { return _error; }
 
 private:
+    enum class Code { Ok, Failed, NotFound, NotRegular };
     FileResult() = default;
-    FileResult(std::string message, bool notFound)
-        : _error(std::move(message)), _failed(true), _notFound(notFound) {}
+    FileResult(std::string message, Code code) : _error(std::move(message)), _code(code) {}
 
     std::string _error;
-    bool _failed = false;
-    bool _notFound = false;
+    Code _code = Code::Ok;
 };
+
+// What a name in a folder is, after following symbolic links.
+enum class FileKind { Missing, Regular, Directory, Other };
 
 // A file open for writing. Destroying it without Close() closes it and discards errors.
 class WritableFile {
@@ -57,7 +63,8 @@ public:
 
     virtual FileResult Open(const std::filesystem::path& path, OpenMode mode,
                             std::unique_ptr<WritableFile>& out) = 0;
-    // Whole content of a regular file; NotFound when it does not exist.
+    // Whole content of a regular file; NotFound when it does not exist, NotRegular (without
+    // blocking: a FIFO is never opened for a blocking read) when it is not a regular file.
     virtual FileResult Read(const std::filesystem::path& path, std::string& out) = 0;
     // Replaces `to` if it exists (POSIX rename semantics).
     virtual FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
@@ -68,6 +75,9 @@ public:
     // Creates one folder level; success when the folder already exists.
     virtual FileResult MakeDirectory(const std::filesystem::path& path) = 0;
     virtual bool Exists(const std::filesystem::path& path) = 0;
+    virtual FileKind Kind(const std::filesystem::path& path) = 0;
+    // Names (not paths) of the entries of a folder, in no particular order.
+    virtual FileResult List(const std::filesystem::path& dir, std::vector<std::string>& names) = 0;
 };
 
 // The real thing: open(2)/write(2)/fsync(2)/rename(2) and friends, retrying EINTR.
@@ -81,6 +91,8 @@ public:
     FileResult Remove(const std::filesystem::path& path) override;
     FileResult MakeDirectory(const std::filesystem::path& path) override;
     bool Exists(const std::filesystem::path& path) override;
+    FileKind Kind(const std::filesystem::path& path) override;
+    FileResult List(const std::filesystem::path& dir, std::vector<std::string>& names) override;
 };
 
 }  // namespace engine

@@ -63,7 +63,7 @@ std::uint32_t ProcessNonce() {
     return nonce;
 }
 
-std::filesystem::path TempPathFor(const std::filesystem::path& target) {
+std::filesystem::path UniqueTempPathFor(const std::filesystem::path& target) {
     // Unique per write so two writers never share a temp file. A crash can leave one behind;
     // it never shadows the target, and the name says what it was.
     static std::atomic<unsigned> counter{0};
@@ -107,7 +107,7 @@ TextResult ReadAllText(const std::filesystem::path& path) {
 }
 
 FileResult WriteAtomically(FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
-    const auto temp = TempPathFor(path);
+    const auto temp = UniqueTempPathFor(path);
     std::unique_ptr<WritableFile> file;
     if (auto r = fs.Open(temp, OpenMode::CreateNew, file); !r) return r;
 

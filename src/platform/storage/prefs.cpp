@@ -5,8 +5,9 @@
 
 #include <fmt/format.h>
 #include "platform/base/json.h"
-#include "platform/base/statics.h"
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
+#include "platform/base/statics.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 
@@ -16,6 +17,8 @@ namespace {
 struct PrefsState {
     bool loaded = false;
     bool dirty = false;
+    bool clean = true;    // the file loaded as it was, or there was none
+    bool blocked = false;  // an unreadable prefs.json that could not be moved aside
     std::filesystem::path path;
     Json values = Json::object();
 };
@@ -26,12 +29,19 @@ PrefsState& Loaded() {
     s.loaded = true;
     s.path = files::DataPath(Prefs::kFileName);
     Json parsed;
-    auto load = files::LoadWithFallback(s.path, [&](std::string_view text) {
+    auto load = files::LoadWithFallback(s.path, [&](std::string_view text, std::string& why) {
+        // Writing the store back recurses once per level: the depth is bounded like the save's.
+        if (!JsonDepthWithin(text, Prefs::kMaxDepth)) {
+            why = fmt::format("is nested deeper than {} levels", Prefs::kMaxDepth);
+            return false;
+        }
         parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
         return !parsed.is_discarded() && parsed.is_object();
     });
     // `parsed` holds the last text checked, which is the one that loaded when any did.
     s.values = load.source == files::LoadSource::None ? Json::object() : std::move(parsed);
+    s.clean = load.movedAside.empty() && !load.blocked && load.source != files::LoadSource::Backup;
+    s.blocked = load.blocked;
     return s;
 }
 
@@ -92,6 +102,11 @@ void Prefs::SetFloat(std::string_view key, float value) {
 
 bool Prefs::HasKey(std::string_view key) { return Find(key) != nullptr; }
 
+bool Prefs::HasString(std::string_view key) {
+    const Json* v = Find(key);
+    return v && v->is_string();
+}
+
 void Prefs::DeleteKey(std::string_view key) {
     auto& s = Loaded();
     auto it = s.values.find(key);
@@ -109,6 +124,11 @@ void Prefs::DeleteAll() {
 FileResult Prefs::Save() {
     auto& s = Loaded();
     if (!s.dirty) return FileResult::Success();
+    if (s.blocked) {
+        // Logged once by the load; writing now would rotate the unread file away.
+        return FileResult::Failure(
+            fmt::format("'{}' could not be read or moved aside; it is not written over", s.path.string()));
+    }
     auto result = files::CreateDirectory(s.path.parent_path());
     if (result) {
         // Replace, not throw, on invalid UTF-8: a bad byte in one value must not lose the rest.
@@ -123,5 +143,7 @@ FileResult Prefs::Save() {
 }
 
 std::filesystem::path Prefs::FilePath() { return Loaded().path; }
+
+bool Prefs::LoadedCleanly() { return Loaded().clean; }
 
 }  // namespace engine

@@ -60,6 +60,8 @@ void TweenManager::SetCapacity(int tweens, int sequences) {
     _tweeners.Reserve(static_cast<std::uint32_t>(std::max(tweens, 0)));
     _sequences.Reserve(static_cast<std::uint32_t>(std::max(sequences, 0)));
     _active.reserve(_tweeners.capacity() + _sequences.capacity());
+    if (_tweenerLinks.size() < _tweeners.capacity()) _tweenerLinks.resize(_tweeners.capacity());
+    if (_sequenceLinks.size() < _sequences.capacity()) _sequenceLinks.resize(_sequences.capacity());
 }
 
 void TweenManager::GrowWarning(bool sequences) {
@@ -121,9 +123,11 @@ const TweenCore* TweenManager::FindLive(HandleId id) const {
 }
 
 void TweenManager::SetTargetOf(TweenCore& core, const Object* target) {
+    UnlinkTarget(core);
     core.Set(TweenCore::kHasTarget, target != nullptr);
     core.targetSlot = target ? target->Slot() : 0;
     core.targetGeneration = target ? target->Generation() : 0;
+    if (target) LinkTarget(core, target->Slot());
 }
 
 void TweenManager::SetCurveOf(TweenCore& core, const AnimationCurve& curve) {
@@ -439,6 +443,7 @@ void TweenManager::FlushReleases() {
 }
 
 void TweenManager::Release(TweenCore& core) {
+    UnlinkTarget(core);
     for (std::uint32_t n = core.callbackHead; n != kNone;) {
         CallbackNode& node = _callbacks[n];
         std::uint32_t next = node.next;
@@ -474,22 +479,6 @@ void TweenManager::Release(TweenCore& core) {
     }
 }
 
-int TweenManager::Kill(const Object* target, bool complete) {
-    if (!target) return 0;
-    Scope scope(*this);
-    int count = 0;
-    std::size_t n = _active.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        ActiveEntry e = _active[i];
-        TweenCore& c = *e.core;
-        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || !c.Has(TweenCore::kHasTarget)) continue;
-        if (c.targetSlot != target->Slot() || c.targetGeneration != target->Generation()) continue;
-        KillCore(c, complete, TargetsAlive(c));
-        ++count;
-    }
-    return count;
-}
-
 int TweenManager::KillAll(bool complete) {
     Scope scope(*this);
     int count = 0;
@@ -502,19 +491,6 @@ int TweenManager::KillAll(bool complete) {
         ++count;
     }
     return count;
-}
-
-bool TweenManager::IsTweening(const Object* target, bool alsoCheckIfPlaying) const {
-    if (!target) return false;
-    for (const ActiveEntry& e : _active) {
-        const TweenCore& c = *e.core;
-        if (!Alive(c, e.generation) || c.Has(TweenCore::kNested) || !c.Has(TweenCore::kHasTarget)) continue;
-        if (c.targetSlot != target->Slot() || c.targetGeneration != target->Generation()) continue;
-        if (alsoCheckIfPlaying && (!c.Has(TweenCore::kPlaying) || c.Has(TweenCore::kComplete))) continue;
-        if (!TargetsAlive(c)) continue;
-        return true;
-    }
-    return false;
 }
 
 void TweenManager::Validate() const {

@@ -55,7 +55,8 @@ public:
     int tweenCount() const { return static_cast<int>(_tweeners.inUse()) - _pendingTweeners; }
     int sequenceCount() const { return static_cast<int>(_sequences.inUse()) - _pendingSequences; }
 
-    // Kills every top-level tween or sequence whose target is `target`; returns how many.
+    // Kills every top-level tween or sequence whose target is `target`, in the order their
+    // target was set; returns how many. Found through a per-target list, not a scan.
     int Kill(const Object* target, bool complete = false);
     int KillAll(bool complete = false);
     // A top-level tween or sequence targets `target` (and is playing, when asked).
@@ -122,6 +123,24 @@ private:
     void GrowWarning(bool sequences);
     void Validate() const;
 
+    // Per-target lists: every record with a target is linked, in the order its target was set,
+    // into the list of the target's liveness slot, until its slot is released. Links live beside
+    // the pools (indexed like them) so the records keep their one-line layout.
+    struct TargetLink {
+        std::uint32_t prev = detail::kNone, next = detail::kNone;
+        std::uint32_t targetSlot = detail::kNone;  // the list it is on, kNone when none
+    };
+    struct TargetList {
+        std::uint32_t head = detail::kNone, tail = detail::kNone;
+    };
+    static std::uint32_t RefOf(const detail::TweenCore& core) {
+        return core.index | (core.IsSequence() ? detail::HandleId::kSequenceBit : 0u);
+    }
+    detail::TweenCore& CoreOf(std::uint32_t ref);
+    TargetLink& LinkOf(std::uint32_t ref);
+    void LinkTarget(detail::TweenCore& core, std::uint32_t targetSlot);
+    void UnlinkTarget(detail::TweenCore& core);
+
     static inline TweenManager* s_current = nullptr;
 
     detail::ChunkPool<detail::Tweener> _tweeners;
@@ -130,6 +149,10 @@ private:
     detail::ChunkPool<AnimationCurve> _curves;
     std::vector<ActiveEntry> _active;
     std::vector<detail::TweenCore*> _releases;
+    std::vector<TargetLink> _tweenerLinks;
+    std::vector<TargetLink> _sequenceLinks;
+    std::vector<TargetList> _targetLists;  // indexed by the target's liveness slot
+    std::vector<ActiveEntry> _killScratch;
     int _pendingTweeners = 0;
     int _pendingSequences = 0;
     int _depth = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -272,5 +273,58 @@ TEST(Event, DestroyingTheEventFreesItsCallables) {
     }
     EXPECT_TRUE(watch.expired());
 }
+
+}  // namespace
+
+namespace {
+
+// The same rules at a size below and above the identity index (Event::kIndexedAbove).
+class EventAtSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(EventAtSize, UnsubscribesKeepTheSnapshotAndTheOrder) {
+    const int n = GetParam();
+    Log log;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    engine::Event<int> e;
+    for (int i = 0; i < n; ++i) {
+        listeners.push_back(std::make_unique<Listener>("L" + std::to_string(i), log));
+        e.Subscribe(listeners.back().get(), &Listener::OnA);
+    }
+    e.Subscribe(listeners[0].get(), &Listener::OnB);
+    e.Subscribe(listeners[0].get(), &Listener::OnA);  // a second entry of the same identity
+    // During a raise: the first handler unsubscribes the last listener, which still hears this
+    // raise (it was present when the raise started) but not the next one.
+    Listener* last = listeners[static_cast<std::size_t>(n - 1)].get();
+    auto c = e.Subscribe([&](int v) {
+        if (v == 1) e.Unsubscribe(last, &Listener::OnA);
+    });
+    e.Raise(1);
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(n + 2));
+    EXPECT_EQ(log[static_cast<std::size_t>(n - 1)], last->Name() + ".A1");
+    log.clear();
+    e.Raise(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), last->Name() + ".A2"), 0);
+    // Unsubscribing removes the newest entry of an identity: L0's second OnA goes, the first stays.
+    log.clear();
+    EXPECT_TRUE(e.Unsubscribe(listeners[0].get(), &Listener::OnA));
+    EXPECT_TRUE(e.Unsubscribe(c));
+    e.Raise(3);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "L0.A3");
+    EXPECT_EQ(log.back(), "L0.B3");
+    // Every remaining subscriber leaves, oldest first; nothing is left to call.
+    for (int i = 0; i < n - 1; ++i) EXPECT_TRUE(e.Unsubscribe(listeners[static_cast<std::size_t>(i)].get(), &Listener::OnA));
+    EXPECT_FALSE(e.Unsubscribe(last, &Listener::OnA));
+    EXPECT_TRUE(e.Unsubscribe(listeners[0].get(), &Listener::OnB));
+    EXPECT_FALSE(e.HasSubscribers());
+    // And new ones are heard again, in order.
+    e.Subscribe(listeners[1].get(), &Listener::OnA);
+    e.Subscribe(listeners[0].get(), &Listener::OnA);
+    log.clear();
+    e.Raise(4);
+    EXPECT_EQ(log, (Log{"L1.A4", "L0.A4"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndIndexed, EventAtSize, ::testing::Values(4, 40));
 
 }  // namespace

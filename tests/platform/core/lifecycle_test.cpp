@@ -270,3 +270,143 @@ TEST(TimeTest, ScaledAndUnscaledDeltasAndFixedSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::Transform;
+
+class LifecycleScaleTest : public LifecycleTest {
+protected:
+    // A cloner as the reflection layer installs one: a staged copy (same name, a Recorder with
+    // the same label), parented as asked or a root of the active scene.
+    void SetUp() override {
+        LifecycleTest::SetUp();
+        engine.SetCloner([this](const GameObject& original, Transform* parent) {
+            auto copy = std::make_unique<GameObject>(original.Name() + "(Clone)");
+            if (auto* r = original.GetComponent<Recorder>()) copy->AddComponent<Recorder>(r->_label + "'");
+            GameObject* raw = copy.get();
+            if (parent)
+                parent->gameObject().AdoptStagedChild(std::move(copy));
+            else
+                engine.activeScene().AddRoot(std::move(copy));
+            return raw;
+        });
+    }
+};
+
+// Both Instantiate forms under an inactive parent: the copy is part of the world (asleep until
+// the parent activates), so the tree stays valid and activation wakes it.
+TEST_F(LifecycleScaleTest, InstantiateUnderAnInactiveParentJoinsTheWorldAsleep) {
+    GameObject* original = engine.CreateGameObject("orig");
+    original->AddComponent<Recorder>("T");
+    GameObject* parent = engine.CreateGameObject("parent");
+    parent->SetActive(false);
+    Take();
+    GameObject* a = engine.Instantiate(*original, &parent->transform());
+    GameObject* b = engine.Instantiate(*original, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0), &parent->transform());
+    for (GameObject* copy : {a, b}) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isInWorld());
+        EXPECT_FALSE(copy->activeInHierarchy());
+    }
+    EXPECT_EQ(b->transform().position(), glm::vec3(1, 2, 3));
+    EXPECT_TRUE(Take().empty());
+    engine.DebugValidateTree();  // a Debug build asserted here for the positioned form
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Seq{"T'.Awake", "T'.OnEnable", "T'.Awake", "T'.OnEnable"}));
+}
+
+// Many roots and children destroyed in one frame: every object gets its callbacks in order
+// (disable, then destroy children first), the survivors keep their order and sibling indices.
+TEST_F(LifecycleScaleTest, BatchDestroyKeepsCallbackOrderAndSurvivorOrder) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 6; ++i) {
+        roots.push_back(engine.CreateGameObject("r" + std::to_string(i)));
+        roots.back()->AddComponent<Recorder>("R" + std::to_string(i));
+    }
+    GameObject* kid = engine.CreateGameObject("k", &roots[2]->transform());
+    kid->AddComponent<Recorder>("K");
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 4; ++i) kids.push_back(engine.CreateGameObject("c" + std::to_string(i), &roots[5]->transform()));
+    engine.Step(0.01f);
+    Take();
+    engine.Destroy(roots[0]);
+    engine.Destroy(kid);  // its parent is destroyed in the same frame: it goes with it
+    engine.Destroy(roots[2]);
+    engine.Destroy(roots[4]);
+    engine.Destroy(kids[0]);
+    engine.Destroy(kids[2]);
+    engine.Step(0.01f);
+    Seq calls = Take();
+    EXPECT_EQ(Seq(calls.end() - 8, calls.end()), (Seq{"R0.OnDisable", "R0.OnDestroy", "R2.OnDisable", "K.OnDisable",
+                                                      "K.OnDestroy", "R2.OnDestroy", "R4.OnDisable", "R4.OnDestroy"}));
+    const auto& left = engine.activeScene().roots();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0]->Name(), "r1");
+    EXPECT_EQ(left[1]->Name(), "r3");
+    EXPECT_EQ(left[2]->Name(), "r5");
+    EXPECT_EQ(left[2]->transform().GetSiblingIndex(), 2);
+    ASSERT_EQ(roots[5]->children().size(), 2u);
+    EXPECT_EQ(roots[5]->children()[1]->Name(), "c3");
+    EXPECT_EQ(kids[3]->transform().GetSiblingIndex(), 1);
+    engine.DebugValidateTree();
+}
+
+// A queued child freed at once with its parent (DestroyImmediate, or a scene unload) leaves the
+// end-of-frame queues; they would dangle otherwise (ASan reports the use after free).
+TEST_F(LifecycleScaleTest, ImmediateDestroyDropsQueuedEntriesOfTheTree) {
+    GameObject* parent = engine.CreateGameObject("p");
+    GameObject* child = engine.CreateGameObject("c", &parent->transform());
+    auto* comp = engine.CreateGameObject("d", &parent->transform())->AddComponent<Recorder>("D");
+    engine.Destroy(child);
+    engine.Destroy(comp);
+    engine.DestroyImmediate(parent);
+    EXPECT_EQ(engine.pendingDestroyCount(), 0u);
+    engine.Step(0.01f);
+    EXPECT_TRUE(engine.activeScene().roots().empty());
+}
+
+// Enable/disable callback order with a component disabled before its Start: it leaves the
+// pending list at once, and starts (once) when enabled again.
+TEST_F(LifecycleScaleTest, DisabledBeforeStartStartsOnceWhenEnabledAgain) {
+    GameObject* go = engine.CreateGameObject("a");
+    auto* a = go->AddComponent<Recorder>("A");
+    auto* b = go->AddComponent<Recorder>("B");
+    a->SetEnabled(false);
+    engine.Step(0.01f);
+    a->SetEnabled(true);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    engine.Step(0.01f);
+    EXPECT_EQ(Take(), (Seq{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.OnDisable", "B.Start", "B.Update",
+                           "B.LateUpdate", "A.OnEnable", "B.OnDisable", "B.OnEnable", "A.Start", "A.Update",
+                           "B.Update", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST(TimeTest, ClocksAccumulateWithoutDrift) {
+    Engine engine;
+    for (int i = 0; i < 72000; ++i) engine.Step(1.0f / 60.0f);
+    EXPECT_NEAR(engine.time().time, 1200.0, 1e-3);
+    EXPECT_NEAR(engine.time().realtimeSinceStartup, 1200.0, 1e-3);
+    EXPECT_NEAR(engine.time().fixedTime, 1200.0, 0.021);
+    EXPECT_NEAR(engine::Time::time(), 1200.0f, 1e-3f);
+}
+
+TEST(TimeTest, SlowFrameRunsAtMostTheCappedFixedStepsAndKeepsTime) {
+    Engine engine;
+    struct Counter : Component {
+        void FixedUpdate() override { ++fixed; }
+        int fixed = 0;
+    };
+    auto* c = engine.CreateGameObject("c")->AddComponent<Counter>();
+    engine.Step(0.0f);
+    engine.Step(0.3f);  // 15 steps' worth
+    EXPECT_EQ(c->fixed, engine.time().maximumFixedSteps);
+    EXPECT_NEAR(engine.time().time, 0.3, 1e-6) << "game time is the frame's time, not the simulated part";
+    EXPECT_EQ(engine.time().framesWithDroppedSteps, 1u);
+    const int before = c->fixed;
+    engine.Step(0.02f);
+    EXPECT_EQ(c->fixed - before, 1) << "the dropped steps are not owed to the next frame";
+}
+
+}  // namespace

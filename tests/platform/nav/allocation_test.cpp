@@ -45,11 +45,11 @@ TEST(NavAllocations, SteadyAgentStepsAllocateNothing) {
         engine.AddModule<PhysicsModule>();
         GameObject* ground = engine.CreateGameObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {30, 1, 30};
+        ground->AddComponent<BoxCollider>()->SetSize({30, 1, 30});
         ground->AddComponent<NavMeshSurface>();
         GameObject* wall = engine.CreateGameObject("Wall");
         wall->transform().SetPosition({0, 1, 0});
-        wall->AddComponent<BoxCollider>()->size = {1, 2, 14};
+        wall->AddComponent<BoxCollider>()->SetSize({1, 2, 14});
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 8; ++i) {
             GameObject* o = engine.CreateGameObject("Agent");

@@ -31,7 +31,7 @@ protected:
     GameObject* Box(const std::string& name, glm::vec3 pos, glm::vec3 size) {
         GameObject* o = engine.CreateGameObject(name);
         o->transform().SetPosition(pos);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
         return o;
     }
     NavMeshAgent* Agent(glm::vec3 pos) {

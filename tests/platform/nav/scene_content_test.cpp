@@ -66,9 +66,9 @@ TEST(PhysicsContent, ASceneFileBuildsCollidersAgentsAndItsNavMesh) {
         auto* player = engine.FindObjectOfType<CharacterController>();
         auto* walker = engine.FindObjectOfType<NavMeshAgent>();
         ASSERT_TRUE(zone && tree && player && walker);
-        EXPECT_TRUE(zone->isTrigger);
-        EXPECT_EQ(zone->center, glm::vec3(0, 0.5f, 0));
-        EXPECT_FLOAT_EQ(tree->height, 3.0f);
+        EXPECT_TRUE(zone->isTrigger());
+        EXPECT_EQ(zone->center(), glm::vec3(0, 0.5f, 0));
+        EXPECT_FLOAT_EQ(tree->height(), 3.0f);
         EXPECT_FLOAT_EQ(player->stepOffset, 0.25f);
         EXPECT_FLOAT_EQ(walker->stoppingDistance, 0.25f);
         EXPECT_FALSE(walker->updateRotation);

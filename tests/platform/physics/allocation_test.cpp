@@ -42,24 +42,24 @@ TEST_F(PhysicsAllocations, QueriesAndSteadyStepsAllocateNothing) {
     for (int i = 0; i < 400; ++i) {
         GameObject* o = engine.CreateGameObject("Thing");
         o->transform().SetPosition({float(i % 20) * 1.5f, 0.5f, float(i / 20) * 1.5f});
-        if (i % 3 == 0) o->AddComponent<BoxCollider>()->isTrigger = (i % 2 == 0);
-        if (i % 3 == 1) o->AddComponent<SphereCollider>()->isTrigger = (i % 2 == 0);
+        if (i % 3 == 0) o->AddComponent<BoxCollider>()->SetIsTrigger(i % 2 == 0);
+        if (i % 3 == 1) o->AddComponent<SphereCollider>()->SetIsTrigger(i % 2 == 0);
         if (i % 3 == 2) o->AddComponent<CapsuleCollider>();
     }
     std::vector<GameObject*> movers;
     for (int i = 0; i < 10; ++i) {
         GameObject* o = engine.CreateGameObject("Mover");
         o->AddComponent<Rigidbody>();
-        o->AddComponent<SphereCollider>()->radius = 0.7f;
+        o->AddComponent<SphereCollider>()->SetRadius(0.7f);
         movers.push_back(o);
     }
     GameObject* ground = engine.CreateGameObject("Ground");
     ground->transform().SetPosition({15, -0.5f, 15});
-    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
     GameObject* player = engine.CreateGameObject("Player");
     player->transform().SetPosition({-3, 0, 5});
     auto* controller = player->AddComponent<CharacterController>();
-    controller->center = {0, 1, 0};
+    controller->SetCenter({0, 1, 0});
     Collider* buffer[128];
     RaycastHit hit;
     auto frame = [&](int f) {

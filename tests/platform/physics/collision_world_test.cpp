@@ -92,6 +92,28 @@ TEST(CollisionWorldTriggers, BodyRemovedInsideDropsItsPairsWithoutExit) {
     (void)c;
 }
 
+// A handle kept past Remove reads invalid even once its slot holds another body; a body
+// switched off keeps its handle and comes back in the same slot.
+TEST(CollisionWorldBodies, HandlesCarryTheirGeneration) {
+    CollisionWorld w;
+    BodyId first = w.Add(Box({0, 0, 0}, {1, 1, 1}));
+    w.Remove(first);
+    BodyId second = w.Add(Box({5, 0, 0}, {1, 1, 1}));
+    EXPECT_EQ(second.slot, first.slot) << "the slot is reused";
+    EXPECT_FALSE(w.IsValid(first));
+    EXPECT_TRUE(w.IsValid(second));
+    EXPECT_FALSE(w.IsValid(kNoBody));
+    w.SetEnabled(second, false);
+    EXPECT_TRUE(w.IsValid(second));
+    EXPECT_FALSE(w.IsEnabled(second));
+    EXPECT_EQ(w.BodyCount(), 0);
+    BodyId out[4];
+    EXPECT_EQ(w.OverlapSphere({5, 0, 0}, 0.5f, out, 4), 0) << "a disabled body is invisible";
+    w.SetEnabled(second, true);
+    ASSERT_EQ(w.OverlapSphere({5, 0, 0}, 0.5f, out, 4), 1);
+    EXPECT_EQ(out[0], second);
+}
+
 TEST(CollisionWorldTriggers, PairEligibilityFollowsTriggerFlagLayersAndGroups) {
     struct Case {
         const char* name;

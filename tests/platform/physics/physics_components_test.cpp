@@ -39,7 +39,7 @@ protected:
 
     void SetUp() override {
         ground = Object("Ground", {0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {100, 1, 100};
+        ground->AddComponent<BoxCollider>()->SetSize({100, 1, 100});
     }
     GameObject* Object(const std::string& name, glm::vec3 pos) {
         GameObject* o = engine.CreateGameObject(name);
@@ -58,7 +58,7 @@ protected:
     Player MakePlayer(glm::vec3 feet) {
         GameObject* o = Object("Player", feet);
         auto* cc = o->AddComponent<CharacterController>();
-        cc->center = {0, 1, 0};
+        cc->SetCenter({0, 1, 0});
         return {o, cc, o->AddComponent<TriggerLog>()};
     }
     struct Zone {
@@ -70,8 +70,8 @@ protected:
         GameObject* o = Object("Zone", pos);
         o->SetLayer(layer);
         auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {2, 2, 2};
+        box->SetIsTrigger(true);
+        box->SetSize({2, 2, 2});
         return {o, box, o->AddComponent<TriggerLog>()};
     }
     // Walks the player along +x in fixed steps, the way a FixedUpdate mover would.
@@ -209,8 +209,8 @@ TEST_F(PhysicsScene, CollidersOfOneBodyDoNotTriggerEachOther) {
     GameObject* reach = Object("Reach", {0, 1, 0});
     reach->transform().SetParent(&p.object->transform());
     auto* sphere = reach->AddComponent<SphereCollider>();
-    sphere->isTrigger = true;
-    sphere->radius = 0.9f;  // clear of the ground
+    sphere->SetIsTrigger(true);
+    sphere->SetRadius(0.9f);  // clear of the ground
     auto* reachLog = reach->AddComponent<TriggerLog>();
     GameObject* cart = Object("Cart", {0, 0.5f, 30});
     cart->AddComponent<Rigidbody>();
@@ -218,8 +218,8 @@ TEST_F(PhysicsScene, CollidersOfOneBodyDoNotTriggerEachOther) {
     GameObject* wheel = Object("Wheel", {0, 0.6f, 30});
     wheel->transform().SetParent(&cart->transform());
     auto* wheelShape = wheel->AddComponent<SphereCollider>();
-    wheelShape->isTrigger = true;
-    wheelShape->radius = 0.4f;
+    wheelShape->SetIsTrigger(true);
+    wheelShape->SetRadius(0.4f);
     auto* wheelLog = wheel->AddComponent<TriggerLog>();
     Step();
     EXPECT_TRUE(p.log->calls.empty());
@@ -239,8 +239,8 @@ TEST_F(PhysicsScene, ScaleAndFieldEditsReachTheWorldAtTheNextStep) {
     Step();
     ASSERT_EQ(at({11.2f, 0.5f, 0}), 1);
     EXPECT_EQ(hits[0], box);
-    box->center = {0, 0, 2};
-    box->size = {1, 1, 0.5f};
+    box->SetCenter({0, 0, 2});
+    box->SetSize({1, 1, 0.5f});
     Step();
     EXPECT_EQ(at({11.2f, 0.5f, 0}), 0);
     EXPECT_EQ(at({11.2f, 0.5f, 2.2f}), 1);
@@ -303,7 +303,7 @@ TEST_F(PhysicsScene, RayThroughTheScreenCentreHitsTheGroundWhereTheCameraLooks) 
 TEST_F(PhysicsScene, ControllerFallsToTheGroundAndWalksAlongAWall) {
     Player p = MakePlayer({0, 5, 0});
     GameObject* wall = Object("Wall", {3, 1, 0});
-    wall->AddComponent<BoxCollider>()->size = {1, 2, 40};  // face at x = 2.5
+    wall->AddComponent<BoxCollider>()->SetSize({1, 2, 40});  // face at x = 2.5
     p.controller->Move({0, Physics::gravity().y, 0});
     EXPECT_TRUE(p.controller->isGrounded());
     EXPECT_NEAR(p.object->transform().position().y, p.controller->skinWidth, 0.03f);
@@ -315,10 +315,136 @@ TEST_F(PhysicsScene, ControllerFallsToTheGroundAndWalksAlongAWall) {
     for (int i = 0; i < 40; ++i) {
         p.controller->Move(dir + glm::vec3(0, p.controller->isGrounded() ? 0.0f : Physics::gravity().y, 0));
         Step();
-        ASSERT_LE(p.object->transform().position().x, 2.5f - p.controller->radius + 1e-3f) << i;
+        ASSERT_LE(p.object->transform().position().x, 2.5f - p.controller->radius() + 1e-3f) << i;
     }
     EXPECT_TRUE(p.controller->isGrounded());
     EXPECT_GT(p.object->transform().position().z, 4.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A body becomes moving (or static) when a Rigidbody or CharacterController is added to it or
+// removed from it, not only when its collider enters the world: a crate resting in a static
+// zone enters it once it gets a Rigidbody, and leaves when it loses it.
+TEST_F(PhysicsScene, RigidbodyAddedOrRemovedLaterReevaluatesTheBody) {
+    Zone z = MakeZone({0, 1, 30});
+    GameObject* crate = Object("Crate", {0, 1, 30});
+    GameObject* lid = Object("Lid", {0, 1.5f, 30});
+    lid->transform().SetParent(&crate->transform());
+    crate->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    lid->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Step();
+    EXPECT_TRUE(z.log->calls.empty()) << "static bodies never pair";
+    auto* rb = crate->AddComponent<Rigidbody>();
+    Step();
+    EXPECT_EQ(z.log->calls, (Calls{"enter:Crate", "enter:Lid"}));
+    engine.Destroy(rb);
+    Step(2);
+    EXPECT_EQ(z.log->calls, (Calls{"enter:Crate", "enter:Lid", "exit:Crate", "exit:Lid"}));
+}
+
+// A pooled piece switched off and on somewhere else keeps its body: the world gains no body, the
+// piece pairs where it comes back, and nothing is counted as an addition.
+TEST_F(PhysicsScene, PooledColliderKeepsItsBodyAcrossRespawns) {
+    Zone a = MakeZone({0, 1, 40});
+    Zone b = MakeZone({10, 1, 40});
+    GameObject* piece = Object("Piece", {0, 1, 40});
+    piece->AddComponent<Rigidbody>();
+    auto* sphere = piece->AddComponent<SphereCollider>();
+    sphere->SetRadius(0.3f);
+    Step();
+    const physics::BodyId body = sphere->body();
+    const int bodies = physics.world().BodyCount();
+    const int added = physics.world().addedSinceRebuild();
+    for (int i = 0; i < 3; ++i) {
+        piece->SetActive(false);
+        EXPECT_FALSE(sphere->inWorld());
+        EXPECT_EQ(physics.world().BodyCount(), bodies - 1);
+        piece->transform().SetPosition({i % 2 == 0 ? 10.0f : 0.0f, 1, 40});
+        piece->SetActive(true);
+        Step();
+        EXPECT_EQ(sphere->body(), body);
+    }
+    EXPECT_EQ(physics.world().BodyCount(), bodies);
+    EXPECT_EQ(physics.world().addedSinceRebuild(), added);
+    EXPECT_EQ(a.log->calls, (Calls{"enter:Piece", "enter:Piece"}));
+    EXPECT_EQ(b.log->calls, (Calls{"enter:Piece", "enter:Piece"}));
+    Collider* hits[4];
+    EXPECT_EQ(Physics::OverlapSphere({10, 1, 40}, 0.1f, hits, 4, LayerMask::Everything(), false), 1);
+}
+
+// Colliders that never move are not visited by the step (the changed-transform list), yet a
+// parent's move, a layer change and a field edit still reach the world at the next step.
+TEST_F(PhysicsScene, ChangesReachTheWorldThroughTheChangedList) {
+    GameObject* parent = Object("Parent", {0, 0, 50});
+    GameObject* post = Object("Post", {0, 0.5f, 50});
+    post->transform().SetParent(&parent->transform());
+    auto* box = post->AddComponent<BoxCollider>();
+    Step();
+    EXPECT_TRUE(engine.ChangedTransforms().empty()) << "the step consumed the list";
+    Collider* hits[4];
+    auto at = [&](glm::vec3 c) { return Physics::OverlapSphere(c, 0.1f, hits, 4); };
+    parent->transform().SetPosition({5, 0, 50});
+    Step();
+    EXPECT_EQ(at({5, 0.5f, 50}), 1);
+    EXPECT_EQ(at({0, 0.5f, 50}), 0);
+    post->SetLayer(3);
+    Step();
+    EXPECT_EQ(Physics::OverlapSphere({5, 0.5f, 50}, 0.1f, hits, 4, LayerMask{1u << 3}), 1);
+    box->SetSize({4, 1, 1});
+    Step();
+    EXPECT_EQ(at({6.8f, 0.5f, 50}), 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A scene's colliders go into the broadphase together when the load completes; a component
+// that queries while the scene is being created still sees the colliders created before it,
+// and after the load every collider is in the world and pairs as usual.
+TEST_F(PhysicsScene, SceneLoadPlacesCollidersTogetherAndQueriesDuringItSeeThem) {
+    struct Prober : Component {
+        int seen = -1;
+        void Awake() override {
+            Collider* hits[4];
+            seen = Physics::OverlapSphere({0, 1, 60}, 0.2f, hits, 4, LayerMask::Everything(), false);
+        }
+    };
+    Prober* prober = nullptr;
+    engine.SetSceneBuilder([&](int, Scene& scene) {
+        for (int i = 0; i < 200; ++i) {
+            auto o = std::make_unique<GameObject>("Post");
+            o->transform().SetPosition({float(i % 20) * 3.0f, 1, 60 + float(i / 20) * 3.0f});
+            o->AddComponent<BoxCollider>();
+            scene.AddRoot(std::move(o));
+        }
+        auto zone = std::make_unique<GameObject>("Zone");
+        zone->transform().SetPosition({3, 1, 60});
+        zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+        zone->AddComponent<TriggerLog>();
+        scene.AddRoot(std::move(zone));
+        auto probe = std::make_unique<GameObject>("Probe");
+        prober = probe->AddComponent<Prober>();
+        scene.AddRoot(std::move(probe));
+        return true;
+    });
+    engine.LoadScene(0);
+    ASSERT_TRUE(engine.ApplyPendingSceneLoad());
+    EXPECT_EQ(prober->seen, 1) << "the first post, created before the probe";
+    Collider* hits[8];
+    EXPECT_EQ(Physics::OverlapSphere({57, 1, 87}, 0.2f, hits, 8), 1) << "the last post";
+    GameObject* mover = Object("Mover", {3, 1, 60});
+    mover->AddComponent<Rigidbody>();
+    mover->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Step();
+    EXPECT_EQ(engine.FindObjectOfType<TriggerLog>()->calls, (Calls{"enter:Mover"}));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ using Op = FaultFileSystem::Op;
 using Names = FaultFileSystem::CrashNames;
 using Data = FaultFileSystem::CrashData;
 
-bool LooksWhole(std::string_view text) { return text.size() >= 2 && text.front() == '{' && text.back() == '}'; }
+bool LooksWhole(std::string_view text, std::string&) {
+    return text.size() >= 2 && text.front() == '{' && text.back() == '}';
+}
 
 class BackupFileTest : public testing::StorageTest {
 protected:

@@ -1,0 +1,201 @@
+// Content a modder or a broken disk hands the loader: template cycles, numbers that do not fit
+// their fields, folders and FIFOs where files belong, missing scenes, NUL bytes in names. Each
+// is one clear error naming the file and the JSON path; nothing hangs or overflows the stack.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/reflect/content.h"
+#include "platform/reflect/reflector.h"
+#include "platform/base/log.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+class Gauge : public Asset {
+public:
+    int _count = 0;
+    static void Reflect(Reflector<Gauge>& r) { r.Field("_count", &Gauge::_count); }
+};
+
+class Numbers : public Component {
+public:
+    int _int = 0;
+    unsigned _unsigned = 0;
+    float _float = 0;
+    glm::vec3 _vector{0};
+    LayerMask _mask;
+    AnimationCurve _curve;
+    Ref<GameObject> _template;
+    Gauge* _gauge = nullptr;
+    static void Reflect(Reflector<Numbers>& r) {
+        r.Field("_int", &Numbers::_int)
+            .Field("_unsigned", &Numbers::_unsigned)
+            .Field("_float", &Numbers::_float)
+            .Field("_vector", &Numbers::_vector)
+            .Field("_mask", &Numbers::_mask)
+            .Field("_curve", &Numbers::_curve)
+            .Field("_template", &Numbers::_template)
+            .Field("_gauge", &Numbers::_gauge);
+    }
+};
+
+class HostileContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("th_hostile_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        engine = std::make_unique<Engine>();
+        engine->types().Asset<Gauge>("Gauge");
+        engine->types().Component<Numbers>("Numbers");
+        content = &engine->AddModule<ContentModule>(root);
+        engine->SetCloner([](const GameObject& o, Transform* p) { return CloneObjectTree(o, p); });
+    }
+    void TearDown() override {
+        engine.reset();
+        fs::remove_all(root);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel, std::ios::binary) << text;
+    }
+    std::vector<std::string> Build(const std::string& sceneJson) {
+        Write("scenes/test.json", sceneJson);
+        scene = std::make_unique<Scene>("test", 0);
+        content->BuildSceneFile("scenes/test", *scene);
+        return content->lastErrors();
+    }
+    static std::string Joined(const std::vector<std::string>& lines) {
+        std::string out;
+        for (auto& l : lines) out += l + "\n";
+        return out;
+    }
+
+    fs::path root;
+    std::unique_ptr<Engine> engine;
+    ContentModule* content = nullptr;
+    std::unique_ptr<Scene> scene;
+};
+
+// A template that includes itself, two that include each other, and one that refers to itself
+// through a field: an error naming the chain, where the reader used to recurse until the stack
+// ran out.
+TEST_F(HostileContentTest, TemplateCyclesAreErrorsNamingTheChain) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string chain;
+    };
+    const Case cases[] = {
+        {"itself", {{"prefabs/a.json", R"({"children": [{"prefab": "prefabs/a"}]})"}},
+         "template include cycle: prefabs/a.json -> prefabs/a.json"},
+        {"each other",
+         {{"prefabs/a.json", R"({"children": [{"prefab": "prefabs/b"}]})"},
+          {"prefabs/b.json", R"({"children": [{"prefab": "prefabs/a"}]})"}},
+         "template include cycle: prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
+        {"through a field",
+         {{"prefabs/a.json", R"({"components": [{"type": "Numbers", "_template": "prefabs/a"}]})"}},
+         "template include cycle: prefabs/a.json -> prefabs/a.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        for (auto& [path, text] : c.files) Write(path, text);
+        auto errors = Build(R"({"objects": [{"prefab": "prefabs/a"}]})");
+        EXPECT_NE(Joined(errors).find(c.chain), std::string::npos) << Joined(errors);
+        EXPECT_TRUE(scene->roots().empty());
+    }
+}
+
+// Numbers that do not fit the field are bad data, in scenes and in the project, never a
+// silently different value (and 1e308 into a float is undefined behaviour).
+TEST_F(HostileContentTest, NumbersThatDoNotFitTheirFieldAreErrors) {
+    struct Case {
+        const char* member;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"_int", "2147483648"},  {"_int", "-2147483649"}, {"_int", "9223372036854775808"},
+        {"_int", "1e308"},       {"_int", "4.7"},         {"_unsigned", "-1"},
+        {"_float", "1e308"},     {"_float", "-1e39"},     {"_vector", "[0, 1e308, 0]"},
+        {"_mask", "4294967296"}, {"_curve", R"({"keys": [{"time": 0, "value": 1e308}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.value);
+        auto errors = Build(std::string(R"({"objects": [{"components": [{"type": "Numbers", ")") + c.member +
+                            "\": " + c.value + "}]}]}");
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_NE(errors[0].find(std::string("scenes/test.json: /objects/0/components/0/") + c.member), std::string::npos)
+            << errors[0];
+    }
+    auto fine = Build(R"({"objects": [{"layer": 31, "components": [{"type": "Numbers", "_int": -2147483648,
+        "_unsigned": 4294967295, "_float": 3.4e38, "_mask": -1}]}]})");
+    EXPECT_TRUE(fine.empty()) << Joined(fine);
+    EXPECT_FALSE(Build(R"({"objects": [{"layer": 4294967296}]})").empty()) << "a layer past 31 even when it wraps to 0";
+
+    Write("project.json", R"({"scenes": [{"name": "s", "path": "scenes/test"}], "gravity": [0, -1e308, 0],
+                              "fixedDeltaTime": 1e300})");
+    ProjectSettings settings;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(LoadProject(root, settings, errors));
+    EXPECT_EQ(errors.size(), 2u) << Joined(errors);
+}
+
+// A folder or a FIFO where an asset file belongs is named for what it is, and the FIFO is never
+// opened for a blocking read; a scene that is missing names the project entry that lists it.
+TEST_F(HostileContentTest, FoldersFifosAndMissingScenesAreNamedNotMisread) {
+    fs::create_directories(root / "assets/gauges/folder.json");
+    ASSERT_EQ(::mkfifo((root / "assets/gauges/fifo.json").c_str(), 0644), 0);
+    auto errors = Build(R"({"objects": [{"components": [{"type": "Numbers", "_gauge": "assets/gauges/folder"}]},
+                                        {"components": [{"type": "Numbers", "_gauge": "assets/gauges/fifo"}]}]})");
+    const std::string all = Joined(errors);
+    EXPECT_NE(all.find("assets/gauges/folder.json: is a folder, not a file"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/gauges/fifo.json: is not a regular file"), std::string::npos) << all;
+    EXPECT_EQ(all.find("malformed"), std::string::npos) << all;
+
+    fs::create_directories(root / "scenes/dir.json");
+    errors = Build(R"({"objects": []})");
+    scene = std::make_unique<Scene>("dir", 0);
+    content->BuildSceneFile("scenes/dir", *scene);
+    EXPECT_NE(Joined(content->lastErrors()).find("scenes/dir.json: is a folder, not a file"), std::string::npos);
+
+    engine->project().scenes = {{"start", "scenes/start"}, {"gameplay", "scenes/gone"}};
+    Write("scenes/start.json", R"({"objects": []})");
+    Scene staged("gameplay", 1);
+    EXPECT_FALSE(content->BuildScene(1, staged));
+    ASSERT_EQ(content->lastErrors().size(), 1u);
+    EXPECT_EQ(content->lastErrors()[0], "project.json: /scenes/1/path: scene file \"scenes/gone.json\" does not exist");
+}
+
+// A NUL byte in a member name must not cut the error line short.
+TEST_F(HostileContentTest, ErrorLinesShowControlBytesInsteadOfEndingAtThem) {
+    auto errors = Build("{\"objects\": [{\"components\": [{\"type\": \"Numbers\", \"_in\\u0000t\": 1}]}]}");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "scenes/test.json: /objects/0/components/0/_in\\0t: unknown member of Numbers");
+    EXPECT_EQ(errors[0].find('\0'), std::string::npos);
+}
+
+// In a normal run (not --validate) a broken asset's own file and path are in the errors, not
+// only the scene line that refers to it.
+TEST_F(HostileContentTest, ABrokenAssetIsNamedByItsOwnFileInANormalRun) {
+    Write("assets/gauges/bad.json", R"({"type": "Gauge", "_count": "lots"})");
+    LogCapture log;
+    auto errors = Build(R"({"objects": [{"components": [{"type": "Numbers", "_gauge": "assets/gauges/bad"}]}]})");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "assets/gauges/bad.json: /_count: expected integer"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/test.json: /objects/0/components/0/_gauge: asset \"assets/gauges/bad\" failed to load"));
+}
+
+}  // namespace
