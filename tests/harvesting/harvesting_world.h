@@ -99,7 +99,7 @@ protected:
         o->SetTag(tag);
         o->transform().SetPosition({100, 0, 0});
         o->AddComponent<engine::Rigidbody>();
-        o->AddComponent<engine::SphereCollider>()->radius = 0.25f;
+        o->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
         return o;
     }
     // Moves a body and runs the frame whose physics step notices it.

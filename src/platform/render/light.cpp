@@ -4,9 +4,9 @@
 
 namespace engine {
 
-Light::~Light() { detail::RemoveEnabled(this); }
-void Light::OnEnable() { detail::AddEnabled(this); }
-void Light::OnDisable() { detail::RemoveEnabled(this); }
+Light::~Light() { detail::RemoveEnabled(this, _enabledSlot); }
+void Light::OnEnable() { detail::AddEnabled(this, _enabledSlot); }
+void Light::OnDisable() { detail::RemoveEnabled(this, _enabledSlot); }
 const std::vector<Light*>& Light::enabledLights() { return detail::EnabledSet<Light>(); }
 
 Light* Light::main() {

@@ -1,7 +1,7 @@
 #pragma once
 // Light: the scene's directional light (the sun), which the window backend draws with and casts
-// shadows from. It shines along its object's forward (+Z) axis. The first enabled light (in
-// enabling order) lights the scene; with none, the backend uses a default sun from above.
+// shadows from. It shines along its object's forward (+Z) axis. The first enabled light (of the
+// enabled set) lights the scene; with none, the backend uses a default sun from above.
 // ambientColor is the light that reaches faces the sun does not (and the shadowed ground);
 // shadowStrength 0 turns shadows off, 1 leaves only ambient light in them.
 
@@ -9,6 +9,7 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/render/enabled_set.h"
 
 namespace engine {
 
@@ -28,9 +29,9 @@ public:
     float shadowStrength() const { return _shadowStrength; }
     void SetShadowStrength(float s) { _shadowStrength = s; }
 
-    // Every enabled light on an active object, in enabling order.
+    // Every enabled light on an active object (in the enabled set's order, enabled_set.h).
     static const std::vector<Light*>& enabledLights();
-    // The light the scene is drawn with, or nullptr.
+    // The light the scene is drawn with (the first of them; a scene has one), or nullptr.
     static Light* main();
 
     void OnEnable() override;
@@ -38,7 +39,10 @@ public:
 
     static void Reflect(Reflector<Light>& r);
 
+    detail::EnabledSlot& EnabledSlotOf() { return _enabledSlot; }
+
 private:
+    detail::EnabledSlot _enabledSlot;
     Color _color{1.0f, 0.96f, 0.88f, 1.0f};
     float _intensity = 1.0f;
     Color _ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
