@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/application.h"
+#include "platform/core/engine.h"
 #include "platform/services/analytics.h"
 
 namespace game::OrvikGames::Analytics {

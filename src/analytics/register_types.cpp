@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_invokers.h"
 #include "analytics/analytics_loggers.h"
+#include "analytics/quest_analytics_invoker.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterAnalyticsTypes(engine::TypeRegistry& registry) {
     registry.Component<AnalyticsInvoker_AverageFps>("AnalyticsInvoker_AverageFps");
     registry.Component<AnalyticsInvoker_ObjectUnlock>("AnalyticsInvoker_ObjectUnlock");
     registry.Component<AnalyticsInvoker_PlayTime>("AnalyticsInvoker_PlayTime");
+    registry.Component<AnalyticsInvoker_QuestEvents>("AnalyticsInvoker_QuestEvents");
     registry.Component<AnalyticsInvoker_SettingsChanged>("AnalyticsInvoker_SettingsChanged");
     registry.Component<AnalyticsInvoker_UpgradeEvents>("AnalyticsInvoker_UpgradeEvents");
 }

@@ -10,6 +10,8 @@
 #include "platform/core/application.h"
 #include "platform/runtime/runtime.h"
 #include "platform/base/log.h"
+#include "progression/quest_base.h"
+#include "progression/quest_system.h"
 
 namespace app {
 
@@ -37,6 +39,15 @@ int RunHeadless(const Options& opts) {
     auto& e = session.engine();
     int lastScene = e.activeScene().buildIndex();
     std::printf("scene %d \"%s\" loaded\n", lastScene, e.activeScene().name().c_str());
+    // The quest line as it runs: each begin and claim with the quest's id and index.
+    game::QuestSystem::OnQuestBegin().Subscribe([&e](game::QuestBase& q) {
+        std::printf("frame %d: quest \"%s\" begun (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
+                    game::QuestSystem::QuestIndex());
+    });
+    game::QuestSystem::OnQuestClaim().Subscribe([&e](game::QuestBase& q) {
+        std::printf("frame %d: quest \"%s\" claimed (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
+                    game::QuestSystem::QuestIndex());
+    });
     for (int frame = 0; frame < opts.frames; ++frame) {
         session.Step(opts.dt);
         if (e.lastSceneLoadFailed()) {

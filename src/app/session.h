@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content_module.h"
 
 namespace app {
 

@@ -70,7 +70,8 @@ void MoneyStackSaveHandler::Load() {
 }
 
 void MoneyStackGimmerAnimator::Start() {
-    if (!_material) return;
+    // A loop of no length repeating forever would never let the tween update finish.
+    if (!_material || _interval + _duration <= 0.0f) return;
     namespace tw = engine::tween;
     engine::Material* material = _material;
     const int id = _gimmerPropertyId;

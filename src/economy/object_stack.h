@@ -19,6 +19,7 @@
 #include "economy/object_flow.h"
 #include "foundation/effect_player.h"
 #include "foundation/global_object_pool.h"
+#include "foundation/shared_animation_asset.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -112,10 +113,40 @@ class AnimatedObjectStack : public ObjectStackBase<TObject>,
 
 public:
     ObjectTravelAnimationSettings _receiveAnimationSettings;
+    SharedAnimationAsset* _receivePulseAnimation = nullptr;
+    SharedAnimationAsset* _givePulseAnimation = nullptr;
     std::string _receiveEffectPlayableId;
     std::string _giveEffectPlayableId;
 
     engine::Transform& Transform() override { return this->transform(); }
+
+    // The pulses play on the stack itself: after each arrival, and for each object given.
+    void OnEnable() override {
+        if (_givePulseAnimation) {
+            _givePulseAnimation->RegisterAnimatedObject(*this);
+            this->OnGiveObject.Subscribe(this, &AnimatedObjectStack::PlayGivePulseAnimation);
+        }
+        if (_receivePulseAnimation) {
+            _receivePulseAnimation->RegisterAnimatedObject(*this);
+            this->OnObjectReceiveComplete.Subscribe(this, &AnimatedObjectStack::PlayReceivePulseAnimation);
+        }
+    }
+    void OnDisable() override {
+        if (_givePulseAnimation) {
+            _givePulseAnimation->UnregisterAnimatedObject(*this);
+            this->OnGiveObject.Unsubscribe(this, &AnimatedObjectStack::PlayGivePulseAnimation);
+        }
+        if (_receivePulseAnimation) {
+            _receivePulseAnimation->UnregisterAnimatedObject(*this);
+            this->OnObjectReceiveComplete.Unsubscribe(this, &AnimatedObjectStack::PlayReceivePulseAnimation);
+        }
+    }
+    virtual void PlayReceivePulseAnimation(TObject*) {
+        if (_receivePulseAnimation) _receivePulseAnimation->Animate(*this);
+    }
+    virtual void PlayGivePulseAnimation(TObject*) {
+        if (_givePulseAnimation) _givePulseAnimation->Animate(*this);
+    }
 
     void Awake() override {
         _hasReceiveEffect = !_receiveEffectPlayableId.empty() && Effects::Has(_receiveEffectPlayableId);
@@ -153,6 +184,8 @@ public:
 
     static void Reflect(engine::Reflector<AnimatedObjectStack>& r) {
         r.Field("_receiveAnimationSettings", &AnimatedObjectStack::_receiveAnimationSettings);
+        r.Field("_receivePulseAnimation", &AnimatedObjectStack::_receivePulseAnimation);
+        r.Field("_givePulseAnimation", &AnimatedObjectStack::_givePulseAnimation);
         r.Field("_receiveEffectPlayableId", &AnimatedObjectStack::_receiveEffectPlayableId);
         r.Field("_giveEffectPlayableId", &AnimatedObjectStack::_giveEffectPlayableId);
     }

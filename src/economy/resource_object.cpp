@@ -10,6 +10,8 @@ void detail::ErrorNoResource([[maybe_unused]] const engine::Object& holder) {
 
 void ResourceHoverer::Start() {
     if (CoinObject* coin = _coinResource.Get()) coin->OnCollect.Subscribe(this, &ResourceHoverer::KillTweens);
+    // A turn of no length looping forever would never let the tween update finish.
+    if (spinSpeed <= 0.0f) return;
     namespace tw = engine::tween;
     _hoverSequence = tw::Sequence()
                          .Append(tw::DoRotate(transform(), glm::vec3(0.0f, 360.0f, 0.0f), spinSpeed,

@@ -87,6 +87,28 @@ public:
             detail::ErrorNoResource(*this);
     }
 
+    // The burst flight of a dropped piece: the jump to `landing` (turning to `firstEuler` on
+    // the way), then a turn to fresh random angles while it shrinks and follows `player`; on
+    // arrival its value goes to `wallet` and it returns to its pool.
+    void BurstTo(const glm::vec3& landing, const glm::vec3& firstEuler, float jumpPower, float jumpDuration,
+                 engine::Transform* player, Resource* wallet, float moveDuration) {
+        namespace tw = engine::tween;
+        engine::Transform& t = this->transform();
+        _flightTarget.Reset(player);
+        _flightWallet = wallet;
+        _flightDuration = moveDuration;
+        tw::DoRotate(t, firstEuler, jumpDuration, tw::RotateMode::Fast);
+        this->BeginAnimation(tw::DoJump(t, landing, jumpPower, 1, jumpDuration).SetEase(engine::Ease::Linear),
+                             [this] { FollowAndCredit(); });
+    }
+    // Random angles of a burst: x in [-360, 360], y in [0, 360], z in [-90, 90], drawn in order.
+    static glm::vec3 RandomBurstEuler() {
+        const float x = engine::Random::Range(-360.0f, 360.0f);
+        const float y = engine::Random::Range(0.0f, 360.0f);
+        const float z = engine::Random::Range(-90.0f, 90.0f);
+        return {x, y, z};
+    }
+
     static void Reflect(engine::Reflector<ResourceObject>& r) {
         r.Field("_resource", &ResourceObject::_resource);
         r.Field("_value", &ResourceObject::_value);
@@ -99,6 +121,27 @@ public:
     }
 
 private:
+    void FollowAndCredit() {
+        namespace tw = engine::tween;
+        engine::Transform& t = this->transform();
+        tw::DoRotate(t, RandomBurstEuler(), _flightDuration, tw::RotateMode::Fast);
+        tw::DoScale(t, glm::vec3(0.0f), _flightDuration);
+        engine::Transform* target = _flightTarget.Get();
+        if (!target) return Credit();
+        this->BeginAnimation(tw::DoFollow(t, *target, _flightDuration).SetEase(engine::Ease::InOutQuad),
+                             [this] { Credit(); });
+    }
+    void Credit() {
+        if (_flightWallet) _flightWallet->SetAmount(_flightWallet->Amount() + _value);
+        _flightWallet = nullptr;
+        _flightTarget.Reset();
+        this->ReturnToPool();
+    }
+
+    engine::Ref<engine::Transform> _flightTarget;
+    Resource* _flightWallet = nullptr;
+    float _flightDuration = 0.0f;
+
     void MoveDown(engine::Ref<engine::Transform> target) {
         engine::Transform& t = this->transform();
         if (!_particleId.empty()) Effects::PlayTextAt(_particleId, t.position(), fmt::format("+{}", _value));

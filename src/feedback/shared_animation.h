@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "feedback/transform_holder.h"
+#include "foundation/shared_animation_asset.h"
 #include "platform/core/asset.h"
 #include "platform/core/object.h"
 #include "platform/math/animation_curve.h"
@@ -28,21 +29,22 @@
 
 namespace game {
 
-class SharedAnimationBase : public engine::Asset {
+class SharedAnimationBase : public SharedAnimationAsset {
 public:
     bool _animateIfTweening = false;
 
     // Prepares the object's tween (paused, kept after completion); a second registration keeps
     // the first tween.
-    void RegisterAnimatedObject(ITransformHolder& animatedObject);
-    void UnregisterAnimatedObject(ITransformHolder& animatedObject);
+    void RegisterAnimatedObject(ITransformHolder& animatedObject) override;
+    void UnregisterAnimatedObject(ITransformHolder& animatedObject) override;
     // Restarts the object's tween from the beginning, unless it is still playing and
     // _animateIfTweening is off (then the pulse is ignored). An unregistered object is an error.
-    void Animate(ITransformHolder& animatedObject);
+    void Animate(ITransformHolder& animatedObject) override;
 
     bool IsRegistered(ITransformHolder& animatedObject) const;
 
     static void Reflect(engine::Reflector<SharedAnimationBase>& r) {
+        r.Base<SharedAnimationAsset>();
         r.Field("_animateIfTweening", &SharedAnimationBase::_animateIfTweening);
     }
 

@@ -11,6 +11,7 @@
 #include "foundation/game_settings.h"
 #include "foundation/object_activator.h"
 #include "foundation/privacy_policy_url_opener.h"
+#include "foundation/shared_animation_asset.h"
 #include "foundation/stat_asset.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
@@ -88,6 +89,7 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
     registry.Component<FakeTransformChild>("FakeTransformChild");
     registry.Component<ObjectActivator>("ObjectActivator");
     registry.Component<CameraLooker>("CameraLooker");
+    registry.Asset<SharedAnimationAsset>("SharedAnimationAsset");
 }
 
 }  // namespace game

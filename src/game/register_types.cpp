@@ -5,6 +5,7 @@
 #include "economy/register_types.h"
 #include "feedback/register_types.h"
 #include "foundation/register_types.h"
+#include "guidance/register_types.h"
 #include "harvesting/register_types.h"
 #include "hud/register_types.h"
 #include "persistence/register_types.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterCharacterTypes(registry);
     RegisterTriggersTypes(registry);
     RegisterProgressionTypes(registry);
+    RegisterGuidanceTypes(registry);
     RegisterFeedbackTypes(registry);
     RegisterHudTypes(registry);
     RegisterAnalyticsTypes(registry);

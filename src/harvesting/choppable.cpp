@@ -99,7 +99,8 @@ void Choppable::Regen() {
 }
 
 void Choppable::Update() {
-    if (engine::MeshRenderer* renderer = _meshRenderer.Get()) renderer->SetMaterial(_isLocked ? _lockedMaterial : _unlockedMaterial);
+    if (engine::MeshRenderer* renderer = _meshRenderer.Get())
+        renderer->SetMaterial(_isLocked ? _lockedMaterial : _unlockedMaterial);
 
     if (_chopping || _playerEntered) {
         _timer = 0.0f;

@@ -46,7 +46,9 @@ namespace game {
 
 class FloatStatUpgrade : public StatSystem::StatUpgrade<float, FloatStatAsset> {
 public:
-    static void Reflect(engine::Reflector<FloatStatUpgrade>& r) { r.Base<StatSystem::StatUpgrade<float, FloatStatAsset>>(); }
+    static void Reflect(engine::Reflector<FloatStatUpgrade>& r) {
+        r.Base<StatSystem::StatUpgrade<float, FloatStatAsset>>();
+    }
 };
 
 }  // namespace game

@@ -92,14 +92,14 @@ public:
                 if (_data->IsMaxLevel()) return;
                 _canAffordCached = _data->CanAffordUpgrade();
                 _priceCached = NextUpgradePrice();
-                _followedResource = _priceCached ? _priceCached->Resource() : nullptr;
-                if (_followedResource)
-                    _followedResource->AmountChanged.Subscribe(this, &UpgradeAgent::HandleResourceAmountChange);
+                _followedResource.Reset(_priceCached ? _priceCached->Resource() : nullptr);
+                if (game::Resource* r = _followedResource.Get())
+                    r->AmountChanged.Subscribe(this, &UpgradeAgent::HandleResourceAmountChange);
             }
             void StopFollowingPrice() {
-                if (_followedResource)
-                    _followedResource->AmountChanged.Unsubscribe(this, &UpgradeAgent::HandleResourceAmountChange);
-                _followedResource = nullptr;
+                if (game::Resource* r = _followedResource.Get())
+                    r->AmountChanged.Unsubscribe(this, &UpgradeAgent::HandleResourceAmountChange);
+                _followedResource.Reset();
             }
             void HandleResourceAmountChange(int) {
                 const bool canAfford = _data->CanAffordUpgrade();
@@ -115,7 +115,8 @@ public:
             StatUpgradeData* _data;
             bool _canAffordCached = false;
             std::optional<game::Price> _priceCached;
-            game::Resource* _followedResource = nullptr;
+            // Checked: when the asset database is torn down the resource may go before the group.
+            engine::Ref<game::Resource> _followedResource;
             bool _listeningToUpgrade = false;
         };
 

@@ -92,7 +92,8 @@ void XPManager::CheckLevelUp() {
     // step further from inside) is not repeated here.
     Resource* xp = XpResource();
     if (!xp) return;
-    while (!IsLastLevel() && xp->Amount() >= GetNextLevelData().XpThreshold) SetCurrentLevelIndex(_currentLevelIndex + 1);
+    while (!IsLastLevel() && xp->Amount() >= GetNextLevelData().XpThreshold)
+        SetCurrentLevelIndex(_currentLevelIndex + 1);
 }
 
 void XPManager::SetCurrentLevelIndex(int index) {

@@ -28,7 +28,9 @@ public:
     struct LevelUpEventData {
         engine::EditorEvent<> OnLevelUp;
 
-        static void Reflect(engine::Reflector<LevelUpEventData>& r) { r.Field("OnLevelUp", &LevelUpEventData::OnLevelUp); }
+        static void Reflect(engine::Reflector<LevelUpEventData>& r) {
+            r.Field("OnLevelUp", &LevelUpEventData::OnLevelUp);
+        }
     };
 
     std::string _lastSavedLevelIndexDatabaseKey = "lastSavedXpLevelIndex";

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "economy/money.h"
 #include "economy_world.h"
+#include "foundation/shared_animation_asset.h"
 #include "platform/services/random.h"
 
 namespace game::testing {
@@ -154,6 +157,32 @@ TEST_F(StackTest, InitializerPrefillsFromThePoolWithoutEvents) {
     EXPECT_EQ(stack->ObjectCount(), 4);
     EXPECT_TRUE(log->completed.empty());
     ExpectNear(stack->GetObjectList()[3]->transform().localPosition(), stack->GetObjectPosition(3));
+}
+
+// Records what the stack asks of its pulse.
+struct PulseLog : SharedAnimationAsset {
+    std::vector<std::string> calls;
+    void RegisterAnimatedObject(ITransformHolder&) override { calls.push_back("register"); }
+    void UnregisterAnimatedObject(ITransformHolder&) override { calls.push_back("unregister"); }
+    void Animate(ITransformHolder&) override { calls.push_back("animate"); }
+};
+
+TEST_F(StackTest, PulsesPlayOnArrivalAndOnGivingWhileEnabled) {
+    auto* receive = static_cast<PulseLog*>(world.content().assets().Add("test/receive", std::make_unique<PulseLog>()));
+    auto* give = static_cast<PulseLog*>(world.content().assets().Add("test/give", std::make_unique<PulseLog>()));
+    auto* stack = MakeStack<MoneyStack>([&](MoneyStack& s) {
+        s._receivePulseAnimation = receive;
+        s._givePulseAnimation = give;
+        s._receiveAnimationSettings.Duration = 0.1f;
+        s._receiveAnimationSettings.RotationDuration = 0.1f;
+    });
+    stack->ReceiveObject(Bill());
+    EXPECT_EQ(receive->calls, (std::vector<std::string>{"register"}));
+    StepSeconds(0.2f);
+    EXPECT_EQ(receive->calls, (std::vector<std::string>{"register", "animate"}));
+    (void)stack->GetObject();
+    stack->gameObject().SetActive(false);
+    EXPECT_EQ(give->calls, (std::vector<std::string>{"register", "animate", "unregister"}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/reflect/reflector.h"
 #include "platform/base/log.h"
 

@@ -115,6 +115,14 @@ TEST_F(Tree, GoesThroughAllFourStatesAndStandsStillWhileThePlayerIsThere) {
     EXPECT_EQ(ActiveModel(), "Half");
 }
 
+TEST_F(Tree, ADelayShorterThanAFramePassesThroughDeathInOneFrame) {
+    behaviour->_delayBeforeRegen = kDt / 2;
+    tree->GetHit(100, nullptr);
+    Step();
+    EXPECT_EQ(State(), "regen") << "chopping entered death, then its own timer moved on to regrowth";
+    EXPECT_TRUE(tree->Collider()->enabled()) << "death's exit turned the collider back on";
+}
+
 TEST_F(Tree, ShakesOnlyWhenNothingElseMovesIt) {
     tree->GetHit(5, nullptr);
     EXPECT_EQ(engine::tween::Kill(&tree->transform()), 1) << "one shake";

@@ -16,7 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "support/world.h"
 
 namespace game::testing {

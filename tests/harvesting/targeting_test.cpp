@@ -193,5 +193,18 @@ TEST_F(Targeting, ToolsRestoreAndKeepTheirUpgradeCount) {
     EXPECT_TRUE(Find("p0")->activeSelf()) << "a single variant is never switched";
 }
 
+TEST_F(Targeting, ThePickaxeSwingReachesThePickaxeThroughTheModelsEvent) {
+    LoadPlayerWith(R"({"id": "rock", "prefab": "prefabs/harvesting/rock", "position": [0, 0, 1.6]})");
+    auto* rock = Get<Choppable>("rock");
+    std::vector<float> hits;
+    rock->OnDamageTake.Subscribe([&](ChoppableDamageTakeData d) { hits.push_back(d.Damage); });
+    StepSeconds(0.5f);
+    EXPECT_GT(swingPickaxe, 0);
+    EXPECT_EQ(swingAxe, 0);
+    EXPECT_TRUE(anim->GetBool("chopPickaxe"));
+    EXPECT_EQ(hits, (std::vector<float>{10.0f})) << "the pickaxe damage stat, once per swing";
+    EXPECT_EQ(SoftImpacts(), 1) << "only the pickaxe struck: the axe's Hit is not on this clip";
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -7,7 +7,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/tween/tween_manager.h"
 #include "triggers/interaction_trigger_animation.h"
 #include "triggers/simple_trigger.h"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content_files.h"
 #include "platform/base/log.h"
 
 namespace engine {

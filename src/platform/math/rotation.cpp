@@ -116,6 +116,41 @@ glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float m
     return current + d / len * maxDistance;
 }
 
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to) {
+    const float lf = glm::length(from);
+    const float lt = glm::length(to);
+    if (lf < 1e-6f || lt < 1e-6f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = from / lf;
+    const glm::vec3 t = to / lt;
+    const float d = glm::dot(f, t);
+    if (d < -0.999999f) {
+        glm::vec3 axis = glm::cross(glm::vec3(1, 0, 0), f);
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(glm::vec3(0, 1, 0), f);
+        return glm::angleAxis(3.14159265f, glm::normalize(axis));
+    }
+    const glm::vec3 c = glm::cross(f, t);
+    return glm::normalize(glm::quat(1.0f + d, c.x, c.y, c.z));
+}
+
+glm::vec3 SlerpVector(const glm::vec3& a, const glm::vec3& b, float t) {
+    t = Clamp01(t);
+    const float la = glm::length(a);
+    const float lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f) return a + (b - a) * t;
+    const glm::vec3 da = a / la;
+    const glm::vec3 db = b / lb;
+    const float angle = std::acos(std::clamp(glm::dot(da, db), -1.0f, 1.0f));
+    const float length = la + (lb - la) * t;
+    if (angle < 1e-5f) return (da + (db - da) * t) * length / std::max(glm::length(da + (db - da) * t), 1e-6f);
+    glm::vec3 axis = glm::cross(da, db);
+    if (glm::length(axis) < 1e-6f) {
+        // Opposite: turn about any axis perpendicular to a.
+        axis = glm::cross(glm::vec3(1, 0, 0), da);
+        if (glm::length(axis) < 1e-6f) axis = glm::cross(glm::vec3(0, 1, 0), da);
+    }
+    return glm::angleAxis(angle * t, glm::normalize(axis)) * da * length;
+}
+
 float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 
 }  // namespace engine::math

@@ -27,6 +27,13 @@ float Angle(const glm::quat& a, const glm::quat& b);
 float Angle(const glm::vec3& a, const glm::vec3& b);
 // Axis-angle rotation, angle in degrees.
 glm::quat AngleAxis(float degrees, const glm::vec3& axis);
+// The rotation that turns direction `from` into direction `to` (identity when either is zero;
+// half a turn about an axis perpendicular to `from` when they are opposite).
+glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
+// Spherical interpolation of two vectors as arrows from the origin: the direction turns by the
+// fraction t (clamped to [0, 1]) of the angle between them, the length moves linearly. Falls back
+// to linear interpolation when either vector is (nearly) zero.
+glm::vec3 SlerpVector(const glm::vec3& a, const glm::vec3& b, float t);
 // Rotates a vector.
 inline glm::vec3 Rotate(const glm::quat& q, const glm::vec3& v) { return q * v; }
 

@@ -6,6 +6,12 @@ namespace engine {
 
 void Asset::OnLoaded(LoadContext&) { OnLoaded(); }
 
+const ProjectSettings& LoadContext::project() const {
+    static const ProjectSettings kBuiltIn;
+    const ProjectSettings* p = _assets ? _assets->project() : nullptr;
+    return p ? *p : kBuiltIn;
+}
+
 std::string LoadContext::Pointer() const {
     std::string p;
     for (auto& s : _path) {

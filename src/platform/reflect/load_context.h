@@ -4,8 +4,10 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/core/project_settings.h"
 #include "platform/core/type_registry.h"
 
 namespace engine {
@@ -20,6 +22,8 @@ public:
     virtual Asset* ResolveAsset(const std::string& path, LoadContext& ctx) = 0;
     // "prefabs/wood_piece" -> the template's root object; nullptr and an error on failure.
     virtual GameObject* ResolvePrefab(const std::string& path, LoadContext& ctx) = 0;
+    // The project whose tags and layers content is checked against; nullptr for the built-in ones.
+    virtual const ProjectSettings* project() const { return nullptr; }
 };
 
 class LoadContext {
@@ -30,6 +34,8 @@ public:
     const std::string& file() const { return _file; }
     TypeRegistry& types() { return _types; }
     AssetResolver* assets() { return _assets; }
+    // Tags and layer names are those of the project the resolver loads for, else the built-in ones.
+    const ProjectSettings& project() const;
 
     // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number". Control
     // bytes from the file (a NUL in a member name) are shown escaped, so no line is cut short.
@@ -54,6 +60,23 @@ public:
         LoadContext& _ctx;
     };
 
+    // The JSON path as it stands, to come back to later: the fields of a file's objects are read
+    // once every object exists, each at the path its component was met at.
+    using Path = std::vector<std::string>;
+    Path Mark() const { return _path; }
+    // RAII: the JSON path is `path` until this ends, then what it was.
+    class At {
+    public:
+        At(LoadContext& ctx, Path path) : _ctx(ctx), _saved(std::exchange(ctx._path, std::move(path))) {}
+        ~At() { _ctx._path = std::move(_saved); }
+        At(const At&) = delete;
+        At& operator=(const At&) = delete;
+
+    private:
+        LoadContext& _ctx;
+        Path _saved;
+    };
+
     // Objects of this file by their "id".
     std::unordered_map<std::string, GameObject*>& ids() { return _ids; }
     GameObject* FindId(const std::string& id) const {
@@ -66,7 +89,7 @@ private:
     TypeRegistry& _types;
     AssetResolver* _assets;
     std::vector<std::string>& _errors;
-    std::vector<std::string> _path;
+    Path _path;
     std::unordered_map<std::string, GameObject*> _ids;
     int _errorCount = 0;
 };

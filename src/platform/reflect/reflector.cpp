@@ -178,7 +178,7 @@ void FieldTraits<LayerMask>::Read(const Json& j, LayerMask& v, LoadContext& ctx)
             ctx.Error("expected layer name");
             continue;
         }
-        int layer = Engine::HasCurrent() ? Engine::Current().project().LayerIndex(j[i].get<std::string>()) : -1;
+        int layer = ctx.project().LayerIndex(j[i].get<std::string>());
         if (layer < 0) {
             ctx.Error("unknown layer \"" + j[i].get<std::string>() + "\"");
             continue;

@@ -14,7 +14,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"

@@ -13,7 +13,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/base/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -9,7 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/register_types.h"
 #include "platform/math/rotation.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/reflect/reflector.h"
 #include "platform/base/log.h"
 

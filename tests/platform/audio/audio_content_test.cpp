@@ -10,7 +10,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/register_types.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/base/log.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/input/input.h"
 #include "platform/math/rotation.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 
 namespace engine {
 namespace {

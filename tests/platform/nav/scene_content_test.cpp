@@ -14,7 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/register_types.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/render/register_types.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"

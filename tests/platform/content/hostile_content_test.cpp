@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/reflect/reflector.h"
 #include "platform/base/log.h"
 
@@ -26,6 +26,14 @@ class Gauge : public Asset {
 public:
     int _count = 0;
     static void Reflect(Reflector<Gauge>& r) { r.Field("_count", &Gauge::_count); }
+};
+
+// An asset that points at another and counts.
+class Link : public Asset {
+public:
+    Link* _other = nullptr;
+    int _count = 0;
+    static void Reflect(Reflector<Link>& r) { r.Field("_other", &Link::_other).Field("_count", &Link::_count); }
 };
 
 class Numbers : public Component {
@@ -196,6 +204,36 @@ TEST_F(HostileContentTest, ABrokenAssetIsNamedByItsOwnFileInANormalRun) {
     auto errors = Build(R"({"objects": [{"components": [{"type": "Numbers", "_gauge": "assets/gauges/bad"}]}]})");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "assets/gauges/bad.json: /_count: expected integer"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "scenes/test.json: /objects/0/components/0/_gauge: asset \"assets/gauges/bad\" failed to load"));
+}
+
+// Two assets that point at each other: the first loads the second on the way, then fails on a
+// later field. The second keeps its pointer, so the failed one must stay in memory (it is no
+// longer found by its path).
+TEST_F(HostileContentTest, AnAssetThatFailsAfterAnotherPointedAtItStaysInMemory) {
+    engine->types().Asset<Link>("Link");
+    Write("assets/links/a.json", R"({"type": "Link", "_other": "assets/links/b", "_count": "lots"})");
+    Write("assets/links/b.json", R"({"type": "Link", "_other": "assets/links/a", "_count": 2})");
+    LogCapture log;
+    EXPECT_EQ(content->assets().Load<Link>("assets/links/a"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "assets/links/a.json: /_count: expected integer"));
+    Link* b = content->assets().Load<Link>("assets/links/b");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->_other, nullptr);
+    EXPECT_EQ(b->_other->path(), "assets/links/a");
+    EXPECT_EQ(content->assets().assets().count("assets/links/a"), 0u);
+}
+
+// Scene entries of the project whose name is not text are an error, not a thrown exception.
+TEST_F(HostileContentTest, ProjectSceneNamesMustBeText) {
+    for (const char* name : {"5", "null", "[\"start\"]"}) {
+        SCOPED_TRACE(name);
+        Write("project.json", std::string(R"({"scenes": [{"name": )") + name + R"(, "path": "scenes/test"}]})");
+        ProjectSettings settings;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(LoadProject(root, settings, errors));
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_EQ(errors[0], "project.json: /scenes/0/name: expected string");
+    }
 }
 
 }  // namespace

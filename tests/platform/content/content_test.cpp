@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/content.h"
+#include "platform/content/content.h"
 #include "platform/reflect/editor_event.h"
 #include "platform/reflect/reflector.h"
 

@@ -1,0 +1,60 @@
+#include "guidance/tutorial_targets.h"
+
+#include "platform/core/game_object.h"
+
+namespace game {
+
+void TutorialTargetBase::Awake() {
+    if (!_target) _target.Reset(&transform());
+}
+
+glm::vec3 TutorialTargetBase::Position() const {
+    const engine::Transform* t = _target.Get();
+    return t ? t->position() : transform().position();
+}
+
+void TutorialTargetBase::Activate() {
+    _isActive = true;
+    OnActivate();
+}
+
+void TutorialTargetBase::Deactivate() {
+    _isActive = false;
+    OnDeactivate();
+}
+
+// ---- button
+
+void TutorialTargetButtonClick::OnActivate() {
+    OnStart.Invoke();
+    engine::Button* button = _button.Get();
+    // Activating twice without a deactivation in between still listens once.
+    if (!button || _listenedButton.Get() == button) return;
+    button->onClick.AddListener(this, &TutorialTargetButtonClick::HandleClick);
+    _listenedButton.Reset(button);
+}
+
+void TutorialTargetButtonClick::OnDeactivate() {
+    if (engine::Button* button = _listenedButton.Get()) button->onClick.RemoveListener(this, &TutorialTargetButtonClick::HandleClick);
+    _listenedButton.Reset();
+}
+
+void TutorialTargetButtonClick::OnDestroy() { OnDeactivate(); }
+
+// ---- trigger
+
+void TutorialTargetEnterTrigger::OnActivate() {
+    SimpleTrigger* trigger = _trigger.Get();
+    if (!trigger || _listenedTrigger.Get() == trigger) return;
+    trigger->OnEnter.Subscribe(this, &TutorialTargetEnterTrigger::HandleEnter);
+    _listenedTrigger.Reset(trigger);
+}
+
+void TutorialTargetEnterTrigger::OnDeactivate() {
+    if (SimpleTrigger* trigger = _listenedTrigger.Get()) trigger->OnEnter.Unsubscribe(this, &TutorialTargetEnterTrigger::HandleEnter);
+    _listenedTrigger.Reset();
+}
+
+void TutorialTargetEnterTrigger::OnDestroy() { OnDeactivate(); }
+
+}  // namespace game

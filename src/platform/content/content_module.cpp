@@ -1,0 +1,136 @@
+#include "platform/content/content_module.h"
+
+#include <algorithm>
+
+#include "platform/base/log.h"
+#include "platform/base/printable.h"
+#include "platform/content/content_files.h"
+#include "platform/content/object_builder.h"
+#include "platform/content/object_clone.h"
+#include "platform/content/project_file.h"
+#include "platform/reflect/load_context.h"
+#include "platform/storage/file_system.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+ContentModule::ContentModule(fs::path root, TypeRegistry& types, const ProjectSettings& project)
+    : _root(std::move(root)),
+      _types(types),
+      _project(project),
+      _assets(std::make_unique<AssetDatabase>(_root, types, &project)) {}
+
+ContentModule::ContentModule(fs::path root)
+    : ContentModule(std::move(root), Engine::Current().types(), Engine::Current().project()) {}
+
+bool ContentModule::BuildSceneFile(const std::string& contentPath, Scene& scene) {
+    _lastErrors.clear();
+    std::string why;
+    auto file = ContentFile(_root, contentPath, ".json", &why);
+    if (!file) {
+        _lastErrors.push_back(contentPath + ".json: bad scene path: " + why);
+    } else if (auto json = ReadJsonFile(*file, contentPath + ".json", _lastErrors)) {
+        LoadContext ctx(contentPath + ".json", _types, _assets.get(), _lastErrors);
+        if (!json->is_object()) {
+            ctx.Error("expected object {\"objects\": [...]}");
+        } else {
+            for (auto it = json->begin(); it != json->end(); ++it)
+                if (it.key() != "objects") {
+                    LoadContext::Scope s(ctx, it.key());
+                    ctx.Error("unknown member of a scene");
+                }
+            auto objs = json->find("objects");
+            if (objs == json->end()) {
+                ctx.Error("missing \"objects\"");
+            } else {
+                auto roots = BuildObjects(*objs, ctx);
+                if (!ctx.failed()) {
+                    for (auto& r : roots) scene.AddRoot(std::move(r));
+                    return true;
+                }
+            }
+        }
+    }
+    for (auto& e : _lastErrors) Log::Error(e);
+    return false;
+}
+
+bool ContentModule::BuildScene(int index, Scene& scene) {
+    auto& scenes = _project.scenes;
+    if (index < 0 || index >= static_cast<int>(scenes.size())) {
+        _lastErrors = {"project.json: no scene with build index " + std::to_string(index)};
+        Log::Error(_lastErrors.front());
+        return false;
+    }
+    const std::string& path = scenes[static_cast<std::size_t>(index)].path;
+    if (auto file = ContentFile(_root, path, ".json"); file && PosixFileSystem().Kind(*file) == FileKind::Missing) {
+        _lastErrors = {"project.json: /scenes/" + std::to_string(index) + "/path: scene file \"" + path +
+                       ".json\" does not exist"};
+        Log::Error(Printable(_lastErrors.front()));
+        return false;
+    }
+    return BuildSceneFile(path, scene);
+}
+
+namespace {
+void InstallCloner(Engine& engine) {
+    engine.SetCloner([&engine](const GameObject& original, Transform* parent) {
+        return CloneObjectTree(original, parent, engine);
+    });
+}
+}  // namespace
+
+ContentModule* InstallContent(Engine& engine, const fs::path& root) {
+    std::vector<std::string> errors;
+    if (!LoadProject(root, engine.project(), errors)) {
+        for (auto& e : errors) Log::Error(e);
+        return nullptr;
+    }
+    engine.time().fixedDeltaTime = engine.project().fixedDeltaTime;
+    ContentModule& content = engine.AddModule<ContentModule>(root, engine.types(), engine.project());
+    engine.SetSceneBuilder([&content](int index, Scene& scene) { return content.BuildScene(index, scene); });
+    InstallCloner(engine);
+    return &content;
+}
+
+std::vector<std::string> ValidateContent(Engine& engine, const fs::path& root) {
+    std::vector<std::string> errors;
+    ProjectSettings settings;
+    if (!LoadProject(root, settings, errors)) return errors;
+    engine.project() = settings;
+    ContentModule* content = engine.FindModule<ContentModule>();
+    if (!content) content = &engine.AddModule<ContentModule>(root, engine.types(), engine.project());
+    InstallCloner(engine);
+    // Scenes: build each and discard the staged objects without running anything.
+    for (std::size_t i = 0; i < settings.scenes.size(); ++i) {
+        Scene staged(settings.scenes[i].name, static_cast<int>(i));
+        Log::SetStderrEnabled(false);
+        content->BuildScene(static_cast<int>(i), staged);
+        Log::SetStderrEnabled(true);
+        for (auto& e : content->lastErrors()) errors.push_back(e);
+    }
+    // Every asset and template file, referenced or not.
+    auto walk = [&](const char* folder, bool prefab) {
+        fs::path dir = root / folder;
+        std::error_code ec;
+        if (!fs::exists(dir, ec)) return;
+        for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            std::string rel = fs::relative(entry.path(), root, ec).replace_extension("").generic_string();
+            std::vector<std::string> errs;
+            LoadContext ctx("(validate)", engine.types(), &content->assets(), errs);
+            if (prefab)
+                content->assets().ResolvePrefab(rel, ctx);
+            else
+                content->assets().ResolveAsset(rel, ctx);
+        }
+    };
+    walk("assets", false);
+    walk("prefabs", true);
+    for (auto& e : content->assets().errors())
+        if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(e);
+    return errors;
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "progression/quests.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "foundation/orvik_logger.h"
+#include "platform/input/input.h"
+#include "progression/unlockable_manager.h"
+
+namespace game {
+
+// ---- collect or consume
+
+void Quest_CollectOrConsumeResource::Activate() {
+    SavedCounterQuestBase::Activate();
+    if (!_resource) {
+        ORVIK_ERROR("Quest [", _questId, "] has no [_resource]: it cannot progress");
+        return;
+    }
+    if (_subscription) return;
+    _oldResourceValue = _resource->Amount();
+    _subscription = SubscribeBound(_resource->AmountChanged, [this](int amount) { HandleAmountChanged(amount); });
+}
+
+void Quest_CollectOrConsumeResource::HandleAmountChanged(int amount) {
+    const std::int64_t change = static_cast<std::int64_t>(amount) - _oldResourceValue;
+    _oldResourceValue = amount;
+    if (_questType == ResourceQuestType::Collect && change > 0) AddToCount(change);
+    if (_questType == ResourceQuestType::Consume && change < 0) AddToCount(-change);
+}
+
+void Quest_CollectOrConsumeResource::Complete() {
+    SavedCounterQuestBase::Complete();
+    Deactivate();
+}
+
+void Quest_CollectOrConsumeResource::Deactivate() {
+    if (_resource && _subscription) _resource->AmountChanged.Unsubscribe(_subscription);
+    _subscription = {};
+}
+
+// ---- every change counts one
+
+void Quest_TypeCollectListener::Activate() {
+    SavedCounterQuestBase::Activate();
+    if (!_resource) {
+        ORVIK_ERROR("Quest [", _questId, "] has no [_resource]: it cannot progress");
+        return;
+    }
+    if (_subscription) return;
+    _subscription = SubscribeBound(_resource->AmountChanged, [this](int) { AddToCount(1); });
+}
+
+void Quest_TypeCollectListener::Complete() {
+    SavedCounterQuestBase::Complete();
+    Deactivate();
+}
+
+void Quest_TypeCollectListener::Deactivate() {
+    if (_resource && _subscription) _resource->AmountChanged.Unsubscribe(_subscription);
+    _subscription = {};
+}
+
+// ---- key presses
+
+void QuestClickButton::Tick() {
+    if (!IsCompleted() && engine::Input::GetKeyDown(keyCode)) AddToCount(1);
+}
+
+// ---- unlock
+
+void Quest_UnlockObject::Activate() {
+    QuestBase::Activate();
+    UnlockableManager* manager = UnlockableManager::Instance();
+    if (!manager) {
+        ORVIK_ERROR("Quest [", _questId, "] waits for [", _unlockableId, "] but there is no unlock registry");
+        return;
+    }
+    if (_subscription && _subscribedManager.Get() == manager) return;
+    _subscribedManager.Reset(manager);
+    if (const engine::Object* owner = Owner())
+        _subscription = manager->SubscribeToUnlockEvent(_unlockableId, owner, [this] { HandleObjectUnlocked(); });
+    else
+        _subscription = manager->SubscribeToUnlockEvent(_unlockableId, manager, [this] { HandleObjectUnlocked(); });
+}
+
+void Quest_UnlockObject::HandleObjectUnlocked() { Complete(); }
+
+void Quest_UnlockObject::Complete() {
+    QuestBase::Complete();
+    Deactivate();
+}
+
+void Quest_UnlockObject::Deactivate() {
+    // The registry may have gone first (its live objects, and the subscription, went with it).
+    if (auto* manager = dynamic_cast<UnlockableManager*>(_subscribedManager.Get()); manager && _subscription)
+        manager->UnsubscribeToUnlockEvent(_unlockableId, _subscription);
+    _subscription = {};
+    _subscribedManager.Reset();
+}
+
+bool Quest_UnlockObject::IsCompleted() const {
+    const UnlockableManager* manager = UnlockableManager::Instance();
+    return manager && manager->IsObjectUnlocked(_unlockableId);
+}
+
+// ---- reward
+
+void QuestClaimResourceHandler::Claim() {
+    if (!_resource) {
+        ORVIK_ERROR("QuestClaimResourceHandler has no [_resource]: the reward of ", _amount, " is lost");
+        return;
+    }
+    const std::int64_t next = static_cast<std::int64_t>(_resource->Amount()) + _amount;
+    _resource->SetAmount(static_cast<int>(std::clamp<std::int64_t>(next, std::numeric_limits<int>::min(),
+                                                                   std::numeric_limits<int>::max())));
+}
+
+}  // namespace game

@@ -1,0 +1,125 @@
+#pragma once
+// The quest kinds and the claim reward.
+//
+//   Quest_CollectOrConsumeResource  units of one resource gained (or spent) since the quest began
+//   Quest_TypeCollectListener       changes of one resource's amount, whatever their direction
+//   QuestClickButton                presses of a key (a test quest)
+//   Quest_UnlockObject              an unlock id becoming unlocked (not saved: the registry is)
+//
+// Resource quests measure from the amount at the moment they begin, so what changed while the
+// game was closed does not count.
+
+#include <cstdint>
+#include <string>
+
+#include "economy/resource.h"
+#include "platform/core/event.h"
+#include "platform/input/key_code.h"
+#include "platform/reflect/reflector.h"
+#include "progression/quest_base.h"
+
+namespace game {
+
+class Quest_CollectOrConsumeResource : public SavedCounterQuestBase {
+public:
+    enum class ResourceQuestType : std::int32_t { Collect = 0, Consume = 1 };
+
+    Resource* _resource = nullptr;
+    ResourceQuestType _questType = ResourceQuestType::Collect;
+
+    void Activate() override;
+    void Deactivate() override;
+
+    static void Reflect(engine::Reflector<Quest_CollectOrConsumeResource>& r) {
+        r.Base<SavedCounterQuestBase>()
+            .Field("_resource", &Quest_CollectOrConsumeResource::_resource)
+            .Field("_questType", &Quest_CollectOrConsumeResource::_questType);
+    }
+
+protected:
+    void Complete() override;
+    void HandleAmountChanged(int amount);
+
+private:
+    int _oldResourceValue = 0;
+    engine::Connection _subscription;
+};
+
+class Quest_TypeCollectListener : public SavedCounterQuestBase {
+public:
+    Resource* _resource = nullptr;
+
+    void Activate() override;
+    void Deactivate() override;
+
+    static void Reflect(engine::Reflector<Quest_TypeCollectListener>& r) {
+        r.Base<SavedCounterQuestBase>().Field("_resource", &Quest_TypeCollectListener::_resource);
+    }
+
+protected:
+    void Complete() override;
+
+private:
+    engine::Connection _subscription;
+};
+
+class QuestClickButton : public SavedCounterQuestBase {
+public:
+    engine::KeyCode keyCode = engine::KeyCode::None;
+
+    void Tick() override;
+
+    static void Reflect(engine::Reflector<QuestClickButton>& r) {
+        r.Base<SavedCounterQuestBase>().Field("keyCode", &QuestClickButton::keyCode);
+    }
+};
+
+class Quest_UnlockObject : public QuestBase {
+public:
+    std::string _unlockableId;
+    std::string _progressStringBuilt = "1/1";
+    std::string _progressStringNotBuilt = "0/1";
+
+    void Activate() override;
+    void Deactivate() override;
+    // The registry's answer (false when there is no registry).
+    bool IsCompleted() const override;
+    float GetProgress() const override { return IsCompleted() ? 1.0f : 0.0f; }
+    std::string GetProgressString() const override {
+        return IsCompleted() ? _progressStringBuilt : _progressStringNotBuilt;
+    }
+
+    static void Reflect(engine::Reflector<Quest_UnlockObject>& r) {
+        r.Base<QuestBase>()
+            .Field("_unlockableId", &Quest_UnlockObject::_unlockableId)
+            .Field("_progressStringBuilt", &Quest_UnlockObject::_progressStringBuilt)
+            .Field("_progressStringNotBuilt", &Quest_UnlockObject::_progressStringNotBuilt);
+    }
+
+protected:
+    void Complete() override;
+    void HandleObjectUnlocked();
+
+private:
+    engine::Connection _subscription;
+    // The registry the subscription was made on (it may go before the quest does).
+    engine::Ref<engine::Object> _subscribedManager;
+};
+
+// Adds _amount of _resource when the quest is claimed.
+class QuestClaimResourceHandler : public IQuestClaimHandler {
+public:
+    Resource* _resource = nullptr;
+    int _amount = 0;
+
+    // The amount saturates at the int range rather than wrapping.
+    void Claim() override;
+
+    static void Reflect(engine::Reflector<QuestClaimResourceHandler>& r) {
+        r.Base<IQuestClaimHandler>()
+            .Field("_resource", &QuestClaimResourceHandler::_resource)
+            .Field("_amount", &QuestClaimResourceHandler::_amount);
+    }
+};
+
+}  // namespace game

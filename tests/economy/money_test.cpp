@@ -1,0 +1,177 @@
+// Money: picking bills up into the wallet, pick-up piles, and stacks saved and rebuilt.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "economy/money.h"
+#include "economy_world.h"
+#include "persistence/internal_save_handler.h"
+#include "platform/physics/collider.h"
+
+namespace game::testing {
+namespace {
+
+class MoneyTest : public EconomyWorld {
+protected:
+    MoneyTest() {
+        money = AddResource("money", 0);
+        pool = MakePool<MoneyObject, MoneyObjectPool>();
+        fx = InstallRecordingEffects(world, {"cash_pickup"});
+        player = world.Create("player");
+        player->transform().SetPosition({1, 0, 2});
+        picker = player->AddComponent<MoneyObjectPicker>();
+        picker->_moneyResource = money;
+        picker->_moneyPickupPlayableId = "cash_pickup";
+        playerCollider = player->AddComponent<engine::BoxCollider>();
+    }
+    MoneyObject* Bill(int value) {
+        MoneyObject* b = pool->GetObject();
+        b->SetValue(value);
+        return b;
+    }
+
+    Resource* money = nullptr;
+    MoneyObjectPool* pool = nullptr;
+    RecordingEffects* fx = nullptr;
+    engine::GameObject* player = nullptr;
+    MoneyObjectPicker* picker = nullptr;
+    engine::BoxCollider* playerCollider = nullptr;
+};
+
+TEST_F(MoneyTest, PickupAddsTheSumShowsItOnceAndReturnsTheBills) {
+    int picked = 0;
+    picker->OnObjectsPicked.Subscribe([&picked](const std::vector<MoneyObject*>& all) { picked += int(all.size()); });
+    picker->Pickup({Bill(5), Bill(5), Bill(20)});
+    EXPECT_EQ(money->Amount(), 30);
+    EXPECT_EQ(fx->played, (std::vector<std::string>{"cash_pickup@1,0,2:+30"}));
+    EXPECT_EQ(picked, 3);
+    EXPECT_EQ(pool->store()->CountInactive(), 3);
+
+    picker->Pickup({});  // nothing at all
+    EXPECT_EQ(money->Amount(), 30);
+    EXPECT_EQ(fx->played.size(), 1u);
+    EXPECT_EQ(picked, 3);
+}
+
+class PilePickupTest : public MoneyTest {
+protected:
+    PilePickupTest() {
+        stack = Make<MoneyStack>("pile");
+        zone = Make<CollectableMoneyStack>("zone", [this](CollectableMoneyStack& z) {
+            z._stack = stack;
+            z._shrinkDuration = 0.2f;
+        });
+        stack->InitializeWithObjects({Bill(5), Bill(7)});
+        stranger = world.Create("stranger")->AddComponent<engine::BoxCollider>();
+    }
+    MoneyStack* stack = nullptr;
+    CollectableMoneyStack* zone = nullptr;
+    engine::BoxCollider* stranger = nullptr;
+};
+
+TEST_F(PilePickupTest, PickerGetsTheWholePileAfterTheShrinkEvenIfItLeft) {
+    zone->OnTriggerEnter(*stranger);  // no picker: does not block
+    zone->OnTriggerEnter(*playerCollider);
+    EXPECT_EQ(zone->Picker(), picker);
+    zone->OnTriggerExit(*playerCollider);
+    EXPECT_EQ(money->Amount(), 0);  // the objects stay during the shrink
+    StepSeconds(0.3f);
+    EXPECT_EQ(money->Amount(), 12);
+    EXPECT_EQ(stack->ObjectCount(), 0);
+    EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f));
+}
+
+TEST_F(PilePickupTest, EmptyPileStillShrinksAndHandsOverNothing) {
+    (void)stack->GetEveryObject();
+    int handovers = 0;
+    picker->OnObjectsPicked.Subscribe([&handovers](const std::vector<MoneyObject*>&) { ++handovers; });
+    zone->OnTriggerEnter(*playerCollider);
+    StepSeconds(0.1f);
+    EXPECT_LT(zone->transform().localScale().x, 1.0f);
+    StepSeconds(0.2f);
+    EXPECT_EQ(money->Amount(), 0);
+    EXPECT_EQ(handovers, 0);  // the money picker ignores an empty list
+    EXPECT_TRUE(fx->played.empty());
+}
+
+TEST_F(PilePickupTest, WithoutAutoPickNewArrivalsWaitForTheNextEntry) {
+    zone->OnTriggerEnter(*playerCollider);
+    StepSeconds(0.3f);
+    stack->ReceiveObject(Bill(9));
+    StepSeconds(1.5f);
+    EXPECT_EQ(money->Amount(), 12);
+    EXPECT_EQ(stack->ObjectCount(), 1);
+    zone->OnTriggerExit(*playerCollider);
+    zone->OnTriggerEnter(*playerCollider);
+    StepSeconds(0.3f);
+    EXPECT_EQ(money->Amount(), 21);
+}
+
+class MoneySaveTest : public MoneyTest {
+protected:
+    MoneyStack* SavedStack(const char* key) {
+        return Make<MoneyStack>("saved stack", [key](MoneyStack& s) {
+            s.gameObject().AddComponent<MoneyStackSaveHandler>()->_saveKey = key;
+        });
+    }
+};
+
+TEST_F(MoneySaveTest, StackIsSavedBottomFirstAndRebuiltInTheSameSlots) {
+    Boot();
+    MoneyStack* first = SavedStack("pile_a");
+    Step();
+    first->InitializeWithObjects({Bill(5), Bill(5)});
+    first->ReceiveObject(Bill(20));  // still flying: saved all the same
+    SaveManager::ForceSave();
+    EXPECT_EQ(SaveSystem::Internal::InternalSaveHandler::Root()["pile_a"].dump(), "[5,5,20]");
+    std::vector<glm::vec3> slots;
+    for (int i = 0; i < 3; ++i) slots.push_back(first->GetObjectPosition(i));
+
+    MoneyStack* restored = SavedStack("pile_a");
+    Step();
+    ASSERT_EQ(restored->ObjectCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const MoneyObject* b = restored->GetObjectList()[i].Get();
+        EXPECT_EQ(b->Value(), (std::vector<int>{5, 5, 20})[i]);
+        EXPECT_EQ(b->transform().localPosition(), slots[i]);
+    }
+}
+
+TEST_F(MoneySaveTest, NoSavedKeyLeavesTheStackAsTheSceneMadeIt) {
+    Boot();
+    MoneyStack* stack = SavedStack("pile_missing");
+    stack->InitializeWithObjects({Bill(1)});
+    Step();
+    EXPECT_EQ(stack->ObjectCount(), 1);
+    SaveManager::ForceSave();
+    EXPECT_EQ(SaveSystem::Internal::InternalSaveHandler::Root()["pile_missing"].dump(), "[1]");
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(MoneyTest, GlimmerSweepsTheSharedMaterialAfterEachInterval) {
+    auto* material = static_cast<engine::Material*>(
+        world.content().assets().Add("assets/bills", std::make_unique<engine::Material>()));
+    material->SetFloat("_Glimmer_Position", 5.0f);
+    Make<MoneyStackGimmerAnimator>("glimmer", [&](MoneyStackGimmerAnimator& g) {
+        g._material = material;
+        g._interval = 0.5f;
+        g._duration = 0.25f;
+    });
+    StepSeconds(0.4f);
+    EXPECT_EQ(material->GetFloat("_Glimmer_Position"), 5.0f);  // still waiting
+    StepSeconds(0.2f);
+    EXPECT_LT(material->GetFloat("_Glimmer_Position"), 0.0f);  // started from -1
+    StepSeconds(0.12f);
+    EXPECT_GT(material->GetFloat("_Glimmer_Position"), 0.5f);  // nearly across
+    StepSeconds(0.58f);  // the next loop waits again, then sweeps from -1 again
+    EXPECT_LT(material->GetFloat("_Glimmer_Position"), 0.0f);
+}
+
+}  // namespace
+}  // namespace game::testing

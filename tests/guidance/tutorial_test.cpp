@@ -1,0 +1,281 @@
+// The tutorial: steps and targets in order, the saved index, cancelling, the hand-over to the
+// quest line, and the pointers (UI arrow, world arrow, ground path).
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "guidance/tutorial_manager.h"
+#include "persistence/internal_save_handler.h"
+#include "platform/render/material.h"
+#include "platform/ui/selectable.h"
+#include "progression/progression_world.h"
+#include "progression/quest_system.h"
+
+namespace game::testing {
+namespace {
+
+// Three steps: 0 = a button click then a world spot, 1 = entering a zone (does not begin the
+// next step by itself), 2 = the same world spot again. The world pointer is an arrow.
+constexpr const char* kTutorial = R"(
+  {"id": "player", "name": "Player"},
+  {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
+    {"id": "shop_button", "name": "ShopButton", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "Image"}, {"type": "Button"}]},
+    {"id": "ui_arrow", "name": "UiArrow", "components": [{"type": "RectTransform"}, {"type": "TutorialPointerUIElement", "_animatedPointerTransform": "#ui_arrow_graphic"}],
+     "children": [{"id": "ui_arrow_graphic", "components": [{"type": "RectTransform"}]}]}]},
+  {"id": "world_arrow", "components": [{"type": "TutorialPointerWorldspace", "_animatedPointerTransform": "#world_arrow_graphic", "_followTransform": "#player"}],
+   "children": [{"id": "world_arrow_graphic"}]},
+  {"id": "click_shop", "components": [{"type": "TutorialTargetButtonClick", "_target": "#shop_button", "_button": "#shop_button:Button",
+     "OnStart": [{"target": "#shop_started", "method": "SetActive", "argument": true}]}]},
+  {"id": "spot", "name": "Spot", "position": [20, 0, 0], "components": [{"type": "TutorialTargetWorldspace"}]},
+  {"id": "zone", "position": [0, 0, 10], "components": [{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}, {"type": "TutorialTargetEnterTrigger", "_trigger": "#zone:SimpleTrigger"}]},
+  {"id": "shop_started", "name": "ShopStarted", "active": false},
+  {"id": "step0", "components": [{"type": "TutorialStep", "_targets": ["#click_shop", "#spot"]}]},
+  {"id": "step1", "components": [{"type": "TutorialStep", "_targets": ["#zone"], "_beginNextOnComplete": false}]},
+  {"id": "step2", "components": [{"type": "TutorialStep", "_targets": ["#spot"]}]},
+  {"id": "tutorial", "components": [{"type": "TutorialManager", "_saveSystemKey": "tutorialData",
+     "_worldspacePointer": "#world_arrow:TutorialPointerWorldspace", "_uiPointer": "#ui_arrow:TutorialPointerUIElement",
+     "_steps": ["#step0", "#step1", "#step2"]}]})";
+
+class TutorialTest : public ProgressionWorld {
+protected:
+    void BootTutorial(const std::string& extra = "") {
+        Boot(std::string(kTutorial) + (extra.empty() ? "" : ", " + extra));
+        manager = TutorialManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        manager->OnTutorialStepBegin.AddListener([this](TutorialStep* s) { calls.push_back("begin " + Id(s)); });
+        manager->OnTutorialStepComplete.AddListener([this](TutorialStep* s) {
+            calls.push_back("complete " + Id(s) + " at index " + std::to_string(manager->CurrentIndex()));
+        });
+        Step();
+    }
+    std::string Id(const engine::Component* c) {
+        for (const char* id : {"step0", "step1", "step2"})
+            if (c && &c->gameObject() == world->Find(id)) return id;
+        return "?";
+    }
+    template <class T>
+    T* Get(const char* id) {
+        return world->Find(id)->GetComponent<T>();
+    }
+    TutorialTargetBase* UiTarget() { return Get<TutorialPointerUIElement>("ui_arrow")->Target(); }
+    TutorialTargetBase* WorldTarget() { return Get<TutorialPointerWorldspace>("world_arrow")->Target(); }
+    void Enter(const char* zone) { Get<SimpleTrigger>(zone)->Entered(world->Find("player")); }
+    int SavedIndex() {
+        SaveManager::ForceSave();
+        return SavedDocument()["tutorialData"]["currentIndex"].get<int>();
+    }
+
+    TutorialManager* manager = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TutorialTest, StepsRunTheirTargetsInOrderAndTheIndexIsSaved) {
+    BootTutorial();
+    ASSERT_EQ(calls, (std::vector<std::string>{"begin step0"}));
+    auto* click = Get<TutorialTargetButtonClick>("click_shop");
+    EXPECT_EQ(UiTarget(), click);
+    EXPECT_EQ(WorldTarget(), nullptr);
+    EXPECT_TRUE(click->IsActive());
+    EXPECT_TRUE(world->Find("shop_started")->activeSelf()) << "a button target raises OnStart when pointed at";
+    EXPECT_TRUE(world->Find("ui_arrow_graphic")->activeSelf());
+    EXPECT_EQ(world->Find("ui_arrow")->transform().position(), world->Find("shop_button")->transform().position());
+
+    ASSERT_TRUE(engine::ui::Click(Get<engine::Button>("shop_button")));
+    EXPECT_FALSE(click->IsActive());
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("spot"));
+    EXPECT_FALSE(world->Find("ui_arrow_graphic")->activeSelf());
+    EXPECT_TRUE(engine::ui::Click(Get<engine::Button>("shop_button")));
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("spot")) << "a click while not pointed at does nothing";
+
+    EXPECT_FALSE(SaveManager::Instance()->IsDirty());
+    Get<TutorialTargetWorldspace>("spot")->Complete();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin step0", "complete step0 at index 0", "begin step1"}));
+    EXPECT_EQ(manager->CurrentIndex(), 1);
+    EXPECT_TRUE(SaveManager::Instance()->IsDirty()) << "the autosave will write the new index";
+    EXPECT_EQ(SavedIndex(), 1);
+
+    Enter("zone");
+    EXPECT_EQ(manager->CurrentIndex(), 2);
+    EXPECT_EQ(WorldTarget(), nullptr) << "this step waits for someone to begin the next";
+    EXPECT_EQ(calls.back(), "complete step1 at index 1");
+    Enter("zone");
+    EXPECT_EQ(manager->CurrentIndex(), 2) << "a zone no longer pointed at completes nothing";
+
+    manager->BeginNextStep();
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("spot"));
+    Get<TutorialTargetWorldspace>("spot")->Complete();
+    EXPECT_EQ(manager->CurrentIndex(), 3);
+    EXPECT_EQ(WorldTarget(), nullptr);
+    EXPECT_EQ(SavedIndex(), 3);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(TutorialTest, RestartResumesAtTheSavedStep) {
+    struct Case {
+        const char* save;
+        const char* firstCall;  // nullptr: nothing begins
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {R"({"tutorialData": {"currentIndex": 2}})", "begin step2", 0},
+        {R"({"tutorialData": {"currentIndex": 3}})", nullptr, 0},
+        {R"({"tutorialData": {"currentIndex": -1}})", "begin step0", 1},
+        {R"({"tutorialData": "done"})", "begin step0", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save);
+        Restart();
+        calls.clear();
+        SetSaveFile(c.save);
+        BootTutorial();
+        if (c.firstCall) {
+            EXPECT_EQ(calls, (std::vector<std::string>{c.firstCall}));
+        } else {
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(UiTarget(), nullptr);
+            EXPECT_EQ(WorldTarget(), nullptr);
+            EXPECT_FALSE(world->Find("ui_arrow_graphic")->activeSelf());
+            EXPECT_FALSE(world->Find("world_arrow_graphic")->activeSelf());
+        }
+        EXPECT_EQ(log().Count(engine::LogLevel::Error), c.errors);
+    }
+}
+
+TEST_F(TutorialTest, CancelStepHidesThePointersUntilTheTargetCompletesAnotherWay) {
+    BootTutorial();
+    auto* click = Get<TutorialTargetButtonClick>("click_shop");
+    manager->CancelStep();
+    EXPECT_EQ(UiTarget(), nullptr);
+    EXPECT_FALSE(click->IsActive());
+    EXPECT_TRUE(engine::ui::Click(Get<engine::Button>("shop_button")));
+    EXPECT_EQ(WorldTarget(), nullptr) << "the cancelled target no longer listens to its button";
+    EXPECT_EQ(manager->CurrentIndex(), 0);
+    click->Complete();
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("spot")) << "the step goes on from its next target";
+    EXPECT_EQ(manager->CurrentIndex(), 0);
+}
+
+TEST_F(TutorialTest, SteppingPastTargetsAndSharedTargets) {
+    BootTutorial();
+    auto* step0 = Get<TutorialStep>("step0");
+    step0->Complete();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin step0", "complete step0 at index 0", "begin step1"}));
+    Get<TutorialTargetButtonClick>("click_shop")->Complete();
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("zone"))
+        << "a target of a step completed early moves nothing later";
+    Enter("zone");
+    manager->BeginNextStep();
+    manager->BeginNextStep();
+    EXPECT_EQ(WorldTarget(), Get<TutorialTargetWorldspace>("spot"));
+    Get<TutorialTargetWorldspace>("spot")->Complete();
+    EXPECT_EQ(manager->CurrentIndex(), 3) << "the spot was step 0's target too, but only the running step 2 counts it";
+    EXPECT_EQ(calls.back(), "complete step2 at index 2");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "complete step2 at index 2"), 1)
+        << "beginning the running step twice counts its completion once";
+}
+
+TEST_F(TutorialTest, CompletionListenerKeepsTheQuestsHiddenUntilTheFirstStepAndHandsOver) {
+    const std::string quests = R"(
+      {"id": "quests", "components": [{"type": "QuestSystem", "_questsActivationDelay": 5,
+         "_quests": [{"$type": "QuestClickButton", "_questId": "q1", "keyCode": "Space", "_maxCount": 1}]}]},
+      {"id": "handover", "components": [{"type": "TutorialCompleteListener", "_tutorialManager": "#tutorial:TutorialManager",
+         "_questSystem": "#quests:QuestSystem"}]})";
+    BootTutorial(quests);
+    Step();
+    EXPECT_FALSE(world->Find("quests")->activeSelf()) << "a new game keeps the quest line hidden";
+    std::vector<std::string> begun;
+    QuestSystem::OnQuestBegin().Subscribe([&](QuestBase& q) { begun.push_back(q.QuestId()); });
+    Get<TutorialCompleteListener>("handover")->BeginQuest();
+    EXPECT_TRUE(world->Find("quests")->activeSelf());
+    EXPECT_EQ(begun, (std::vector<std::string>{"q1"})) << "begun at once, not after the activation delay";
+
+    Restart();
+    calls.clear();
+    SetSaveFile(R"({"tutorialData": {"currentIndex": 1}})");
+    BootTutorial(quests);
+    Step();
+    EXPECT_TRUE(world->Find("quests")->activeSelf()) << "after the first step the quest line is there";
+}
+
+class TutorialPointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.content().assets().Add("test/path_material", std::make_unique<engine::Material>("Path"));
+        ASSERT_TRUE(world.Loads(R"({"objects": [
+          {"id": "player", "name": "Player"},
+          {"id": "near", "position": [0, 0, 5], "components": [{"type": "TutorialTargetWorldspace", "CloseDistance": 5}]},
+          {"id": "far", "position": [0, 0, 10], "components": [{"type": "TutorialTargetWorldspace"}]},
+          {"id": "arrow", "components": [{"type": "TutorialPointerWorldspace", "_animatedPointerTransform": "#arrow_graphic",
+             "_followTransform": "#player", "_lerpSpeed": 0.5}], "children": [{"id": "arrow_graphic"}]},
+          {"id": "path_pointer", "components": [{"type": "TutorialPointerPath", "_followTransform": "#player", "_pathTransform": "#path",
+             "_meshTransform": "#path_mesh", "_pathRenderer": "#path_mesh:MeshRenderer", "_distanceFromSource": 1}]},
+          {"id": "path", "children": [{"id": "path_mesh", "scale": [3, 1, 1.5],
+             "components": [{"type": "MeshRenderer", "mesh": "Quad", "sharedMaterial": "test/path_material"}]}]}
+        ]})"));
+        world.Step();
+        for (const char* id : {"near", "far"}) {
+            auto* t = world.Find(id)->GetComponent<TutorialTargetWorldspace>();
+            t->Activated.AddListener([this, id] { calls.push_back(std::string("activate ") + id); });
+            t->Deactivated.AddListener([this, id] { calls.push_back(std::string("deactivate ") + id); });
+        }
+    }
+    TutorialTargetWorldspace* Target(const char* id) { return world.Find(id)->GetComponent<TutorialTargetWorldspace>(); }
+    engine::Transform& T(const char* id) { return world.Find(id)->transform(); }
+
+    engine::testing::World world;
+    std::vector<std::string> calls;
+};
+
+TEST_F(TutorialPointerTest, SwitchingTargetsDeactivatesTheOldFirstAndEmptyOnlyHides) {
+    auto* arrow = world.Find("arrow")->GetComponent<TutorialPointerWorldspace>();
+    arrow->SetTarget(nullptr);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(world.Find("arrow_graphic")->activeSelf());
+    EXPECT_FALSE(arrow->IsBobbing());
+    arrow->SetTarget(Target("near"));
+    EXPECT_TRUE(arrow->IsBobbing());
+    arrow->SetTarget(Target("far"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"activate near", "deactivate near", "activate far"}));
+    EXPECT_TRUE(Target("far")->IsActive());
+    EXPECT_FALSE(Target("near")->IsActive());
+}
+
+TEST_F(TutorialPointerTest, WorldArrowSettlesAboveANearTargetAndFloatsTowardAFarOne) {
+    auto* arrow = world.Find("arrow")->GetComponent<TutorialPointerWorldspace>();
+    arrow->SetTarget(Target("near"));
+    world.Step(60);
+    EXPECT_FALSE(arrow->IsClose()) << "exactly at the close distance the mode does not change";
+    EXPECT_NEAR(T("arrow").position().z, 3.0f, 1e-3f) << "far: 3 units from the character toward the target";
+    EXPECT_NEAR(T("arrow").position().y, 2.0f, 1e-3f);
+    EXPECT_NEAR(T("arrow").forward().z, 1.0f, 1e-3f);
+
+    T("player").SetPosition({0, 0, 0.01f});
+    world.Step(60);
+    EXPECT_TRUE(arrow->IsClose());
+    EXPECT_NEAR(glm::distance(T("arrow").position(), glm::vec3(0, 3, 5)), 0.0f, 1e-3f) << "3 units above the target";
+    EXPECT_NEAR(T("arrow").forward().y, -1.0f, 1e-3f) << "facing down";
+
+    arrow->SetTarget(Target("far"));
+    world.Step();
+    EXPECT_FALSE(arrow->IsClose()) << "the distance test flips it back for the far target";
+}
+
+TEST_F(TutorialPointerTest, PathStretchesToTheTargetWithTheTextureScale) {
+    auto* path = world.Find("path_pointer")->GetComponent<TutorialPointerPath>();
+    EXPECT_FALSE(world.Find("path")->activeSelf());
+    path->SetTarget(Target("far"));
+    EXPECT_TRUE(world.Find("path")->activeSelf());
+    world.Step();
+    EXPECT_FLOAT_EQ(path->ScaleMultiplier(), 3.0f * (3.0f / 1.5f));
+    EXPECT_NEAR(T("path").localScale().z, 10.0f, 1e-4f);
+    EXPECT_NEAR(T("path").position().z, 1.0f, 1e-4f) << "starts _distanceFromSource from the character";
+    EXPECT_NEAR(T("path").position().y, 0.0001f, 1e-6f);
+    const glm::vec4 scale = world.Find("path_mesh")->GetComponent<engine::MeshRenderer>()->material()->GetVector("_Scale");
+    EXPECT_EQ(scale, glm::vec4(1.0f, 10.0f * path->ScaleMultiplier(), 0.0f, 0.0f));
+    path->SetTarget(nullptr);
+    EXPECT_FALSE(world.Find("path")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::testing
