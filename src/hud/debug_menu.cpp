@@ -1,5 +1,6 @@
 #include "hud/debug_menu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -34,7 +35,10 @@ std::string_view Trimmed(std::string_view text) {
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
     text = Trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
     if (text.empty()) return std::nullopt;
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -42,7 +46,8 @@ std::optional<T> ParseNumber(std::string_view text) {
     return value;
 }
 
-// A time scale the menu can apply: finite, not negative, not beyond the cap.
+// The number the time-scale field holds, when it is a finite one (the range is checked where it
+// is applied).
 std::optional<float> ParseTimeScale(const std::string& text) {
     auto value = ParseNumber<float>(text);
     if (!value || !std::isfinite(*value)) return std::nullopt;

@@ -124,6 +124,7 @@ TEST_F(DebugMenuTest, AddingTakesOnlyWholeIntegersAndKeepsTheWalletInRange) {
         int after;
     };
     for (const Case& c : {Case{"abc", 40, 40}, Case{"", 40, 40}, Case{"1.5", 40, 40}, Case{"99999999999", 40, 40},
+                          Case{"+-5", 40, 40},
                           Case{" +12 ", 40, 52}, Case{"-30", 40, 10}, Case{"-1000", 40, 0},
                           Case{"2147483647", 5, INT_MAX}}) {
         wood->SetAmount(c.before);

@@ -32,7 +32,7 @@ public:
 
     // Every enabled light on an active object.
     static const std::vector<Light*>& enabledLights();
-    // The light the scene is drawn with, or nullptr.
+    // The light the scene is drawn with (the first of them; a scene has one), or nullptr.
     static Light* main();
 
     void OnEnable() override;
