@@ -1,3 +1,5 @@
+// Longer than most engine files: about 150 of its lines are the GLSL sources, and the shadow,
+// opaque, transparent and effect passes stay together because they share one sorted batch list.
 #include "platform/window/scene_renderer.h"
 
 #include <algorithm>
