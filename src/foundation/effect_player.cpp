@@ -1,27 +1,12 @@
 #include "foundation/effect_player.h"
 
-#include "platform/core/object.h"
-#include "platform/base/statics.h"
+#include "foundation/installed_service.h"
 
 namespace game::Effects {
 
-namespace {
-engine::Ref<IEffectPlayer>& Installed() {
-    static engine::Ref<IEffectPlayer> player;
-    static const bool registered = [] {
-        engine::Statics::Register([] { player.Reset(); });
-        return true;
-    }();
-    (void)registered;
-    return player;
-}
-}  // namespace
-
-IEffectPlayer* Player() { return Installed().Get(); }
-void Install(IEffectPlayer* player) { Installed().Reset(player); }
-void Uninstall(IEffectPlayer* player) {
-    if (Installed().RawUnchecked() == player) Installed().Reset();
-}
+IEffectPlayer* Player() { return InstalledService<IEffectPlayer>().Get(); }
+void Install(IEffectPlayer* player) { InstalledService<IEffectPlayer>().Reset(player); }
+void Uninstall(IEffectPlayer* player) { UninstallService(player); }
 
 bool Has(const std::string& id) {
     IEffectPlayer* p = Player();

@@ -1,27 +1,12 @@
 #include "foundation/sound_player.h"
 
-#include "platform/base/statics.h"
-#include "platform/core/object.h"
+#include "foundation/installed_service.h"
 
 namespace game::Sounds {
 
-namespace {
-engine::Ref<ISoundPlayer>& Installed() {
-    static engine::Ref<ISoundPlayer> player;
-    static const bool registered = [] {
-        engine::Statics::Register([] { player.Reset(); });
-        return true;
-    }();
-    (void)registered;
-    return player;
-}
-}  // namespace
-
-ISoundPlayer* Player() { return Installed().Get(); }
-void Install(ISoundPlayer* player) { Installed().Reset(player); }
-void Uninstall(ISoundPlayer* player) {
-    if (Installed().RawUnchecked() == player) Installed().Reset();
-}
+ISoundPlayer* Player() { return InstalledService<ISoundPlayer>().Get(); }
+void Install(ISoundPlayer* player) { InstalledService<ISoundPlayer>().Reset(player); }
+void Uninstall(ISoundPlayer* player) { UninstallService(player); }
 void Play(const std::string& audioId) {
     if (ISoundPlayer* p = Player()) p->PlaySound(audioId);
 }
