@@ -1,9 +1,11 @@
 // The shipped quarry, headless: once the gate is open the works turn iron into bills on their
-// pile, walking over the pile puts them in the money wallet, and a pile left lying survives a
-// restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
+// pile (their courier walking after the car), walking over the pile puts them in the money
+// wallet, and a pile left lying survives a restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
 // heard by analytics and survives a restart.
 
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -111,9 +113,13 @@ TEST_F(QuarryContentTest, TheWorksPayIronAsBillsThatThePilePutsInTheWalletOrKeep
         game::Resource* money = Res("money");
         ASSERT_EQ(money->Amount(), 0);
 
+        engine::Transform& courier = Find("Courier")->transform();
+        const glm::vec3 courierAtStart = courier.position();
         iron->SetAmount(3);
         PlayerTo(WorksZone());
         ASSERT_TRUE(FramesUntil(10.0f, [&] { return pile->ObjectCount() == 5; })) << "one car load pays a row of bills";
+        EXPECT_TRUE(FramesUntil(4.0f, [&] { return glm::distance(courier.position(), courierAtStart) > 2.0f; }))
+            << "the courier walks after the car on the yard's navigation mesh";
         EXPECT_EQ(iron->Amount(), 0);
         EXPECT_EQ(money->Amount(), 0) << "bills are money only once picked up";
         Frames(60);
