@@ -8,6 +8,8 @@
 #include "economy/resource.h"
 #include "economy/resource_dropper.h"
 #include "economy/valued_collector.h"
+#include "guidance/tutorial_manager.h"
+#include "guidance/tutorial_pointers.h"
 #include "harvesting/choppable.h"
 #include "platform/base/screen.h"
 #include "platform/camera/camera.h"
@@ -15,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/math/rotation.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_module.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
 #include "progression/unlockable_manager.h"
@@ -45,6 +48,12 @@ struct Seen {
     std::vector<Rock> choppables;
     std::vector<engine::Button*> claimButtons;
     engine::GameObject* player = nullptr;
+    // Where the tutorial's world arrow or ground path leads, and where its UI arrow points on
+    // screen.
+    bool tutorialWorld = false;
+    glm::vec3 tutorialWorldAt{0.0f};
+    bool tutorialUi = false;
+    glm::vec2 tutorialUiAt{0.0f};
 };
 
 template <class Piece>
@@ -63,6 +72,16 @@ void SeeCollector(engine::Component& c, Seen& seen) {
     seen.collectors.push_back({k->transform().position(), k, k->_resource});
 }
 
+void SeeTutorialPointer(engine::Component& c, Seen& seen) {
+    if (auto* arrow = dynamic_cast<game::TutorialPointerBase<game::TutorialTargetWorldspace>*>(&c); arrow && arrow->HasTarget()) {
+        seen.tutorialWorld = true;
+        seen.tutorialWorldAt = arrow->Target()->Position();
+    } else if (auto* ui = dynamic_cast<game::TutorialPointerUIElement*>(&c); ui && ui->HasTarget()) {
+        seen.tutorialUi = true;
+        seen.tutorialUiAt = glm::vec2(ui->Target()->Position());
+    }
+}
+
 void Look(engine::GameObject& o, Seen& seen) {
     if (!o.activeInHierarchy()) return;
     if (o.CompareTag("Player") && !seen.player) seen.player = &o;
@@ -76,6 +95,7 @@ void Look(engine::GameObject& o, Seen& seen) {
         SeeCollector<game::GoldObject>(c, seen);
         SeeCollector<game::EmeraldObject>(c, seen);
         SeeCollector<game::DiamondObject>(c, seen);
+        SeeTutorialPointer(c, seen);
         if (o.Name() == "ClaimButton")
             if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
     }
@@ -97,6 +117,8 @@ struct Autoplay::Impl {
     game::XPManager* xpSource = nullptr;
     engine::Connection levelChange;
     int lastLevel = -1;
+    game::TutorialManager* tutorialSource = nullptr;
+    engine::Connection tutorialBegin, tutorialComplete;
 };
 
 Autoplay::Autoplay(engine::Engine& engine, std::FILE* out) : _engine(engine), _out(out), _impl(std::make_unique<Impl>()) {
@@ -115,6 +137,10 @@ Autoplay::~Autoplay() {
         _impl->unlockSource->ObjectUnlocked.Unsubscribe(_impl->unlocked);
     if (_impl->xpSource && game::XPManager::Instance() == _impl->xpSource)
         _impl->xpSource->OnLevelChange.Unsubscribe(_impl->levelChange);
+    if (_impl->tutorialSource && game::TutorialManager::Instance() == _impl->tutorialSource) {
+        _impl->tutorialSource->OnTutorialStepBegin.RemoveListener(_impl->tutorialBegin);
+        _impl->tutorialSource->OnTutorialStepComplete.RemoveListener(_impl->tutorialComplete);
+    }
     if (_impl->pressed) engine::Input::InjectTouch(kFinger, _impl->origin, engine::TouchPhase::Ended);
 }
 
@@ -125,8 +151,41 @@ void Autoplay::Event(const std::string& text) {
     if (_out) std::fprintf(_out, "%s\n", _events.back().c_str());
 }
 
+void Autoplay::WatchTutorial() {
+    Impl& m = *_impl;
+    game::TutorialManager* t = game::TutorialManager::Instance();
+    if (!t || t == m.tutorialSource) return;
+    m.tutorialSource = t;
+    // Its first step began before its first frame, before the bot could listen.
+    if (t->CurrentIndex() < static_cast<int>(t->Steps().size())) Event("tutorial step " + std::to_string(t->CurrentIndex()) + " begun");
+    // Both are raised while CurrentIndex still names the step.
+    m.tutorialBegin = t->OnTutorialStepBegin.AddListener([this](game::TutorialStep*) {
+        if (auto* tm = game::TutorialManager::Instance()) Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " begun");
+    });
+    m.tutorialComplete = t->OnTutorialStepComplete.AddListener([this](game::TutorialStep*) {
+        auto* tm = game::TutorialManager::Instance();
+        if (!tm) return;
+        ++_tutorialSteps;
+        Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " completed");
+    });
+}
+
+bool Autoplay::FollowTutorial(glm::vec3& target, bool& move) {
+    const Seen& seen = _impl->seen;
+    // A UI arrow: press what it points at, as a finger would (only buttons answer).
+    if (seen.tutorialUi)
+        if (auto* ui = _engine.FindModule<engine::UIModule>())
+            if (auto* b = dynamic_cast<engine::Button*>(ui->Raycast(seen.tutorialUiAt))) engine::ui::Click(*b);
+    if (!seen.tutorialWorld || !seen.player) return false;
+    // Walk where the world arrow leads; near a tree the axe does the rest.
+    target = seen.tutorialWorldAt;
+    move = FlatDistance(seen.player->transform().position(), target) > kReach;
+    return true;
+}
+
 void Autoplay::Tick() {
     Impl& m = *_impl;
+    WatchTutorial();
     // The registries the game raises its events on, as they come and go with scenes.
     if (auto* u = game::UnlockableManager::Instance(); u && u != m.unlockSource) {
         m.unlockSource = u;
@@ -152,6 +211,7 @@ void Autoplay::Tick() {
     seen.choppables.clear();
     seen.claimButtons.clear();
     seen.player = nullptr;
+    seen.tutorialWorld = seen.tutorialUi = false;
     _engine.ForEachRoot([&](engine::GameObject& r) { Look(r, seen); });
 
     for (engine::Button* b : seen.claimButtons) engine::ui::Click(*b);
@@ -168,7 +228,7 @@ void Autoplay::Tick() {
             float d = FlatDistance(me, c.position);
             if (d < best) best = d, goal = &c;
         }
-        if (goal) {
+        if (!FollowTutorial(target, move) && goal) {
             const int have = goal->resource->Amount();
             const int wanted = goal->collector->RemainingValueIncludingPending();
             if (have >= wanted || (m.delivering && have > 0)) {

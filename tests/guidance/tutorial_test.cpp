@@ -8,6 +8,8 @@
 #include "guidance/tutorial_manager.h"
 #include "persistence/internal_save_handler.h"
 #include "platform/render/material.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "progression/progression_world.h"
 #include "progression/quest_system.h"
@@ -26,6 +28,7 @@ constexpr const char* kTutorial = R"(
   {"id": "world_arrow", "components": [{"type": "TutorialPointerWorldspace", "_animatedPointerTransform": "#world_arrow_graphic", "_followTransform": "#player"}],
    "children": [{"id": "world_arrow_graphic"}]},
   {"id": "click_shop", "components": [{"type": "TutorialTargetButtonClick", "_target": "#shop_button", "_button": "#shop_button:Button",
+     "PointerPositionOffset": [0, -80, 0],
      "OnStart": [{"target": "#shop_started", "method": "SetActive", "argument": true}]}]},
   {"id": "spot", "name": "Spot", "position": [20, 0, 0], "components": [{"type": "TutorialTargetWorldspace"}]},
   {"id": "zone", "position": [0, 0, 10], "components": [{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}, {"type": "TutorialTargetEnterTrigger", "_trigger": "#zone:SimpleTrigger"}]},
@@ -79,7 +82,19 @@ TEST_F(TutorialTest, StepsRunTheirTargetsInOrderAndTheIndexIsSaved) {
     EXPECT_TRUE(click->IsActive());
     EXPECT_TRUE(world->Find("shop_started")->activeSelf()) << "a button target raises OnStart when pointed at";
     EXPECT_TRUE(world->Find("ui_arrow_graphic")->activeSelf());
-    EXPECT_EQ(world->Find("ui_arrow")->transform().position(), world->Find("shop_button")->transform().position());
+    // On a canvas the arrow is laid out on screen: its pivot at the button's, moved by the offset
+    // in canvas units; its graphic bobs by its anchored position.
+    auto* arrowRect = Get<engine::RectTransform>("ui_arrow");
+    const glm::vec2 button = Get<engine::RectTransform>("shop_button")->pivotScreenPosition();
+    const float k = Get<engine::Canvas>("canvas")->scaleFactor();
+    EXPECT_EQ(glm::vec2(click->Position()), button);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().x, button.x, 1e-3f);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().y, button.y - 80.0f * k, 1e-3f);
+    world->StepSeconds(0.5f);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().y, button.y - 80.0f * k, 1e-3f) << "the arrow stays put";
+    const float bob = Get<engine::RectTransform>("ui_arrow_graphic")->anchoredPosition().y;
+    EXPECT_LT(bob, -0.1f);
+    EXPECT_GT(bob, -1.0f);
 
     ASSERT_TRUE(engine::ui::Click(Get<engine::Button>("shop_button")));
     EXPECT_FALSE(click->IsActive());
