@@ -33,6 +33,8 @@ constexpr int kFinger = 7;
 // so the player runs at full speed.
 constexpr float kDragPixels = 400.0f;
 constexpr float kReach = 1.6f;
+// How long the bot looks at what the tutorial's UI arrow shows before pressing it.
+constexpr float kReadSeconds = 1.5f;
 
 struct Seen {
     struct Collector {
@@ -119,6 +121,9 @@ struct Autoplay::Impl {
     int lastLevel = -1;
     game::TutorialManager* tutorialSource = nullptr;
     engine::Connection tutorialBegin, tutorialComplete;
+    // Where the tutorial's UI arrow has pointed since when.
+    glm::vec2 tutorialUiAt{0.0f};
+    float tutorialUiSince = 0.0f;
 };
 
 Autoplay::Autoplay(engine::Engine& engine, std::FILE* out) : _engine(engine), _out(out), _impl(std::make_unique<Impl>()) {
@@ -172,8 +177,13 @@ void Autoplay::WatchTutorial() {
 
 bool Autoplay::FollowTutorial(glm::vec3& target, bool& move) {
     const Seen& seen = _impl->seen;
-    // A UI arrow: press what it points at, as a finger would (only buttons answer).
-    if (seen.tutorialUi)
+    // A UI arrow: after a moment to read what it points at, press there as a finger would (only
+    // buttons answer).
+    Impl& m = *_impl;
+    const float now = _engine.time().time;
+    if (!seen.tutorialUi || seen.tutorialUiAt != m.tutorialUiAt) m.tutorialUiSince = now;
+    m.tutorialUiAt = seen.tutorialUiAt;
+    if (seen.tutorialUi && now - m.tutorialUiSince >= kReadSeconds)
         if (auto* ui = _engine.FindModule<engine::UIModule>())
             if (auto* b = dynamic_cast<engine::Button*>(ui->Raycast(seen.tutorialUiAt))) engine::ui::Click(*b);
     if (!seen.tutorialWorld || !seen.player) return false;

@@ -18,7 +18,8 @@ namespace game::testing {
 namespace {
 
 // Three steps: 0 = a button click then a world spot, 1 = entering a zone (does not begin the
-// next step by itself), 2 = the same world spot again. The world pointer is an arrow.
+// next step by itself; a ground path shows it beside the arrow, bound to the step's events),
+// 2 = the same world spot again. The world pointer is an arrow.
 constexpr const char* kTutorial = R"(
   {"id": "player", "name": "Player"},
   {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
@@ -34,7 +35,11 @@ constexpr const char* kTutorial = R"(
   {"id": "zone", "position": [0, 0, 10], "components": [{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}, {"type": "TutorialTargetEnterTrigger", "_trigger": "#zone:SimpleTrigger"}]},
   {"id": "shop_started", "name": "ShopStarted", "active": false},
   {"id": "step0", "components": [{"type": "TutorialStep", "_targets": ["#click_shop", "#spot"]}]},
-  {"id": "step1", "components": [{"type": "TutorialStep", "_targets": ["#zone"], "_beginNextOnComplete": false}]},
+  {"id": "path_pointer", "components": [{"type": "TutorialPointerPath", "_followTransform": "#player", "_pathTransform": "#path"}]},
+  {"id": "path", "active": false},
+  {"id": "step1", "components": [{"type": "TutorialStep", "_targets": ["#zone"], "_beginNextOnComplete": false,
+     "OnBegin": [{"target": "#path_pointer:TutorialPointerPath", "method": "SetTarget", "argument": "#zone:TutorialTargetWorldspace"}],
+     "OnComplete": [{"target": "#path_pointer:TutorialPointerPath", "method": "ClearTarget"}]}]},
   {"id": "step2", "components": [{"type": "TutorialStep", "_targets": ["#spot"]}]},
   {"id": "tutorial", "components": [{"type": "TutorialManager", "_saveSystemKey": "tutorialData",
      "_worldspacePointer": "#world_arrow:TutorialPointerWorldspace", "_uiPointer": "#ui_arrow:TutorialPointerUIElement",
@@ -110,9 +115,14 @@ TEST_F(TutorialTest, StepsRunTheirTargetsInOrderAndTheIndexIsSaved) {
     EXPECT_TRUE(SaveManager::Instance()->IsDirty()) << "the autosave will write the new index";
     EXPECT_EQ(SavedIndex(), 1);
 
+    auto* path = Get<TutorialPointerPath>("path_pointer");
+    EXPECT_EQ(path->Target(), Get<TutorialTargetWorldspace>("zone")) << "the step's OnBegin points the path too";
+    EXPECT_TRUE(world->Find("path")->activeSelf());
     Enter("zone");
     EXPECT_EQ(manager->CurrentIndex(), 2);
     EXPECT_EQ(WorldTarget(), nullptr) << "this step waits for someone to begin the next";
+    EXPECT_EQ(path->Target(), nullptr);
+    EXPECT_FALSE(world->Find("path")->activeSelf());
     EXPECT_EQ(calls.back(), "complete step1 at index 1");
     Enter("zone");
     EXPECT_EQ(manager->CurrentIndex(), 2) << "a zone no longer pointed at completes nothing";
