@@ -119,7 +119,8 @@ struct Autoplay::Impl {
     game::XPManager* xpSource = nullptr;
     engine::Connection levelChange;
     int lastLevel = -1;
-    game::TutorialManager* tutorialSource = nullptr;
+    // A handle, not a pointer: a manager made after a reload may sit where the old one was.
+    engine::Ref<game::TutorialManager> tutorialSource;
     engine::Connection tutorialBegin, tutorialComplete;
     // Where the tutorial's UI arrow has pointed since when.
     glm::vec2 tutorialUiAt{0.0f};
@@ -142,9 +143,9 @@ Autoplay::~Autoplay() {
         _impl->unlockSource->ObjectUnlocked.Unsubscribe(_impl->unlocked);
     if (_impl->xpSource && game::XPManager::Instance() == _impl->xpSource)
         _impl->xpSource->OnLevelChange.Unsubscribe(_impl->levelChange);
-    if (_impl->tutorialSource && game::TutorialManager::Instance() == _impl->tutorialSource) {
-        _impl->tutorialSource->OnTutorialStepBegin.RemoveListener(_impl->tutorialBegin);
-        _impl->tutorialSource->OnTutorialStepComplete.RemoveListener(_impl->tutorialComplete);
+    if (game::TutorialManager* t = _impl->tutorialSource.Get()) {
+        t->OnTutorialStepBegin.RemoveListener(_impl->tutorialBegin);
+        t->OnTutorialStepComplete.RemoveListener(_impl->tutorialComplete);
     }
     if (_impl->pressed) engine::Input::InjectTouch(kFinger, _impl->origin, engine::TouchPhase::Ended);
 }
@@ -159,8 +160,8 @@ void Autoplay::Event(const std::string& text) {
 void Autoplay::WatchTutorial() {
     Impl& m = *_impl;
     game::TutorialManager* t = game::TutorialManager::Instance();
-    if (!t || t == m.tutorialSource) return;
-    m.tutorialSource = t;
+    if (!t || t == m.tutorialSource.Get()) return;
+    m.tutorialSource.Reset(t);
     // Its first step began before its first frame, before the bot could listen.
     if (t->CurrentIndex() < static_cast<int>(t->Steps().size())) Event("tutorial step " + std::to_string(t->CurrentIndex()) + " begun");
     // Both are raised while CurrentIndex still names the step.
@@ -176,10 +177,10 @@ void Autoplay::WatchTutorial() {
 }
 
 bool Autoplay::FollowTutorial(glm::vec3& target, bool& move) {
-    const Seen& seen = _impl->seen;
+    Impl& m = *_impl;
+    const Seen& seen = m.seen;
     // A UI arrow: after a moment to read what it points at, press there as a finger would (only
     // buttons answer).
-    Impl& m = *_impl;
     const float now = _engine.time().time;
     if (!seen.tutorialUi || seen.tutorialUiAt != m.tutorialUiAt) m.tutorialUiSince = now;
     m.tutorialUiAt = seen.tutorialUiAt;
