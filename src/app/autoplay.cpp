@@ -159,7 +159,6 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
         engine::Text* cost = row->_resourceCostText.Get();
         const bool priced = cost && cost->gameObject().activeInHierarchy();
         q.rows.push_back({row->_upgradeButton.Get(), priced ? ParseAmount(cost->text()) : -1});
-        if (auto* agent = row->Agent(); agent && agent->NextUpgradePrice()) q.money = agent->NextUpgradePrice()->Resource();
     }
 }
 
@@ -213,11 +212,22 @@ struct Autoplay::Impl {
     // walk, and sets where.
     bool QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target);
     bool StepOff(glm::vec3 me, glm::vec3& target);
+    bool ReleaseTap();
     bool QuarryMenu(const Seen::Quarry& q);
     std::optional<glm::vec3> stepOffFrom;
     int pileFrames = 0;
     bool padSpent = false;
 };
+
+// A tap on an upgrade is pressed in one frame and let go in the next, whatever the bot does then.
+// True in the frame it lets go.
+bool Autoplay::Impl::ReleaseTap() {
+    if (!mouseDown) return false;
+    engine::Input::InjectMouseButton(0, false);
+    mouseDown = false;
+    menuCooldown = 12;
+    return true;
+}
 
 bool Autoplay::Impl::StepOff(glm::vec3 me, glm::vec3& target) {
     if (!stepOffFrom) return false;
@@ -258,15 +268,9 @@ bool Autoplay::Impl::QuarryMenu(const Seen::Quarry& q) {
 
 bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target) {
     const Seen::Quarry& q = seen.quarry;
+    // The money wallet is what the money collectors ask for (the upgrade stand comes first).
     if (q.money) money = q.money;
     if (menuCooldown > 0) --menuCooldown;
-    // A tap is pressed in one frame and let go in the next.
-    if (mouseDown) {
-        engine::Input::InjectMouseButton(0, false);
-        mouseDown = false;
-        menuCooldown = 12;
-        return false;
-    }
     if (QuarryMenu(q)) return false;
     if (q.works.empty()) return false;
     if (StepOff(me, target)) return true;
@@ -406,7 +410,8 @@ void Autoplay::Tick() {
     // holds what its sign asks (or, once there, while anything is left), else chop what drops it.
     bool move = false;
     glm::vec3 target{0.0f};
-    if (seen.player) {
+    const bool lettingGoOfATap = m.ReleaseTap();
+    if (seen.player && !lettingGoOfATap) {
         const glm::vec3 me = seen.player->transform().position();
         const Seen::Collector* goal = nullptr;
         float best = std::numeric_limits<float>::max();
