@@ -4,6 +4,7 @@
 #include "buildings/bezier_path_object.h"
 #include "buildings/passive_income.h"
 #include "buildings/production_building.h"
+#include "buildings/works_workers.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
@@ -24,6 +25,13 @@ void RegisterBuildingsTypes(engine::TypeRegistry& registry) {
     registry.Component<NewMainBuilding_Emerald>("NewMainBuilding_Emerald");
     registry.Component<MainBuilding>("MainBuilding");
     registry.Component<MainBuilding_ResourceDropper>("MainBuilding_ResourceDropper");
+
+    // The works' shift: the queue framework over the one actor kind the game places.
+    registry.Component<QueueActorNavmeshBase>("QueueActorNavmeshBase");
+    registry.Component<ActorQueue<WorksWorker>>("ActorQueue<WorksWorker>");
+    registry.Component<ActorQueueBase<WorksWorker>>("ActorQueueBase<WorksWorker>");
+    registry.Component<WorksWorkerQueue>("WorksWorkerQueue");
+    registry.Component<WorksWorker>("WorksWorker");
 }
 
 }  // namespace game

@@ -1,0 +1,60 @@
+#include "buildings/works_workers.h"
+
+#include "character/character_controller_destination.h"
+#include "platform/nav/nav_mesh_agent.h"
+
+namespace game {
+
+void WorksWorkerQueue::OnBeforeCurrentActorActs() {
+    ++_served;
+    OnWorkerServed.Invoke();
+}
+
+void WorksWorker::Start() {
+    _retryWait.emplace(0.25f);
+    _actWait.emplace(_actDuration);
+    StartRoutine(JoinWhenOnMesh());
+}
+
+bool WorksWorker::OnMesh() const {
+    CharacterControllerDestination* c = _characterController.Get();
+    engine::NavMeshAgent* agent = c ? c->_agent.Get() : nullptr;
+    return agent && agent->isOnNavMesh();
+}
+
+engine::Routine WorksWorker::JoinWhenOnMesh() {
+    while (!OnMesh()) co_await *_retryWait;
+    if (WorksWorkerQueue* q = _queue.Get()) q->Join(this);
+}
+
+void WorksWorker::Act() {
+    RaiseActionStartedEvent();
+    StartRoutine(ClockIn());
+}
+
+engine::Routine WorksWorker::ClockIn() {
+    co_await *_actWait;
+    RaiseActionFinishedEvent();
+}
+
+void WorksWorker::Leave() {
+    engine::Transform* spot = _breakPoint.Get();
+    if (!spot) {
+        // Nowhere to go: straight back into the line.
+        if (WorksWorkerQueue* q = _queue.Get()) q->Join(this);
+        return;
+    }
+    _goingOnBreak = true;
+    UpdateDestination(spot->position());
+}
+
+void WorksWorker::OnDestinationReached() {
+    if (!_goingOnBreak) {
+        QueueActorNavmeshBase::OnDestinationReached();
+        return;
+    }
+    _goingOnBreak = false;
+    if (WorksWorkerQueue* q = _queue.Get()) q->Join(this);
+}
+
+}  // namespace game
