@@ -12,6 +12,8 @@
 #include "economy/resource.h"
 #include "economy/resource_dropper.h"
 #include "economy/valued_collector.h"
+#include "guidance/tutorial_manager.h"
+#include "guidance/tutorial_pointers.h"
 #include "harvesting/choppable.h"
 #include "platform/base/screen.h"
 #include "platform/camera/camera.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_module.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
 #include "progression/stat_upgrade_events_channel.h"
@@ -40,6 +43,8 @@ constexpr int kFinger = 7;
 // so the player runs at full speed.
 constexpr float kDragPixels = 400.0f;
 constexpr float kReach = 1.6f;
+// How long the bot looks at what the tutorial's UI arrow shows before pressing it.
+constexpr float kReadSeconds = 1.5f;
 
 struct Seen {
     struct Collector {
@@ -93,6 +98,12 @@ struct Seen {
             money = nullptr;
         }
     } quarry;
+    // Where the tutorial's world arrow or ground path leads, and where its UI arrow points on
+    // screen.
+    bool tutorialWorld = false;
+    glm::vec3 tutorialWorldAt{0.0f};
+    bool tutorialUi = false;
+    glm::vec2 tutorialUiAt{0.0f};
 };
 
 template <class Piece>
@@ -162,6 +173,16 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
     }
 }
 
+void SeeTutorialPointer(engine::Component& c, Seen& seen) {
+    if (auto* arrow = dynamic_cast<game::TutorialPointerBase<game::TutorialTargetWorldspace>*>(&c); arrow && arrow->HasTarget()) {
+        seen.tutorialWorld = true;
+        seen.tutorialWorldAt = arrow->Target()->Position();
+    } else if (auto* ui = dynamic_cast<game::TutorialPointerUIElement*>(&c); ui && ui->HasTarget()) {
+        seen.tutorialUi = true;
+        seen.tutorialUiAt = glm::vec2(ui->Target()->Position());
+    }
+}
+
 void Look(engine::GameObject& o, Seen& seen) {
     if (!o.activeInHierarchy()) return;
     if (o.CompareTag("Player") && !seen.player) seen.player = &o;
@@ -176,6 +197,7 @@ void Look(engine::GameObject& o, Seen& seen) {
         SeeCollector<game::EmeraldObject>(c, seen);
         SeeCollector<game::DiamondObject>(c, seen);
         SeeQuarry(o, c, seen);
+        SeeTutorialPointer(c, seen);
         if (o.Name() == "ClaimButton")
             if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
     }
@@ -217,6 +239,12 @@ struct Autoplay::Impl {
     std::optional<glm::vec3> stepOffFrom;
     int pileFrames = 0;
     bool padSpent = false;
+    // A handle, not a pointer: a manager made after a reload may sit where the old one was.
+    engine::Ref<game::TutorialManager> tutorialSource;
+    engine::Connection tutorialBegin, tutorialComplete;
+    // Where the tutorial's UI arrow has pointed since when.
+    glm::vec2 tutorialUiAt{0.0f};
+    float tutorialUiSince = 0.0f;
 };
 
 // A tap on an upgrade is pressed in one frame and let go in the next, whatever the bot does then.
@@ -364,6 +392,10 @@ Autoplay::~Autoplay() {
         _impl->unlockSource->ObjectUnlocked.Unsubscribe(_impl->unlocked);
     if (_impl->xpSource && game::XPManager::Instance() == _impl->xpSource)
         _impl->xpSource->OnLevelChange.Unsubscribe(_impl->levelChange);
+    if (game::TutorialManager* t = _impl->tutorialSource.Get()) {
+        t->OnTutorialStepBegin.RemoveListener(_impl->tutorialBegin);
+        t->OnTutorialStepComplete.RemoveListener(_impl->tutorialComplete);
+    }
     if (_impl->pressed) engine::Input::InjectTouch(kFinger, _impl->origin, engine::TouchPhase::Ended);
 }
 
@@ -374,8 +406,46 @@ void Autoplay::Event(const std::string& text) {
     if (_out) std::fprintf(_out, "%s\n", _events.back().c_str());
 }
 
+void Autoplay::WatchTutorial() {
+    Impl& m = *_impl;
+    game::TutorialManager* t = game::TutorialManager::Instance();
+    if (!t || t == m.tutorialSource.Get()) return;
+    m.tutorialSource.Reset(t);
+    // Its first step began before its first frame, before the bot could listen.
+    if (t->CurrentIndex() < static_cast<int>(t->Steps().size())) Event("tutorial step " + std::to_string(t->CurrentIndex()) + " begun");
+    // Both are raised while CurrentIndex still names the step.
+    m.tutorialBegin = t->OnTutorialStepBegin.AddListener([this](game::TutorialStep*) {
+        if (auto* tm = game::TutorialManager::Instance()) Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " begun");
+    });
+    m.tutorialComplete = t->OnTutorialStepComplete.AddListener([this](game::TutorialStep*) {
+        auto* tm = game::TutorialManager::Instance();
+        if (!tm) return;
+        ++_tutorialSteps;
+        Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " completed");
+    });
+}
+
+bool Autoplay::FollowTutorial(glm::vec3& target, bool& move) {
+    Impl& m = *_impl;
+    const Seen& seen = m.seen;
+    // A UI arrow: after a moment to read what it points at, press there as a finger would (only
+    // buttons answer).
+    const float now = _engine.time().time;
+    if (!seen.tutorialUi || seen.tutorialUiAt != m.tutorialUiAt) m.tutorialUiSince = now;
+    m.tutorialUiAt = seen.tutorialUiAt;
+    if (seen.tutorialUi && now - m.tutorialUiSince >= kReadSeconds)
+        if (auto* ui = _engine.FindModule<engine::UIModule>())
+            if (auto* b = dynamic_cast<engine::Button*>(ui->Raycast(seen.tutorialUiAt))) engine::ui::Click(*b);
+    if (!seen.tutorialWorld || !seen.player) return false;
+    // Walk where the world arrow leads; near a tree the axe does the rest.
+    target = seen.tutorialWorldAt;
+    move = FlatDistance(seen.player->transform().position(), target) > kReach;
+    return true;
+}
+
 void Autoplay::Tick() {
     Impl& m = *_impl;
+    WatchTutorial();
     // The registries the game raises its events on, as they come and go with scenes.
     if (auto* u = game::UnlockableManager::Instance(); u && u != m.unlockSource) {
         m.unlockSource = u;
@@ -402,6 +472,7 @@ void Autoplay::Tick() {
     seen.claimButtons.clear();
     seen.player = nullptr;
     seen.quarry.Clear();
+    seen.tutorialWorld = seen.tutorialUi = false;
     _engine.ForEachRoot([&](engine::GameObject& r) { Look(r, seen); });
 
     for (engine::Button* b : seen.claimButtons) engine::ui::Click(*b);
@@ -419,7 +490,9 @@ void Autoplay::Tick() {
             float d = FlatDistance(me, c.position);
             if (d < best) best = d, goal = &c;
         }
-        if (goal) {
+        if (FollowTutorial(target, move)) {
+            // The tutorial's pointers lead while it runs.
+        } else if (goal) {
             const int have = goal->resource->Amount();
             const int wanted = goal->collector->RemainingValueIncludingPending();
             if (have >= wanted || (m.delivering && have > 0)) {
