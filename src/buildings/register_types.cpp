@@ -26,12 +26,18 @@ void RegisterBuildingsTypes(engine::TypeRegistry& registry) {
     registry.Component<MainBuilding>("MainBuilding");
     registry.Component<MainBuilding_ResourceDropper>("MainBuilding_ResourceDropper");
 
-    // The works' shift: the queue framework over the one actor kind the game places.
+    // The queue framework over the two actor kinds the game places: the works' shift and the
+    // ore carts.
     registry.Component<QueueActorNavmeshBase>("QueueActorNavmeshBase");
     registry.Component<ActorQueue<WorksWorker>>("ActorQueue<WorksWorker>");
     registry.Component<ActorQueueBase<WorksWorker>>("ActorQueueBase<WorksWorker>");
     registry.Component<WorksWorkerQueue>("WorksWorkerQueue");
     registry.Component<WorksWorker>("WorksWorker");
+    registry.Component<QueueActorPathBase>("QueueActorPathBase");
+    registry.Component<ActorQueue<OreCart>>("ActorQueue<OreCart>");
+    registry.Component<ActorQueueBase<OreCart>>("ActorQueueBase<OreCart>");
+    registry.Component<OreCartQueue>("OreCartQueue");
+    registry.Component<OreCart>("OreCart");
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "buildings/works_workers.h"
 
+#include "buildings/bezier_path_follower.h"
 #include "character/character_controller_destination.h"
 #include "platform/nav/nav_mesh_agent.h"
 
@@ -55,6 +56,56 @@ void WorksWorker::OnDestinationReached() {
     }
     _goingOnBreak = false;
     if (WorksWorkerQueue* q = _queue.Get()) q->Join(this);
+}
+
+void OreCartQueue::OnBeforeCurrentActorActs() {
+    ++_served;
+    OnCartServed.Invoke();
+}
+
+void OreCart::Start() {
+    _tipWait.emplace(_tipDuration);
+    JoinLine();
+}
+
+void OreCart::JoinLine() {
+    OreCartQueue* q = _queue.Get();
+    BezierPathObject* track = q ? q->_queuePath.Get() : nullptr;
+    BezierPathFollower* follower = _bezierPathFollower.Get();
+    if (!track || !follower) return;
+    follower->SetPath(track->Path());
+    q->Join(this);
+}
+
+void OreCart::Act() {
+    RaiseActionStartedEvent();
+    StartRoutine(Tip());
+}
+
+engine::Routine OreCart::Tip() {
+    co_await *_tipWait;
+    RaiseActionFinishedEvent();
+}
+
+void OreCart::Leave() {
+    BezierPathObject* back = _returnPath.Get();
+    BezierPathFollower* follower = _bezierPathFollower.Get();
+    if (!back || !follower) {
+        JoinLine();
+        return;
+    }
+    _returning = true;
+    follower->SetPath(back->Path());
+    follower->SetDesiredDistanceOnPath(back->Path().length());
+}
+
+void OreCart::OnDestinationReached() {
+    if (!_returning) {
+        QueueActorPathBase::OnDestinationReached();
+        return;
+    }
+    _returning = false;
+    JoinLine();
 }
 
 }  // namespace game

@@ -8,6 +8,11 @@
 // WorksWorker: joins its queue once its agent stands on the navigation mesh (a worker sent
 // somewhere before the mesh is baked would never get there), clocks in for _actDuration, walks
 // to _breakPoint on leaving and joins the back of the line when it arrives there.
+//
+// The ore carts: OreCartQueue lines carts up along the track down to the works' hopper (a path
+// queue) and raises OnCartServed as each tips its load; an OreCart follows the queue's track,
+// tips for _tipDuration, rolls back up along _returnPath and joins the back of the line at its
+// end.
 
 #include <optional>
 
@@ -62,6 +67,56 @@ public:
     static void Reflect(engine::Reflector<WorksWorkerQueue>& r) {
         r.Base<ActorQueueBase<WorksWorker>>();
         r.Field("OnWorkerServed", &WorksWorkerQueue::OnWorkerServed);
+    }
+
+protected:
+    void OnBeforeCurrentActorActs() override;
+
+private:
+    int _served = 0;
+};
+
+class OreCartQueue;
+
+class OreCart final : public QueueActorPathBase {
+public:
+    engine::Ref<OreCartQueue> _queue;
+    engine::Ref<BezierPathObject> _returnPath;
+    float _tipDuration = 1.0f;
+
+    void Start() override;
+    void Act() override;
+    void Leave() override;
+    bool IsReturning() const { return _returning; }
+
+    static void Reflect(engine::Reflector<OreCart>& r) {
+        r.Base<QueueActorPathBase>();
+        r.Field("_queue", &OreCart::_queue);
+        r.Field("_returnPath", &OreCart::_returnPath);
+        r.Field("_tipDuration", &OreCart::_tipDuration);
+    }
+
+protected:
+    void OnDestinationReached() override;
+
+private:
+    // Back on the queue's track, at the back of the line.
+    void JoinLine();
+    engine::Routine Tip();
+
+    bool _returning = false;
+    std::optional<engine::WaitForSeconds> _tipWait;
+};
+
+class OreCartQueue final : public ActorQueuePathBase<OreCart> {
+public:
+    engine::EditorEvent<> OnCartServed;
+
+    int ServedCount() const { return _served; }
+
+    static void Reflect(engine::Reflector<OreCartQueue>& r) {
+        r.Base<ActorQueueBase<OreCart>>();
+        r.Field("OnCartServed", &OreCartQueue::OnCartServed);
     }
 
 protected:

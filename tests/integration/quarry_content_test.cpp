@@ -1,6 +1,7 @@
 // The shipped quarry, headless: once the gate is open the works turn iron into bills on their
-// pile (their courier walking after the car, their workers clocking in), walking over the pile puts them in the money
-// wallet, and a pile left lying survives a restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
+// pile (their courier walking after the car, their workers clocking in, their ore carts
+// tipping), walking over the pile puts them in the money wallet, and a pile left lying survives
+// a restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
 // heard by analytics and survives a restart.
 
 #include <gtest/gtest.h>
@@ -125,6 +126,10 @@ TEST_F(QuarryContentTest, TheWorksPayIronAsBillsThatThePilePutsInTheWalletOrKeep
         ASSERT_NE(shift, nullptr);
         EXPECT_TRUE(FramesUntil(40.0f, [&] { return shift->ServedCount() >= 4; }))
             << "the workers clock in in turn and line up again; served " << shift->ServedCount();
+        auto* carts = Find("OreCarts")->GetComponent<game::OreCartQueue>();
+        ASSERT_NE(carts, nullptr);
+        EXPECT_TRUE(FramesUntil(40.0f, [&] { return carts->ServedCount() >= 3; }))
+            << "the ore carts tip in turn and come back up; served " << carts->ServedCount();
         EXPECT_EQ(iron->Amount(), 0);
         EXPECT_EQ(money->Amount(), 0) << "bills are money only once picked up";
         Frames(60);
