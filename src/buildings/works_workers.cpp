@@ -2,6 +2,8 @@
 
 #include "buildings/bezier_path_follower.h"
 #include "character/character_controller_destination.h"
+#include "foundation/orvik_logger.h"
+#include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 namespace game {
@@ -14,6 +16,10 @@ void WorksWorkerQueue::OnBeforeCurrentActorActs() {
 void WorksWorker::Start() {
     _retryWait.emplace(0.25f);
     _actWait.emplace(_actDuration);
+    if (!_queue.Get() || !_characterController.Get()) {
+        ORVIK_ERROR("Worker [", gameObject().Name(), "] needs [_queue] and [_characterController]: it stays where it is");
+        return;
+    }
     StartRoutine(JoinWhenOnMesh());
 }
 
@@ -72,7 +78,10 @@ void OreCart::JoinLine() {
     OreCartQueue* q = _queue.Get();
     BezierPathObject* track = q ? q->_queuePath.Get() : nullptr;
     BezierPathFollower* follower = _bezierPathFollower.Get();
-    if (!track || !follower) return;
+    if (!track || !follower) {
+        ORVIK_ERROR("Ore cart [", gameObject().Name(), "] needs [_queue] with a path and [_bezierPathFollower]: it stays where it is");
+        return;
+    }
     follower->SetPath(track->Path());
     q->Join(this);
 }
