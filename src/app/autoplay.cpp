@@ -185,7 +185,6 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
         engine::Text* cost = row->_resourceCostText.Get();
         const bool priced = cost && cost->gameObject().activeInHierarchy();
         q.rows.push_back({row->_upgradeButton.Get(), priced ? ParseAmount(cost->text()) : -1});
-        if (auto* agent = row->Agent(); agent && agent->NextUpgradePrice()) q.money = agent->NextUpgradePrice()->Resource();
     }
 }
 
@@ -270,6 +269,7 @@ struct Autoplay::Impl {
     // walk, and sets where.
     bool QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target);
     bool StepOff(glm::vec3 me, glm::vec3& target);
+    bool ReleaseTap();
     bool QuarryMenu(const Seen::Quarry& q);
     std::optional<glm::vec3> stepOffFrom;
     int pileFrames = 0;
@@ -289,6 +289,16 @@ struct Autoplay::Impl {
     int stillFrames = 0;
     int sidestepFrames = 0;
 };
+
+// A tap on an upgrade is pressed in one frame and let go in the next, whatever the bot does then.
+// True in the frame it lets go.
+bool Autoplay::Impl::ReleaseTap() {
+    if (!mouseDown) return false;
+    engine::Input::InjectMouseButton(0, false);
+    mouseDown = false;
+    menuCooldown = 12;
+    return true;
+}
 
 bool Autoplay::Impl::StepOff(glm::vec3 me, glm::vec3& target) {
     if (!stepOffFrom) return false;
@@ -329,15 +339,9 @@ bool Autoplay::Impl::QuarryMenu(const Seen::Quarry& q) {
 
 bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target) {
     const Seen::Quarry& q = seen.quarry;
+    // The money wallet is what the money collectors ask for (the upgrade stand comes first).
     if (q.money) money = q.money;
     if (menuCooldown > 0) --menuCooldown;
-    // A tap is pressed in one frame and let go in the next.
-    if (mouseDown) {
-        engine::Input::InjectMouseButton(0, false);
-        mouseDown = false;
-        menuCooldown = 12;
-        return false;
-    }
     if (QuarryMenu(q)) return false;
     if (q.works.empty()) return false;
     if (StepOff(me, target)) return true;
@@ -526,7 +530,8 @@ void Autoplay::Tick() {
     // holds what its sign asks (or, once there, while anything is left), else chop what drops it.
     bool move = false;
     glm::vec3 target{0.0f};
-    if (seen.player) {
+    const bool lettingGoOfATap = m.ReleaseTap();
+    if (seen.player && !lettingGoOfATap) {
         const glm::vec3 me = seen.player->transform().position();
         const Seen::Collector* goal = nullptr;
         float best = std::numeric_limits<float>::max();
