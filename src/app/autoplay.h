@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/core/engine.h"
 
 namespace app {
@@ -30,10 +32,14 @@ public:
     int unlocks() const { return _unlocks; }
     // Game time of the first unlock; negative until then.
     float firstUnlockTime() const { return _firstUnlock; }
+    int tutorialStepsCompleted() const { return _tutorialSteps; }
 
 private:
     struct Impl;
     void Event(const std::string& text);
+    // Tutorial: step lines, and following its pointers (true while a world pointer leads).
+    void WatchTutorial();
+    bool FollowTutorial(glm::vec3& target, bool& move);
 
     engine::Engine& _engine;
     std::FILE* _out;
@@ -41,6 +47,7 @@ private:
     std::vector<std::string> _events;
     int _unlocks = 0;
     float _firstUnlock = -1.0f;
+    int _tutorialSteps = 0;
 };
 
 }  // namespace app
