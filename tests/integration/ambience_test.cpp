@@ -103,7 +103,7 @@ TEST_F(AmbienceTest, TheShoreMovesOnItsOwn) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
 
-TEST_F(AmbienceTest, TheDogAndTheGullKeepUpWithThePlayerAndTheCrabGoesWhereTapped) {
+TEST_F(AmbienceTest, TheGullKeepsUpWithThePlayerTheDogWithTheBoatAndTheCrabGoesWhereTapped) {
     engine::Transform& player = Find("Player")->transform();
     engine::Transform& dog = At("Dog");
     engine::Transform& gull = At("Gull");
@@ -126,13 +126,16 @@ TEST_F(AmbienceTest, TheDogAndTheGullKeepUpWithThePlayerAndTheCrabGoesWhereTappe
     ASSERT_GT(player.position().x, 6.0f) << "the player walked";
     EXPECT_GE(footfalls, 8) << "the run cycle's footfalls reach the step observer";
     EXPECT_TRUE(dust) << "each footfall kicks up dust";
-    EXPECT_LT(Flat(dog.position(), player.position()), 3.5f);
     EXPECT_LT(Flat(gull.position(), player.position()), 5.0f);
     EXPECT_GT(gull.position().y, 4.0f) << "the gull flies";
     EXPECT_NEAR(shadow.position().x, gull.position().x, 0.01f);
     EXPECT_NEAR(shadow.position().y, 0.52f, 0.01f) << "the shadow stays on the sand";
 
-    // A click on the sand sends the crab there.
+    // The dog runs along the shore after the boat (which sets out 3 s after it was created).
+    Frames(60 * 8);
+    EXPECT_LT(Flat(dog.position(), At("BoatRoute/Boat").position()), 5.0f) << "it trails the sailing boat";
+
+    // A click on the shore's sand sends the crab there; a click elsewhere does not.
     engine::Transform& crab = At("Crab");
     const glm::vec3 spot(-2.0f, 0.5f, 15.0f);
     const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(spot);
@@ -142,6 +145,13 @@ TEST_F(AmbienceTest, TheDogAndTheGullKeepUpWithThePlayerAndTheCrabGoesWhereTappe
     engine::Input::InjectMouseButton(0, false);
     Frames(240);
     EXPECT_LT(Flat(crab.position(), spot), 1.0f);
+    const glm::vec3 inland = engine::Camera::main()->WorldToScreenPoint(player.position());
+    engine::Input::InjectMousePosition(glm::vec2(inland.x, inland.y));
+    engine::Input::InjectMouseButton(0, true);
+    Frames(1);
+    engine::Input::InjectMouseButton(0, false);
+    Frames(120);
+    EXPECT_LT(Flat(crab.position(), spot), 1.0f) << "the player's own patch of ground is not the crab's";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
