@@ -134,6 +134,11 @@ TEST_F(AmbienceTest, TheGullKeepsUpWithThePlayerTheDogWithTheBoatAndTheCrabGoesW
     // The dog runs along the shore after the boat (which sets out 3 s after it was created).
     Frames(60 * 8);
     EXPECT_LT(Flat(dog.position(), At("BoatRoute/Boat").position()), 5.0f) << "it trails the sailing boat";
+    engine::Transform& bundle = At("Dog/Bundle");
+    ASSERT_EQ(bundle.childCount(), 3) << "the dog carries three bills";
+    float sway = 0.0f;
+    Frames(60, [&] { sway = std::max(sway, std::fabs(bundle.GetChild(2)->localPosition().z)); });
+    EXPECT_GT(sway, 0.001f) << "the bundle sways while the dog runs";
 
     // A click on the shore's sand sends the crab there; a click elsewhere does not.
     engine::Transform& crab = At("Crab");

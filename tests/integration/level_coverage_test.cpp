@@ -76,9 +76,7 @@ const std::set<std::string>& NotYetPlaced() {
         "PassiveIncome_Oil_Canvas",
         "PlayableResourceObject",
         "Pump",
-        "ResourceCollector",
         "ResourceHoverer",
-        "ShiftedSingleColumnStack<MoneyObject>",  // no thin money kind: placed by its generic name
         "TreeModelChanger",
         "TriggerAnimatorManual",
     };
