@@ -9,6 +9,8 @@
 
 #include "buildings/production_building.h"
 #include "economy/money.h"
+#include "buildings/passive_income.h"
+#include "economy/multi_resource_collector.h"
 #include "economy/resource.h"
 #include "economy/resource_dropper.h"
 #include "economy/valued_collector.h"
@@ -104,6 +106,19 @@ struct Seen {
     glm::vec3 tutorialWorldAt{0.0f};
     bool tutorialUi = false;
     glm::vec2 tutorialUiAt{0.0f};
+    // The east side: pump refill pads, coins lying about, the house's stage pads, the pumps and
+    // the house itself (for the event lines).
+    struct Refill {
+        glm::vec3 position;
+        game::MultiResourceCollector* collector;
+    };
+    std::vector<Refill> refills;
+    std::vector<glm::vec3> coins;
+    std::vector<Collector> housePads;
+    std::vector<game::PassiveIncome_Oil*> pumps;
+    std::vector<game::BasicUpgradableObject*> houses;
+    // Every tree and rock standing or felled: a felled one grows back around whoever stands in it.
+    std::vector<glm::vec3> choppableSpots;
 };
 
 template <class Piece>
@@ -184,6 +199,25 @@ void SeeTutorialPointer(engine::Component& c, Seen& seen) {
     }
 }
 
+void SeeEast(engine::Component& c, Seen& seen) {
+    if (auto* k = dynamic_cast<game::MultiResourceCollector*>(&c)) {
+        if (k->isActiveAndEnabled() && !k->IsAllCollected()) seen.refills.push_back({k->transform().position(), k});
+    } else if (auto* coin = dynamic_cast<game::CoinObject*>(&c)) {
+        // A coin lying about is one whose pickup zone is on.
+        auto* zone = coin->GetComponent<engine::Collider>();
+        if (zone && zone->enabled()) seen.coins.push_back(coin->transform().position());
+    } else if (auto* pad = dynamic_cast<game::CoinCollector*>(&c)) {
+        if (pad->isActiveAndEnabled() && pad->_resource && !pad->IsCollected())
+            seen.housePads.push_back({pad->transform().position(), pad, pad->_resource});
+    } else if (auto* pump = dynamic_cast<game::PassiveIncome_Oil*>(&c)) {
+        seen.pumps.push_back(pump);
+    } else if (auto* house = dynamic_cast<game::BasicUpgradableObject*>(&c)) {
+        seen.houses.push_back(house);
+    } else if (auto* ch = dynamic_cast<game::Choppable*>(&c)) {
+        if (ch->isActiveAndEnabled()) seen.choppableSpots.push_back(ch->transform().position());
+    }
+}
+
 void Look(engine::GameObject& o, Seen& seen) {
     if (!o.activeInHierarchy()) return;
     if (o.CompareTag("Player") && !seen.player) seen.player = &o;
@@ -199,6 +233,7 @@ void Look(engine::GameObject& o, Seen& seen) {
         SeeCollector<game::DiamondObject>(c, seen);
         SeeQuarry(o, c, seen);
         SeeTutorialPointer(c, seen);
+        SeeEast(c, seen);
         if (o.Name() == "ClaimButton")
             if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
     }
@@ -245,6 +280,14 @@ struct Autoplay::Impl {
     // Where the tutorial's UI arrow has pointed since when.
     glm::vec2 tutorialUiAt{0.0f};
     float tutorialUiSince = 0.0f;
+    // The east side: delivering to a refill or house pad; the pumps' stock and the house stage
+    // last seen, for the event lines; the spot where the player last made headway.
+    bool eastDelivering = false;
+    std::vector<std::pair<const game::PassiveIncome_Oil*, int>> pumpStock;
+    std::vector<std::pair<const game::BasicUpgradableObject*, int>> houseStage;
+    glm::vec3 lastSpot{0.0f};
+    int stillFrames = 0;
+    int sidestepFrames = 0;
 };
 
 bool Autoplay::Impl::StepOff(glm::vec3 me, glm::vec3& target) {
@@ -467,6 +510,12 @@ void Autoplay::Tick() {
     seen.choppables.clear();
     seen.claimButtons.clear();
     seen.player = nullptr;
+    seen.refills.clear();
+    seen.coins.clear();
+    seen.housePads.clear();
+    seen.pumps.clear();
+    seen.houses.clear();
+    seen.choppableSpots.clear();
     seen.quarry.Clear();
     seen.tutorialWorld = seen.tutorialUi = false;
     _engine.ForEachRoot([&](engine::GameObject& r) { Look(r, seen); });
@@ -508,18 +557,23 @@ void Autoplay::Tick() {
                     move = near > kReach;
                 }
             }
+        } else if (EastErrand(me, target)) {
+            move = FlatDistance(me, target) > 0.3f;
         } else {
             move = m.QuarryErrand(seen, me, target);
         }
+        EastEvents();
         if (move) {
             glm::vec3 w = target - me;
             w.y = 0.0f;
+            w = AroundChoppables(me, target, w);
             float yaw = 0.0f;
             if (engine::Camera* cam = engine::Camera::main()) yaw = engine::math::ToEuler(cam->transform().rotation()).y;
             // The stick turns by the camera's yaw; turn the wanted direction back.
             glm::vec3 local = engine::math::AngleAxis(-yaw, glm::vec3(0.0f, 1.0f, 0.0f)) * w;
             glm::vec2 dir(local.x, local.z);
             if (glm::length(dir) > 1e-4f) dir = glm::normalize(dir);
+            dir = Unstick(me, dir);
             if (!m.pressed) {
                 m.origin = glm::vec2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.25f);
                 engine::Input::InjectTouch(kFinger, m.origin, engine::TouchPhase::Began);
@@ -533,6 +587,145 @@ void Autoplay::Tick() {
         engine::Input::InjectTouch(kFinger, m.origin, engine::TouchPhase::Ended);
         m.pressed = false;
     }
+}
+
+bool Autoplay::EastErrand(const glm::vec3& me, glm::vec3& target) {
+    Impl& m = *_impl;
+    Seen& seen = m.seen;
+    auto nearest = [&me](const std::vector<glm::vec3>& spots, float& best) -> const glm::vec3* {
+        const glm::vec3* found = nullptr;
+        best = std::numeric_limits<float>::max();
+        for (const glm::vec3& p : spots)
+            if (float d = FlatDistance(me, p); d < best) best = d, found = &p;
+        return found;
+    };
+    auto chop = [&](const game::Resource* resource) {
+        const Seen::Rock* rock = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (const Seen::Rock& r : seen.choppables)
+            if (r.resource == resource)
+                if (float d = FlatDistance(me, r.position); d < best) best = d, rock = &r;
+        if (!rock) return false;
+        target = rock->position;
+        // Close enough to swing: stand still there.
+        if (best <= kReach) target = me;
+        return true;
+    };
+
+    // Coins close by first: they are on the way.
+    float coinDistance = 0.0f;
+    const glm::vec3* coin = nearest(seen.coins, coinDistance);
+    if (coin && coinDistance < 6.0f && !m.eastDelivering) {
+        target = *coin;
+        return true;
+    }
+
+    // A house pad: pay when the wallet covers its sign, or a good part of it.
+    const Seen::Collector* pad = nullptr;
+    for (const Seen::Collector& c : seen.housePads)
+        if (!pad || FlatDistance(me, c.position) < FlatDistance(me, pad->position)) pad = &c;
+    if (pad) {
+        const int have = pad->resource->Amount();
+        const int wanted = pad->collector->RemainingValueIncludingPending();
+        if (have > 0 && (have >= wanted || have >= 10 || m.eastDelivering)) {
+            m.eastDelivering = true;
+            target = pad->position;
+            return true;
+        }
+    }
+
+    // A dry pump: bring what its sign asks for, then stand on its pad while it takes it.
+    // The first in the scene, not the nearest: the nearest changes on the way and the errand with it.
+    const Seen::Refill* refill = seen.refills.empty() ? nullptr : &seen.refills.front();
+    if (refill) {
+        game::MultiResourceCollector& k = *refill->collector;
+        bool covered = true, anyHeld = false;
+        const game::Resource* missing = nullptr;
+        for (int i = 0; i < k.ResourcesCount(); ++i) {
+            const game::PResourceSO* r = k._resourceData[static_cast<std::size_t>(i)].Resource;
+            const int remaining = k.GetIndexRemainingAmount(i);
+            if (!r || remaining <= 0) continue;
+            if (r->Amount() > 0) anyHeld = true;
+            if (r->Amount() < remaining) {
+                covered = false;
+                if (!missing) missing = r;
+            }
+        }
+        if (covered || (m.eastDelivering && anyHeld)) {
+            m.eastDelivering = true;
+            target = refill->position;
+            return true;
+        }
+        m.eastDelivering = false;
+        if (missing && chop(missing)) return true;
+    }
+    m.eastDelivering = false;
+
+    if (coin) {
+        target = *coin;
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::EastEvents() {
+    Impl& m = *_impl;
+    for (const game::PassiveIncome_Oil* pump : m.seen.pumps) {
+        auto it = std::find_if(m.pumpStock.begin(), m.pumpStock.end(), [pump](const auto& e) { return e.first == pump; });
+        const int stock = pump->CurrentOilAmount();
+        if (it == m.pumpStock.end()) {
+            m.pumpStock.emplace_back(pump, stock);
+            continue;
+        }
+        if (stock > it->second) Event("pump refilled \"" + pump->gameObject().Name() + "\"");
+        it->second = stock;
+    }
+    for (const game::BasicUpgradableObject* house : m.seen.houses) {
+        auto it = std::find_if(m.houseStage.begin(), m.houseStage.end(), [house](const auto& e) { return e.first == house; });
+        const int stage = house->CurrentUpgradeIndex();
+        if (it == m.houseStage.end()) {
+            m.houseStage.emplace_back(house, stage);
+            continue;
+        }
+        if (stage != it->second) Event("house stage " + std::to_string(stage + 1) + " \"" + house->gameObject().Name() + "\"");
+        it->second = stage;
+    }
+}
+
+glm::vec2 Autoplay::Unstick(const glm::vec3& me, glm::vec2 dir) {
+    Impl& m = *_impl;
+    if (m.sidestepFrames > 0) {
+        --m.sidestepFrames;
+        return glm::vec2(-dir.y, dir.x);
+    }
+    if (FlatDistance(me, m.lastSpot) > 0.3f) {
+        m.lastSpot = me;
+        m.stillFrames = 0;
+    } else if (++m.stillFrames > 45) {
+        m.stillFrames = 0;
+        m.sidestepFrames = 30;
+    }
+    return dir;
+}
+
+glm::vec3 Autoplay::AroundChoppables(const glm::vec3& me, const glm::vec3& target, glm::vec3 way) const {
+    const float length = glm::length(way);
+    if (length < 1e-4f) return way;
+    const glm::vec3 ahead = way / length;
+    glm::vec3 push(0.0f);
+    for (const glm::vec3& spot : _impl->seen.choppableSpots) {
+        // The one being walked to stays the goal.
+        if (FlatDistance(spot, target) < 0.5f) continue;
+        glm::vec3 off = me - spot;
+        off.y = 0.0f;
+        const float d = glm::length(off);
+        if (d < 1e-3f || d > 2.4f || glm::dot(-off, ahead) < 0.0f) continue;
+        // Sideways, away from the spot, stronger the closer it is.
+        glm::vec3 side = off - ahead * glm::dot(off, ahead);
+        if (glm::length(side) < 1e-3f) side = glm::vec3(ahead.z, 0.0f, -ahead.x);
+        push += glm::normalize(side) * ((2.4f - d) / 2.4f) * 2.0f;
+    }
+    return ahead + push;
 }
 
 }  // namespace app
