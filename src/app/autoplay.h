@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/engine.h"
 
 namespace app {
@@ -30,10 +32,24 @@ public:
     int unlocks() const { return _unlocks; }
     // Game time of the first unlock; negative until then.
     float firstUnlockTime() const { return _firstUnlock; }
+    int tutorialStepsCompleted() const { return _tutorialSteps; }
 
 private:
     struct Impl;
     void Event(const std::string& text);
+    // Tutorial: step lines, and following its pointers (true while a world pointer leads).
+    void WatchTutorial();
+    bool FollowTutorial(glm::vec3& target, bool& move);
+    // The east side's errand when no delivery pad asks for a choppable's resource: refill a dry
+    // pump with wood and iron, pick up coins, pay coins into the house; false when idle there.
+    bool EastErrand(const glm::vec3& me, glm::vec3& target);
+    // Event lines for pumps refilled and house stages reached.
+    void EastEvents();
+    // Steps sideways for a moment when the player has stood still while pushing (a wall or a
+    // rock in the way); returns the stick direction to use.
+    glm::vec2 Unstick(const glm::vec3& me, glm::vec2 dir);
+    // Bends the way to `target` around trees and rocks on it, felled ones included.
+    glm::vec3 AroundChoppables(const glm::vec3& me, const glm::vec3& target, glm::vec3 way) const;
 
     engine::Engine& _engine;
     std::FILE* _out;
@@ -41,6 +57,7 @@ private:
     std::vector<std::string> _events;
     int _unlocks = 0;
     float _firstUnlock = -1.0f;
+    int _tutorialSteps = 0;
 };
 
 }  // namespace app

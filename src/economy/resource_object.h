@@ -50,6 +50,7 @@ public:
     }
 
     void OnEnable() override {
+        _collected = false;
         if (auto* c = this->template GetComponent<engine::Collider>()) c->SetEnabled(false);
     }
 
@@ -68,8 +69,12 @@ public:
     }
 
     // The touch pickup: the value enters the wallet as the piece rises, then the piece follows
-    // the backpack down and goes back to its pool.
+    // the backpack down and goes back to its pool. A piece pays once: on its way down it passes
+    // through the player again, and that second touch must not credit it twice.
     void Collect(engine::GameObject* player) {
+        if (_collected) return;
+        _collected = true;
+        if (auto* c = this->template GetComponent<engine::Collider>()) c->SetEnabled(false);
         OnCollect.Raise();
         if (!player) return;
         auto* top = player->GetComponent<PlayerTopCollector>();
@@ -140,6 +145,7 @@ private:
 
     engine::Ref<engine::Transform> _flightTarget;
     Resource* _flightWallet = nullptr;
+    bool _collected = false;
     float _flightDuration = 0.0f;
 
     void MoveDown(engine::Ref<engine::Transform> target) {

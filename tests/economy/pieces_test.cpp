@@ -128,6 +128,7 @@ TEST_F(PieceTest, TouchPickupCreditsAtTheStartOfTheFlight) {
     int collected = 0;
     piece->OnCollect.Subscribe([&collected] { ++collected; });
     piece->Collect(player);
+    piece->Collect(player);  // passing through the player again on the way down
     EXPECT_EQ(collected, 1);
     EXPECT_EQ(wood->Amount(), 3);
     float highest = 0.0f;
