@@ -4,7 +4,8 @@
 // The first seconds are skipped (scene loads, first starts, pools and text buffers filling up);
 // then every frame is timed and its heap allocations counted.
 //
-// Arguments: seconds of play skipped, frames measured.
+// Arguments: seconds of play skipped, frames measured: on the beach and in the quarry (20 s,
+// 120 s) and ten minutes in, on the east side.
 // Counters: mean_frame_us, p99_frame_us, max_frame_us (and max_frame_at_s, the game time of that
 // frame), allocs_per_frame (steady state: goal 0),
 // allocating_frames (how many of the measured frames allocated at all), and the autosave's share:
@@ -136,6 +137,7 @@ BENCHMARK(BM_GameplayScene)
     ->ArgNames({"skip_s", "frames"})
     ->Args({20, 3000})
     ->Args({120, 3000})
+    ->Args({600, 3000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
