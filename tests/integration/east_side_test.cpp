@@ -20,6 +20,7 @@
 #include "foundation/stat_asset.h"
 #include "platform/base/log.h"
 #include "platform/core/game_object.h"
+#include "progression/stat_upgrade_group.h"
 #include "progression/unlockable_manager.h"
 #include "progression/upgradable_object.h"
 #include "triggers/resource_collectors.h"
@@ -98,7 +99,15 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
         EXPECT_FALSE(east->activeSelf()) << "the east side is hidden at level 0";
         EXPECT_TRUE(barrier->activeSelf());
 
-        Asset<FloatStatAsset>(first, "assets/stats/environment_level")->SetValue(1.0f);
+        // The level is bought in the upgrade menu's group, which keeps it over the restart.
+        auto* group = Asset<FloatStatUpgradeSystem>(first, "assets/stats/player_upgrades");
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->FindUpgrade("environment_level"), nullptr);
+        auto& level = group->FindUpgrade("environment_level")->GetUpgradeAgent();
+        ASSERT_TRUE(level.NextUpgradePrice());
+        level.NextUpgradePrice()->Resource()->SetAmount(level.NextUpgradePrice()->Amount());
+        level.Upgrade();
+        EXPECT_EQ(Asset<FloatStatAsset>(first, "assets/stats/environment_level")->Value(), 1.0f);
         Seconds(first, 3.0f);  // the fly-over's close view, then the barrier's second
         EXPECT_TRUE(east->activeSelf());
         EXPECT_FALSE(barrier->activeSelf());
@@ -162,8 +171,6 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
     engine::LogCapture log;
     app::Session second(Config());
     ASSERT_TRUE(second.Boot());
-    // The level itself is kept by the upgrade group that sells it; here it is written again.
-    Asset<FloatStatAsset>(second, "assets/stats/environment_level")->SetValue(1.0f);
     Seconds(second, 3.0f);
     EXPECT_TRUE(Find(second, "EastSide")->activeSelf());
     auto* house = FindComponent<BasicUpgradableObject>(second, "House");
