@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
 #include "buildings/passive_income.h"
+#include "buildings/production_building.h"
 #include "economy/multi_resource_collector.h"
+#include "economy/money.h"
 #include "economy/resource.h"
 #include "economy/resource_dropper.h"
 #include "economy/valued_collector.h"
+#include "guidance/tutorial_manager.h"
+#include "guidance/tutorial_pointers.h"
 #include "harvesting/choppable.h"
 #include "platform/base/screen.h"
 #include "platform/camera/camera.h"
@@ -18,12 +23,17 @@
 #include "platform/input/input.h"
 #include "platform/math/rotation.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_module.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
-#include "progression/unlockable_manager.h"
+#include "progression/stat_upgrade_events_channel.h"
 #include "progression/upgradable_object.h"
+#include "progression/upgrade_menu.h"
+#include "progression/unlockable_manager.h"
 #include "progression/xp_manager.h"
+#include "triggers/progress_trigger.h"
 #include "triggers/resource_collectors.h"
 
 namespace app {
@@ -35,6 +45,8 @@ constexpr int kFinger = 7;
 // so the player runs at full speed.
 constexpr float kDragPixels = 400.0f;
 constexpr float kReach = 1.6f;
+// How long the bot looks at what the tutorial's UI arrow shows before pressing it.
+constexpr float kReadSeconds = 1.5f;
 
 struct Seen {
     struct Collector {
@@ -50,6 +62,50 @@ struct Seen {
     std::vector<Rock> choppables;
     std::vector<engine::Button*> claimButtons;
     engine::GameObject* player = nullptr;
+
+    // The quarry: the works' zone, the money piles with bills on them, the money collectors, the
+    // upgrade pad and, while it is open, the upgrade menu's rows.
+    struct Quarry {
+        struct Works {
+            glm::vec3 zone;
+            const game::Resource* takes;
+        };
+        struct Pile {
+            glm::vec3 position;
+            int bills;
+        };
+        struct Row {
+            engine::Button* buy;
+            int cost;  // -1: no price shown (the last step is reached)
+        };
+        std::vector<Works> works;
+        std::vector<Pile> piles;
+        std::vector<Collector> moneyCollectors;
+        std::optional<glm::vec3> pad;
+        bool pointerShown = false;
+        bool menuOpen = false;
+        engine::Button* menuClose = nullptr;
+        std::vector<Row> rows;
+        const game::Resource* money = nullptr;
+
+        // Keeps the lists' room, so looking allocates nothing once the lists have grown.
+        void Clear() {
+            works.clear();
+            piles.clear();
+            moneyCollectors.clear();
+            rows.clear();
+            pad.reset();
+            pointerShown = menuOpen = false;
+            menuClose = nullptr;
+            money = nullptr;
+        }
+    } quarry;
+    // Where the tutorial's world arrow or ground path leads, and where its UI arrow points on
+    // screen.
+    bool tutorialWorld = false;
+    glm::vec3 tutorialWorldAt{0.0f};
+    bool tutorialUi = false;
+    glm::vec2 tutorialUiAt{0.0f};
 
     // The east side: pump refill pads, coins lying about, the house's stage pads, the pumps and
     // the house itself (for the event lines).
@@ -80,6 +136,68 @@ void SeeCollector(engine::Component& c, Seen& seen) {
     auto* k = dynamic_cast<game::ResourceCollectorBase<Piece>*>(&c);
     if (!k || !k->isActiveAndEnabled() || !k->_resource || k->IsCollected()) return;
     seen.collectors.push_back({k->transform().position(), k, k->_resource});
+}
+
+int ParseAmount(const std::string& text) {
+    int v = 0;
+    bool any = false;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return -1;
+        if (v > 100000000) return -1;
+        v = v * 10 + (ch - '0');
+        any = true;
+    }
+    return any ? v : -1;
+}
+
+// What a player sees of the quarry on one component.
+void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
+    Seen::Quarry& q = seen.quarry;
+    if (auto* w = dynamic_cast<game::NewMainBuilding_Gold*>(&c); w && w->isActiveAndEnabled()) {
+        if (auto* zone = o.GetComponent<engine::BoxCollider>())
+            q.works.push_back({o.transform().TransformPoint(zone->center()), w->_source});
+        return;
+    }
+    if (auto* pile = dynamic_cast<game::CollectableMoneyStack*>(&c); pile && pile->isActiveAndEnabled()) {
+        if (auto* stack = pile->_stack.Get(); stack && stack->ObjectCount() > 0)
+            q.piles.push_back({o.transform().position(), stack->ObjectCount()});
+        return;
+    }
+    if (auto* k = dynamic_cast<game::MoneyCollector*>(&c); k && k->isActiveAndEnabled() && k->_resource && !k->IsCollected()) {
+        q.moneyCollectors.push_back({o.transform().position(), k, k->_resource});
+        q.money = k->_resource;
+        return;
+    }
+    if (auto* pad = dynamic_cast<game::ProgressTrigger*>(&c); pad && pad->isActiveAndEnabled() && o.Name() == "UpgradePad") {
+        q.pad = o.transform().position();
+        return;
+    }
+    if (auto* p = dynamic_cast<game::StatUpgradePointer*>(&c)) {
+        if (engine::GameObject* arrow = p->_pointer.Get(); arrow && arrow->activeInHierarchy()) q.pointerShown = true;
+        return;
+    }
+    if (auto* menu = dynamic_cast<game::UI_StatUpgradeMenu*>(&c); menu && menu->isActiveAndEnabled()) {
+        q.menuOpen = true;
+        for (auto& child : o.children())
+            if (child->Name() == "Close") q.menuClose = child->GetComponent<engine::Button>();
+        return;
+    }
+    if (auto* row = dynamic_cast<game::UI_StatUpgradeItem*>(&c); row && row->isActiveAndEnabled()) {
+        engine::Text* cost = row->_resourceCostText.Get();
+        const bool priced = cost && cost->gameObject().activeInHierarchy();
+        q.rows.push_back({row->_upgradeButton.Get(), priced ? ParseAmount(cost->text()) : -1});
+        if (auto* agent = row->Agent(); agent && agent->NextUpgradePrice()) q.money = agent->NextUpgradePrice()->Resource();
+    }
+}
+
+void SeeTutorialPointer(engine::Component& c, Seen& seen) {
+    if (auto* arrow = dynamic_cast<game::TutorialPointerBase<game::TutorialTargetWorldspace>*>(&c); arrow && arrow->HasTarget()) {
+        seen.tutorialWorld = true;
+        seen.tutorialWorldAt = arrow->Target()->Position();
+    } else if (auto* ui = dynamic_cast<game::TutorialPointerUIElement*>(&c); ui && ui->HasTarget()) {
+        seen.tutorialUi = true;
+        seen.tutorialUiAt = glm::vec2(ui->Target()->Position());
+    }
 }
 
 void SeeEast(engine::Component& c, Seen& seen) {
@@ -114,6 +232,8 @@ void Look(engine::GameObject& o, Seen& seen) {
         SeeCollector<game::GoldObject>(c, seen);
         SeeCollector<game::EmeraldObject>(c, seen);
         SeeCollector<game::DiamondObject>(c, seen);
+        SeeQuarry(o, c, seen);
+        SeeTutorialPointer(c, seen);
         SeeEast(c, seen);
         if (o.Name() == "ClaimButton")
             if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
@@ -136,6 +256,33 @@ struct Autoplay::Impl {
     game::XPManager* xpSource = nullptr;
     engine::Connection levelChange;
     int lastLevel = -1;
+    engine::Connection upgradeBought;
+
+    // The quarry errands.
+    bool feeding = false;        // standing in the works' zone until the iron is gone
+    bool paying = false;         // standing in a money collector until it is complete
+    int cheapestUpgrade = 0;     // the lowest price the menu showed last time (0: not seen yet)
+    bool mouseDown = false;      // a tap on an upgrade button is being held for a frame
+    int menuCooldown = 0;        // frames to wait before the next tap in the menu
+    const game::Resource* money = nullptr;
+
+    // The quarry, once its works are open: mine iron, feed it to the works, pick the bills up,
+    // pay for what money collectors ask, and buy upgrades on the upgrade pad. Returns whether to
+    // walk, and sets where.
+    bool QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target);
+    bool StepOff(glm::vec3 me, glm::vec3& target);
+    bool QuarryMenu(const Seen::Quarry& q);
+    // A tap or the menu in progress, which the quarry errand must see through.
+    bool QuarryMenuBusy(const Seen& seen) const { return mouseDown || menuCooldown > 0 || seen.quarry.menuOpen; }
+    std::optional<glm::vec3> stepOffFrom;
+    int pileFrames = 0;
+    bool padSpent = false;
+    // A handle, not a pointer: a manager made after a reload may sit where the old one was.
+    engine::Ref<game::TutorialManager> tutorialSource;
+    engine::Connection tutorialBegin, tutorialComplete;
+    // Where the tutorial's UI arrow has pointed since when.
+    glm::vec2 tutorialUiAt{0.0f};
+    float tutorialUiSince = 0.0f;
     // The east side: delivering to a refill or house pad; the pumps' stock and the house stage
     // last seen, for the event lines; the spot where the player last made headway.
     bool eastDelivering = false;
@@ -146,6 +293,125 @@ struct Autoplay::Impl {
     int sidestepFrames = 0;
 };
 
+bool Autoplay::Impl::StepOff(glm::vec3 me, glm::vec3& target) {
+    if (!stepOffFrom) return false;
+    if (FlatDistance(me, *stepOffFrom) > 2.5f) {
+        stepOffFrom.reset();
+        return false;
+    }
+    target = *stepOffFrom + glm::vec3(3.5f, 0.0f, 0.0f);
+    return true;
+}
+
+// Taps the cheapest upgrade the wallet can pay for, one tap at a time; with nothing left to
+// buy, remembers the cheapest price on show and closes the menu. True while the menu is open.
+bool Autoplay::Impl::QuarryMenu(const Seen::Quarry& q) {
+    if (!q.menuOpen) return false;
+    if (q.rows.empty() || menuCooldown > 0) return true;  // the rows appear a frame after the menu
+    const Seen::Quarry::Row* pick = nullptr;
+    int cheapest = std::numeric_limits<int>::max();
+    for (const auto& r : q.rows) {
+        if (r.cost < 0) continue;
+        cheapest = std::min(cheapest, r.cost);
+        if (r.buy && r.buy->IsInteractable() && (!pick || r.cost < pick->cost)) pick = &r;
+    }
+    if (pick) {
+        if (auto* rect = pick->buy->gameObject().GetComponent<engine::RectTransform>()) {
+            engine::Input::InjectMousePosition(rect->GetScreenRect().center());
+            engine::Input::InjectMouseButton(0, true);
+            mouseDown = true;
+        }
+        return true;
+    }
+    cheapestUpgrade = cheapest;
+    padSpent = true;
+    if (q.menuClose) engine::ui::Click(*q.menuClose);
+    menuCooldown = 6;
+    return true;
+}
+
+bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target) {
+    const Seen::Quarry& q = seen.quarry;
+    if (q.money) money = q.money;
+    if (menuCooldown > 0) --menuCooldown;
+    // A tap is pressed in one frame and let go in the next.
+    if (mouseDown) {
+        engine::Input::InjectMouseButton(0, false);
+        mouseDown = false;
+        menuCooldown = 12;
+        return false;
+    }
+    if (QuarryMenu(q)) return false;
+    if (q.works.empty()) return false;
+    if (StepOff(me, target)) return true;
+
+    const Seen::Quarry::Works& works = q.works.front();
+    const int iron = works.takes ? works.takes->Amount() : 0;
+    const int cash = money ? money->Amount() : 0;
+    auto walkTo = [&](glm::vec3 p, float near) {
+        target = p;
+        return FlatDistance(me, p) > near;
+    };
+
+    if (feeding && iron > 0) return walkTo(works.zone, 0.5f);
+    feeding = false;
+
+    // A money collector, when the wallet holds what its sign asks.
+    const Seen::Collector* shop = nullptr;
+    for (const auto& c : q.moneyCollectors)
+        if (!shop || FlatDistance(me, c.position) < FlatDistance(me, shop->position)) shop = &c;
+    if (shop) {
+        const int wanted = shop->collector->RemainingValueIncludingPending();
+        if (cash >= wanted || (paying && cash > 0)) {
+            paying = true;
+            return walkTo(shop->position, 0.5f);
+        }
+    }
+    paying = false;
+
+    // The upgrade pad: on the first money (its pointer shows), then whenever the cheapest price
+    // seen last time is in the wallet.
+    if (q.pad) {
+        if (padSpent && FlatDistance(me, *q.pad) > 2.0f) padSpent = false;
+        const bool wanted = cheapestUpgrade == 0 ? (cash > 0 && q.pointerShown) : cash >= cheapestUpgrade;
+        if (wanted) {
+            if (!padSpent) return walkTo(*q.pad, 0.4f);
+            stepOffFrom = *q.pad;  // the pad fills again only after stepping off it
+            return StepOff(me, target);
+        }
+    }
+
+    // A pile worth the walk.
+    const Seen::Quarry::Pile* pile = nullptr;
+    for (const auto& p : q.piles)
+        if (p.bills >= 5 && (!pile || p.bills > pile->bills)) pile = &p;
+    if (pile) {
+        if (FlatDistance(me, pile->position) < 0.8f && ++pileFrames > 90) {
+            // Standing on it: what landed since the hand-over waits for the next visit.
+            pileFrames = 0;
+            stepOffFrom = pile->position;
+            return StepOff(me, target);
+        }
+        return walkTo(pile->position, 0.3f);
+    }
+    pileFrames = 0;
+
+    // Mine, and feed the works once the hands are full (or nothing is left to mine).
+    const Seen::Rock* rock = nullptr;
+    float near = std::numeric_limits<float>::max();
+    for (const auto& r : seen.choppables) {
+        if (r.resource != works.takes) continue;
+        float d = FlatDistance(me, r.position);
+        if (d < near) near = d, rock = &r;
+    }
+    if (iron >= 9 || (iron > 0 && !rock)) {
+        feeding = true;
+        return walkTo(works.zone, 0.5f);
+    }
+    if (rock) return walkTo(rock->position, kReach);
+    return false;
+}
+
 Autoplay::Autoplay(engine::Engine& engine, std::FILE* out) : _engine(engine), _out(out), _impl(std::make_unique<Impl>()) {
     _impl->questBegin = game::QuestSystem::OnQuestBegin().Subscribe([this](game::QuestBase& q) {
         Event("quest begun \"" + q.QuestId() + "\" index " + std::to_string(game::QuestSystem::QuestIndex()));
@@ -153,15 +419,25 @@ Autoplay::Autoplay(engine::Engine& engine, std::FILE* out) : _engine(engine), _o
     _impl->questClaim = game::QuestSystem::OnQuestClaim().Subscribe([this](game::QuestBase& q) {
         Event("quest claimed \"" + q.QuestId() + "\" index " + std::to_string(game::QuestSystem::QuestIndex()));
     });
+    _impl->upgradeBought = game::StatUpgradeEventsChannel::UpgradeEvent().Subscribe(
+        [this](const std::string&, const std::string& id, int index) {
+            Event("upgrade bought " + id + " level " + std::to_string(index + 1));
+        });
 }
 
 Autoplay::~Autoplay() {
     game::QuestSystem::OnQuestBegin().Unsubscribe(_impl->questBegin);
     game::QuestSystem::OnQuestClaim().Unsubscribe(_impl->questClaim);
+    game::StatUpgradeEventsChannel::UpgradeEvent().Unsubscribe(_impl->upgradeBought);
+    if (_impl->mouseDown) engine::Input::InjectMouseButton(0, false);
     if (_impl->unlockSource && game::UnlockableManager::Instance() == _impl->unlockSource)
         _impl->unlockSource->ObjectUnlocked.Unsubscribe(_impl->unlocked);
     if (_impl->xpSource && game::XPManager::Instance() == _impl->xpSource)
         _impl->xpSource->OnLevelChange.Unsubscribe(_impl->levelChange);
+    if (game::TutorialManager* t = _impl->tutorialSource.Get()) {
+        t->OnTutorialStepBegin.RemoveListener(_impl->tutorialBegin);
+        t->OnTutorialStepComplete.RemoveListener(_impl->tutorialComplete);
+    }
     if (_impl->pressed) engine::Input::InjectTouch(kFinger, _impl->origin, engine::TouchPhase::Ended);
 }
 
@@ -172,8 +448,46 @@ void Autoplay::Event(const std::string& text) {
     if (_out) std::fprintf(_out, "%s\n", _events.back().c_str());
 }
 
+void Autoplay::WatchTutorial() {
+    Impl& m = *_impl;
+    game::TutorialManager* t = game::TutorialManager::Instance();
+    if (!t || t == m.tutorialSource.Get()) return;
+    m.tutorialSource.Reset(t);
+    // Its first step began before its first frame, before the bot could listen.
+    if (t->CurrentIndex() < static_cast<int>(t->Steps().size())) Event("tutorial step " + std::to_string(t->CurrentIndex()) + " begun");
+    // Both are raised while CurrentIndex still names the step.
+    m.tutorialBegin = t->OnTutorialStepBegin.AddListener([this](game::TutorialStep*) {
+        if (auto* tm = game::TutorialManager::Instance()) Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " begun");
+    });
+    m.tutorialComplete = t->OnTutorialStepComplete.AddListener([this](game::TutorialStep*) {
+        auto* tm = game::TutorialManager::Instance();
+        if (!tm) return;
+        ++_tutorialSteps;
+        Event("tutorial step " + std::to_string(tm->CurrentIndex()) + " completed");
+    });
+}
+
+bool Autoplay::FollowTutorial(glm::vec3& target, bool& move) {
+    Impl& m = *_impl;
+    const Seen& seen = m.seen;
+    // A UI arrow: after a moment to read what it points at, press there as a finger would (only
+    // buttons answer).
+    const float now = _engine.time().time;
+    if (!seen.tutorialUi || seen.tutorialUiAt != m.tutorialUiAt) m.tutorialUiSince = now;
+    m.tutorialUiAt = seen.tutorialUiAt;
+    if (seen.tutorialUi && now - m.tutorialUiSince >= kReadSeconds)
+        if (auto* ui = _engine.FindModule<engine::UIModule>())
+            if (auto* b = dynamic_cast<engine::Button*>(ui->Raycast(seen.tutorialUiAt))) engine::ui::Click(*b);
+    if (!seen.tutorialWorld || !seen.player) return false;
+    // Walk where the world arrow leads; near a tree the axe does the rest.
+    target = seen.tutorialWorldAt;
+    move = FlatDistance(seen.player->transform().position(), target) > kReach;
+    return true;
+}
+
 void Autoplay::Tick() {
     Impl& m = *_impl;
+    WatchTutorial();
     // The registries the game raises its events on, as they come and go with scenes.
     if (auto* u = game::UnlockableManager::Instance(); u && u != m.unlockSource) {
         m.unlockSource = u;
@@ -199,6 +513,8 @@ void Autoplay::Tick() {
     seen.choppables.clear();
     seen.claimButtons.clear();
     seen.player = nullptr;
+    seen.quarry.Clear();
+    seen.tutorialWorld = seen.tutorialUi = false;
     seen.refills.clear();
     seen.coins.clear();
     seen.housePads.clear();
@@ -221,7 +537,9 @@ void Autoplay::Tick() {
             float d = FlatDistance(me, c.position);
             if (d < best) best = d, goal = &c;
         }
-        if (goal) {
+        if (FollowTutorial(target, move)) {
+            // The tutorial's pointers lead while it runs.
+        } else if (goal) {
             const int have = goal->resource->Amount();
             const int wanted = goal->collector->RemainingValueIncludingPending();
             if (have >= wanted || (m.delivering && have > 0)) {
@@ -242,8 +560,10 @@ void Autoplay::Tick() {
                     move = near > kReach;
                 }
             }
-        } else if (EastErrand(me, target)) {
+        } else if (!m.QuarryMenuBusy(seen) && EastErrand(me, target)) {
             move = FlatDistance(me, target) > 0.3f;
+        } else {
+            move = m.QuarryErrand(seen, me, target);
         }
         EastEvents();
         if (move) {
@@ -317,9 +637,10 @@ bool Autoplay::EastErrand(const glm::vec3& me, glm::vec3& target) {
         }
     }
 
-    // A dry pump: bring what its sign asks for, then stand on its pad while it takes it.
-    // The first in the scene, not the nearest: the nearest changes on the way and the errand with it.
-    const Seen::Refill* refill = seen.refills.empty() ? nullptr : &seen.refills.front();
+    // A dry pump, while the house still asks for coins: bring what its sign asks for, then stand
+    // on its pad while it takes it. The first in the scene, not the nearest: the nearest changes
+    // on the way and the errand with it.
+    const Seen::Refill* refill = seen.refills.empty() || seen.housePads.empty() ? nullptr : &seen.refills.front();
     if (refill) {
         game::MultiResourceCollector& k = *refill->collector;
         bool covered = true, anyHeld = false;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/core/engine.h"
 
@@ -32,12 +33,17 @@ public:
     int unlocks() const { return _unlocks; }
     // Game time of the first unlock; negative until then.
     float firstUnlockTime() const { return _firstUnlock; }
+    int tutorialStepsCompleted() const { return _tutorialSteps; }
 
 private:
     struct Impl;
     void Event(const std::string& text);
+    // Tutorial: step lines, and following its pointers (true while a world pointer leads).
+    void WatchTutorial();
+    bool FollowTutorial(glm::vec3& target, bool& move);
     // The east side's errand when no delivery pad asks for a choppable's resource: refill a dry
-    // pump with wood and iron, pick up coins, pay coins into the house; false when idle there.
+    // pump with wood and iron while the house asks for coins, pick up coins, pay coins into the
+    // house; false when there is nothing to do there.
     bool EastErrand(const glm::vec3& me, glm::vec3& target);
     // Event lines for pumps refilled and house stages reached.
     void EastEvents();
@@ -53,6 +59,7 @@ private:
     std::vector<std::string> _events;
     int _unlocks = 0;
     float _firstUnlock = -1.0f;
+    int _tutorialSteps = 0;
 };
 
 }  // namespace app

@@ -11,7 +11,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
                        ->check(CLI::PositiveNumber);
     cli.add_option("--dt", o.dt, "Seconds per headless frame")->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "Seed of the shared random generator");
-    cli.add_flag("--autoplay", o.autoplay, "Let the autoplay bot play (headless)");
+    cli.add_flag("--autoplay", o.autoplay, "Let the autoplay bot play (headless, or in a window run of --frames)");
     cli.add_option("--data-dir", o.dataDir, "Folder for the save file and preferences");
     cli.add_option("--content", o.contentDir, "Content folder (default: the repository's content/)");
     cli.add_flag("--validate", o.validate, "Check every scene, template and asset, then exit");

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/options.h"
 #include "app/window_runner.h"
 #include "platform/core/application.h"
@@ -84,12 +86,16 @@ int RunWindow(const Options& opts) {
     std::vector<double> frameMs;
     if (opts.report) frameMs.reserve(static_cast<std::size_t>(frames));
     bool wrote = !shot;
+    // A scripted run may let the bot play, so a picture can show the game under way.
+    std::unique_ptr<Autoplay> bot;
+    if (opts.autoplay && fixedRun) bot = std::make_unique<Autoplay>(runner->session().engine(), stdout);
     auto last = Clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         const auto start = Clock::now();
         const float dt = fixedRun ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
         last = start;
         const bool lastFrame = frame + 1 == frames;
+        if (bot) bot->Tick();
         bool more = runner->Frame(dt, [&] {
             if (!lastFrame || !shot) return;
             engine::window::Picture picture;

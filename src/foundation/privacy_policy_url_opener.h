@@ -16,7 +16,9 @@ public:
 
     // "https://<storeHost>/store/apps/datasafety?id=<applicationIdentifier>" from the project
     // settings, or _url exactly when _overrideUrl. The browser refuses anything but http(s)
-    // links (one error line).
+    // links (one error line). A store host that is not a plain host name (letters, digits, dots,
+    // hyphens) or an identifier that is not a plain package id (letters, digits, dots,
+    // underscores) opens nothing, with one error line, and TargetUrl is then empty.
     void OpenUrl();
     // The address OpenUrl opens.
     std::string TargetUrl() const;

@@ -2,6 +2,8 @@
 
 #include "platform/math/rotation.h"
 #include "platform/render/material.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -12,27 +14,61 @@ constexpr float kTinyDistance = 0.00001f;
 
 // ---- UI arrow
 
+namespace {
+
+// The RectTransform an object is laid out by, when it sits under a canvas.
+engine::RectTransform* LaidOut(engine::Transform* t) {
+    auto* rt = t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    return rt && rt->rootCanvas() ? rt : nullptr;
+}
+
+}  // namespace
+
 engine::tween::TweenHandle TutorialPointerUIElement::CreateTween() {
     engine::Transform* g = _animatedPointerTransform.Get();
     if (!g) return {};
-    return engine::tween::DoLocalMoveY(*g, g->localPosition().y - _arrowMoveDistance, _arrowMoveDuration)
-        .SetEase(_arrowAnimationEase, _arrowAnimationOvershoot)
-        .SetLoops(-1, engine::tween::LoopType::Yoyo);
+    engine::tween::TweenHandle bob;
+    if (engine::RectTransform* rt = LaidOut(g)) {
+        // The tween is owned by the graphic's RectTransform, so it dies with it.
+        bob = engine::tween::DoFloat(
+            *rt, [rt] { return rt->anchoredPosition().y; },
+            [rt](float y) { rt->SetAnchoredPosition({rt->anchoredPosition().x, y}); },
+            rt->anchoredPosition().y - _arrowMoveDistance, _arrowMoveDuration);
+    } else {
+        bob = engine::tween::DoLocalMoveY(*g, g->localPosition().y - _arrowMoveDistance, _arrowMoveDuration);
+    }
+    return bob.SetEase(_arrowAnimationEase, _arrowAnimationOvershoot).SetLoops(-1, engine::tween::LoopType::Yoyo);
+}
+
+glm::vec3 TutorialPointerUIElement::CurrentPosition() {
+    if (engine::RectTransform* rt = LaidOut(&transform())) return glm::vec3(rt->pivotScreenPosition(), 0.0f);
+    return transform().position();
+}
+
+void TutorialPointerUIElement::PlaceAt(const TutorialTargetUIElement& target) {
+    const glm::vec3 p = target.Position();
+    engine::RectTransform* rt = LaidOut(&transform());
+    if (rt && target.IsOnScreen()) {
+        const engine::Canvas* canvas = rt->rootCanvas();
+        const float k = canvas ? canvas->scaleFactor() : 1.0f;
+        rt->SetPivotScreenPosition(glm::vec2(p) + glm::vec2(target.PointerPositionOffset) * k);
+    } else {
+        transform().SetPosition(p + target.PointerPositionOffset);
+    }
 }
 
 void TutorialPointerUIElement::SetTarget(TutorialTargetUIElement* target) {
     AnimatedTutorialPointerBase::SetTarget(target);
     ShowGraphic(target != nullptr);
-    if (target) transform().SetPosition(target->Position() + target->PointerPositionOffset);
+    if (target) PlaceAt(*target);
 }
 
 void TutorialPointerUIElement::Update() {
     const TutorialTargetUIElement* target = Target();
     if (!target) return;
-    const glm::vec3 p = target->Position();
-    const glm::vec3 delta = p - transform().position();
+    const glm::vec3 delta = target->Position() - CurrentPosition();
     const float d = glm::length(delta);
-    transform().SetPosition(p + target->PointerPositionOffset);
+    PlaceAt(*target);
     // Measured before the move: from the arrow's offset place back to the element.
     if (d > kTinyDistance)
         transform().SetRotation(engine::math::FromToRotation(glm::vec3(0, 1, 0), delta / d));

@@ -4,7 +4,10 @@
 //
 //   TutorialPointerUIElement    an arrow over a UI element, bobbing down and up; it sits at the
 //                               element's position plus its PointerPositionOffset, its up axis
-//                               toward the element
+//                               toward the element. Under a canvas the arrow is placed on screen
+//                               (its RectTransform pivot on the element's pivot, the offset in
+//                               canvas units) and the graphic bobs by its anchored position,
+//                               since a UI element's Transform takes no part in the layout
 //   TutorialPointerWorldspace   an arrow in the world: far from the target it floats a little way
 //                               from the character toward the target; within CloseDistance it
 //                               settles above the target (CloseDistanceOffset), facing down.
@@ -39,7 +42,16 @@ public:
     T* Target() const { return _target.Get(); }
     bool HasTarget() const { return _hasTarget && _target; }
 
-    static void Reflect(engine::Reflector<TutorialPointerBase>&) {}
+    // The same from content: a level may show a step's target with a second pointer (a ground
+    // path beside the manager's arrow) by binding these to the step's OnBegin and OnComplete.
+    // The target is then activated by both; the button and trigger targets listen once however
+    // often they are activated, so only they should be shared this way.
+    void PointAt(engine::Ref<T> target) { SetTarget(target.Get()); }
+    void ClearTarget() { SetTarget(nullptr); }
+
+    static void Reflect(engine::Reflector<TutorialPointerBase>& r) {
+        r.Method("SetTarget", &TutorialPointerBase::PointAt).Method("ClearTarget", &TutorialPointerBase::ClearTarget);
+    }
 
 protected:
     engine::Ref<T> _target;
@@ -104,6 +116,11 @@ public:
 
 protected:
     engine::tween::TweenHandle CreateTween() override;
+
+private:
+    // Where the arrow is: its pivot on screen under a canvas, else its world position.
+    glm::vec3 CurrentPosition();
+    void PlaceAt(const TutorialTargetUIElement& target);
 };
 
 class TutorialPointerWorldspace : public AnimatedTutorialPointerBase<TutorialTargetWorldspace> {

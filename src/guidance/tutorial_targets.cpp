@@ -1,6 +1,7 @@
 #include "guidance/tutorial_targets.h"
 
 #include "platform/core/game_object.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -21,6 +22,26 @@ void TutorialTargetBase::Activate() {
 void TutorialTargetBase::Deactivate() {
     _isActive = false;
     OnDeactivate();
+}
+
+// ---- UI element
+
+namespace {
+const engine::RectTransform* LaidOut(const engine::Transform& t) {
+    const auto* rt = t.gameObject().GetComponent<engine::RectTransform>();
+    return rt && rt->rootCanvas() ? rt : nullptr;
+}
+}  // namespace
+
+bool TutorialTargetUIElement::IsOnScreen() const {
+    const engine::Transform* t = _target.Get();
+    return LaidOut(t ? *t : transform()) != nullptr;
+}
+
+glm::vec3 TutorialTargetUIElement::Position() const {
+    const engine::Transform* t = _target.Get();
+    if (const engine::RectTransform* rt = LaidOut(t ? *t : transform())) return glm::vec3(rt->pivotScreenPosition(), 0.0f);
+    return TutorialTargetBase::Position();
 }
 
 // ---- button

@@ -66,9 +66,15 @@ private:
 
 class TutorialTargetUIElement : public TutorialTargetBase {
 public:
+    // Canvas units when the element is laid out under a canvas (scaled with it), else world units.
     glm::vec3 PointerPositionOffset{0.0f};
 
     TutorialTargetType Type() const override { return TutorialTargetType::UIElement; }
+    // An element laid out under a canvas is where it shows: its pivot on screen (pixels from the
+    // bottom-left, z 0), since its Transform takes no part in UI layout. Anything else: its
+    // world position.
+    glm::vec3 Position() const override;
+    bool IsOnScreen() const;
 
     static void Reflect(engine::Reflector<TutorialTargetUIElement>& r) {
         r.Base<TutorialTargetBase>().Field("PointerPositionOffset", &TutorialTargetUIElement::PointerPositionOffset);

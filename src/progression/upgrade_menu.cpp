@@ -5,6 +5,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -68,9 +69,15 @@ void UI_StatUpgradeMenu::Start() {
         OrvikLogger::Error("UI_StatUpgradeMenu needs [_upgradeSystem] and [_item]");
         return;
     }
+    // Rows stack downwards from the template's place, one template height apart.
+    int placed = 0;
     for (auto& entry : _upgradeSystem->Upgrades()) {
         UI_StatUpgradeItem* item = engine::Instantiate(*templ, _itemsParent.Get(), false);
         if (!item) continue;
+        if (auto* rect = item->gameObject().GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(rect->anchoredPosition() -
+                                      glm::vec2(0.0f, rect->sizeDelta().y * static_cast<float>(placed)));
+        ++placed;
         item->gameObject().SetActive(true);
         item->Initialize(entry.GetUpgradeAgent());
     }

@@ -2,7 +2,8 @@
 // The stat upgrade menu: one item per entry of an upgrade group, in list order, each showing the
 // entry's icon, label and reached step, the step line ("{0} > {1}" by default, "MAX" at the last
 // step), the next price and a button that buys it. The button follows affordability on its own;
-// a purchase refreshes the whole item.
+// a purchase refreshes the whole item. Rows stack downwards from the template's place, one
+// template height apart.
 
 #include <string>
 

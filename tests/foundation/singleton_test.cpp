@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/boot.h"
 #include "foundation/game_settings.h"
 #include "foundation/privacy_policy_url_opener.h"
@@ -135,6 +138,32 @@ TEST(BootTest, PrivacyOpenerOpensTheStorePageOfThisAppOrTheOverrideExactly) {
     ASSERT_EQ(browser.opened.size(), 2u);
     EXPECT_EQ(browser.opened[0], "https://play.example.com/store/apps/datasafety?id=games.example.timberhaven");
     EXPECT_EQ(browser.opened[1], "https://example.org/privacy?lang=en");
+}
+
+TEST(BootTest, PrivacyOpenerBuildsTheStorePageOnlyFromAPlainHostAndPackageId) {
+    World w;
+    auto& browser = engine::Browser::SetBackend(std::make_unique<engine::RecordingBrowserBackend>());
+    auto* opener = w.Create("privacy")->AddComponent<game::PrivacyPolicyUrlOpener>();
+    struct Case {
+        const char* host;
+        const char* id;
+    };
+    // Each would lead elsewhere than the store's page for this app: another host through the
+    // user-info part, a path or fragment of the attacker's choosing, extra query parameters.
+    for (const Case& c : {Case{"play.example.com@elsewhere.net", "games.example.app"}, Case{"play.example.com/phish#", "games.example.app"},
+                          Case{"", "games.example.app"}, Case{"play.example.com", "games.example.app&ref=x"},
+                          Case{"play.example.com", "games example"}, Case{"play.example.com", ""}}) {
+        SCOPED_TRACE(std::string(c.host) + " " + c.id);
+        w.engine().project().storeHost = c.host;
+        w.engine().project().applicationIdentifier = c.id;
+        EXPECT_EQ(opener->TargetUrl(), "");
+        opener->OpenUrl();
+    }
+    EXPECT_TRUE(browser.opened.empty());
+    w.engine().project().storeHost = "play.example.com";
+    w.engine().project().applicationIdentifier = "games.example_2.app";
+    opener->OpenUrl();
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://play.example.com/store/apps/datasafety?id=games.example_2.app"}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "guidance/tutorial_manager.h"
 #include "persistence/internal_save_handler.h"
 #include "platform/render/material.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "progression/progression_world.h"
 #include "progression/quest_system.h"
@@ -16,7 +18,8 @@ namespace game::testing {
 namespace {
 
 // Three steps: 0 = a button click then a world spot, 1 = entering a zone (does not begin the
-// next step by itself), 2 = the same world spot again. The world pointer is an arrow.
+// next step by itself; a ground path shows it beside the arrow, bound to the step's events),
+// 2 = the same world spot again. The world pointer is an arrow.
 constexpr const char* kTutorial = R"(
   {"id": "player", "name": "Player"},
   {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
@@ -26,12 +29,17 @@ constexpr const char* kTutorial = R"(
   {"id": "world_arrow", "components": [{"type": "TutorialPointerWorldspace", "_animatedPointerTransform": "#world_arrow_graphic", "_followTransform": "#player"}],
    "children": [{"id": "world_arrow_graphic"}]},
   {"id": "click_shop", "components": [{"type": "TutorialTargetButtonClick", "_target": "#shop_button", "_button": "#shop_button:Button",
+     "PointerPositionOffset": [0, -80, 0],
      "OnStart": [{"target": "#shop_started", "method": "SetActive", "argument": true}]}]},
   {"id": "spot", "name": "Spot", "position": [20, 0, 0], "components": [{"type": "TutorialTargetWorldspace"}]},
   {"id": "zone", "position": [0, 0, 10], "components": [{"type": "SimpleTrigger", "_triggerType": "Tag", "_stringValue": "Player"}, {"type": "TutorialTargetEnterTrigger", "_trigger": "#zone:SimpleTrigger"}]},
   {"id": "shop_started", "name": "ShopStarted", "active": false},
   {"id": "step0", "components": [{"type": "TutorialStep", "_targets": ["#click_shop", "#spot"]}]},
-  {"id": "step1", "components": [{"type": "TutorialStep", "_targets": ["#zone"], "_beginNextOnComplete": false}]},
+  {"id": "path_pointer", "components": [{"type": "TutorialPointerPath", "_followTransform": "#player", "_pathTransform": "#path"}]},
+  {"id": "path", "active": false},
+  {"id": "step1", "components": [{"type": "TutorialStep", "_targets": ["#zone"], "_beginNextOnComplete": false,
+     "OnBegin": [{"target": "#path_pointer:TutorialPointerPath", "method": "SetTarget", "argument": "#zone:TutorialTargetWorldspace"}],
+     "OnComplete": [{"target": "#path_pointer:TutorialPointerPath", "method": "ClearTarget"}]}]},
   {"id": "step2", "components": [{"type": "TutorialStep", "_targets": ["#spot"]}]},
   {"id": "tutorial", "components": [{"type": "TutorialManager", "_saveSystemKey": "tutorialData",
      "_worldspacePointer": "#world_arrow:TutorialPointerWorldspace", "_uiPointer": "#ui_arrow:TutorialPointerUIElement",
@@ -79,7 +87,19 @@ TEST_F(TutorialTest, StepsRunTheirTargetsInOrderAndTheIndexIsSaved) {
     EXPECT_TRUE(click->IsActive());
     EXPECT_TRUE(world->Find("shop_started")->activeSelf()) << "a button target raises OnStart when pointed at";
     EXPECT_TRUE(world->Find("ui_arrow_graphic")->activeSelf());
-    EXPECT_EQ(world->Find("ui_arrow")->transform().position(), world->Find("shop_button")->transform().position());
+    // On a canvas the arrow is laid out on screen: its pivot at the button's, moved by the offset
+    // in canvas units; its graphic bobs by its anchored position.
+    auto* arrowRect = Get<engine::RectTransform>("ui_arrow");
+    const glm::vec2 button = Get<engine::RectTransform>("shop_button")->pivotScreenPosition();
+    const float k = Get<engine::Canvas>("canvas")->scaleFactor();
+    EXPECT_EQ(glm::vec2(click->Position()), button);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().x, button.x, 1e-3f);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().y, button.y - 80.0f * k, 1e-3f);
+    world->StepSeconds(0.5f);
+    EXPECT_NEAR(arrowRect->pivotScreenPosition().y, button.y - 80.0f * k, 1e-3f) << "the arrow stays put";
+    const float bob = Get<engine::RectTransform>("ui_arrow_graphic")->anchoredPosition().y;
+    EXPECT_LT(bob, -0.1f);
+    EXPECT_GT(bob, -1.0f);
 
     ASSERT_TRUE(engine::ui::Click(Get<engine::Button>("shop_button")));
     EXPECT_FALSE(click->IsActive());
@@ -95,9 +115,14 @@ TEST_F(TutorialTest, StepsRunTheirTargetsInOrderAndTheIndexIsSaved) {
     EXPECT_TRUE(SaveManager::Instance()->IsDirty()) << "the autosave will write the new index";
     EXPECT_EQ(SavedIndex(), 1);
 
+    auto* path = Get<TutorialPointerPath>("path_pointer");
+    EXPECT_EQ(path->Target(), Get<TutorialTargetWorldspace>("zone")) << "the step's OnBegin points the path too";
+    EXPECT_TRUE(world->Find("path")->activeSelf());
     Enter("zone");
     EXPECT_EQ(manager->CurrentIndex(), 2);
     EXPECT_EQ(WorldTarget(), nullptr) << "this step waits for someone to begin the next";
+    EXPECT_EQ(path->Target(), nullptr);
+    EXPECT_FALSE(world->Find("path")->activeSelf());
     EXPECT_EQ(calls.back(), "complete step1 at index 1");
     Enter("zone");
     EXPECT_EQ(manager->CurrentIndex(), 2) << "a zone no longer pointed at completes nothing";

@@ -14,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/session.h"
 #include "economy/resource.h"
+#include "guidance/tutorial_manager.h"
 #include "progression/quest_system.h"
 #include "progression/unlockable_manager.h"
 
@@ -27,6 +28,7 @@ struct Snapshot {
     std::map<std::string, int> wallet;
     std::map<std::string, bool> unlocked;
     int questIndex = -1;
+    int tutorialIndex = -1;
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -56,6 +58,7 @@ protected:
         if (auto* u = game::UnlockableManager::Instance())
             for (const char* id : {"bridge_01", "quarry_gate"}) snap.unlocked[id] = u->IsObjectUnlocked(id);
         snap.questIndex = game::QuestSystem::QuestIndex();
+        if (auto* t = game::TutorialManager::Instance()) snap.tutorialIndex = t->CurrentIndex();
         return snap;
     }
     static std::string Read(const fs::path& p) {
@@ -77,7 +80,7 @@ protected:
     std::vector<fs::path> dirs;
 };
 
-TEST_F(AutoplayTest, NewGameReachesTheFirstUnlockWithinNinetySeconds) {
+TEST_F(AutoplayTest, NewGameFollowsTheTutorialIntoTheQuestsAndReachesTheFirstUnlockWithinNinetySeconds) {
     app::Session s(Config(NewDataDir()));
     ASSERT_TRUE(s.ok());
     ASSERT_TRUE(s.Boot());
@@ -85,9 +88,22 @@ TEST_F(AutoplayTest, NewGameReachesTheFirstUnlockWithinNinetySeconds) {
     Play(s, bot, 90.0f, [&] { return bot.unlocks() > 0; });
     ASSERT_GT(bot.unlocks(), 0) << "no unlock in 90 s of play";
     EXPECT_LE(bot.firstUnlockTime(), 90.0f);
+
+    // The three tutorial steps run in order, and only then does the quest line begin: q1 from the
+    // last step's own completion, in the frame the manager reports it.
+    std::vector<std::string> guided;
+    for (const std::string& line : bot.events()) {
+        const std::string text = line.substr(line.find("] ") + 2);
+        if (text.rfind("tutorial step", 0) == 0 || text.rfind("quest begun", 0) == 0) guided.push_back(text);
+    }
+    const std::vector<std::string> expected = {
+        "tutorial step 0 begun", "tutorial step 0 completed", "tutorial step 1 begun", "tutorial step 1 completed",
+        "tutorial step 2 begun", "quest begun \"q1\" index 0", "tutorial step 2 completed"};
+    ASSERT_GE(guided.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(guided.begin(), guided.begin() + static_cast<long>(expected.size())), expected);
 }
 
-TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksAndQuest) {
+TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksQuestAndTutorialStep) {
     fs::path dir = NewDataDir();
     Snapshot before;
     {
@@ -106,6 +122,8 @@ TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksAndQuest) {
     EXPECT_EQ(after.wallet, before.wallet);
     EXPECT_EQ(after.unlocked, before.unlocked);
     EXPECT_EQ(after.questIndex, before.questIndex);
+    EXPECT_EQ(after.tutorialIndex, before.tutorialIndex);
+    EXPECT_GT(before.tutorialIndex, 0);
 }
 
 TEST_F(AutoplayTest, SameSeedPlaysTheSameEventsAndLeavesTheSameSave) {

@@ -125,7 +125,7 @@ TEST_F(HudContentTest, TheDebugMenuAddsTheTypedAmount) {
     ASSERT_TRUE(Press("DebugButton"));
     engine::GameObject* rows = Find("Resources");
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->transform().childCount(), 6) << "one row per resource of the wallet";
+    ASSERT_EQ(rows->transform().childCount(), 7) << "one row per resource of the wallet";
     engine::GameObject& woodRow = rows->transform().GetChild(0)->gameObject();
     EXPECT_EQ(woodRow.transform().Find("Name")->gameObject().GetComponent<engine::Text>()->text(), "Wood");
     Frames(1);
