@@ -1,7 +1,7 @@
 // The east side of the shipped island, headless: the environment level lifts the barrier and
 // shows what lies behind it; a pump refill pad filled with wood and iron restarts its pump, which
-// powers the coin building; coins pay for a house stage, and the stage, the pump's stock and the
-// coin building are all still there after a restart.
+// powers the coin building; coins pay for a house stage; spare oil sells at the refinery; and the
+// stage, the pump's stock and the coin building are all still there after a restart.
 //
 // The environment level is bought through its upgrade group, and the player is put on the pads by
 // hand: the menu and the walking are other parts' business.
@@ -15,6 +15,7 @@
 
 #include "app/session.h"
 #include "buildings/passive_income.h"
+#include "buildings/production_building.h"
 #include "economy/multi_resource_collector.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
@@ -160,6 +161,15 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
         PlacePlayer(first, Find(first, "StageCollector0")->transform().position());
         ASSERT_TRUE(Until(first, 20.0f, [&] { return house->CurrentUpgradeIndex() == 1; }));
         EXPECT_EQ(coins->Amount(), 5);
+
+        // Oil left over sells at the refinery: a car load of four pays a row of bills.
+        auto* refinery = FindComponent<NewMainBuilding_Diamond>(first, "OilRefinery");
+        ASSERT_NE(refinery, nullptr);
+        auto* oil = Asset<Resource>(first, "assets/resources/oil");
+        oil->SetAmount(4);
+        PlacePlayer(first, refinery->transform().position() + glm::vec3(0.0f, 0.0f, -2.0f));
+        ASSERT_TRUE(Until(first, 10.0f, [&] { return refinery->_moneyStack.Get() && refinery->_moneyStack.Get()->ObjectCount() > 0; }));
+        EXPECT_EQ(oil->Amount(), 0);
         PlacePlayer(first, glm::vec3(21.0f, 0.0f, -4.0f));
         Seconds(first, 1.5f);  // a pump interval passes, so its stock is stored
         first.Pause();
