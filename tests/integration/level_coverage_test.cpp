@@ -49,7 +49,6 @@ const std::set<std::string>& NotYetPlaced() {
     static const std::set<std::string> list = {
         "LayerTrigger",
         "MultiLayerTriggerHolder",
-        "NewMainBuilding_Diamond",
         "NewMainBuilding_Emerald",
         "TreeModelChanger",
         "TriggerAnimatorManual",
