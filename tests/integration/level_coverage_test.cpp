@@ -47,38 +47,14 @@ const std::map<std::string, std::string>& NotPlaced() {
 // shrinks: an entry that the level now places fails the test until it is removed here.
 const std::set<std::string>& NotYetPlaced() {
     static const std::set<std::string> list = {
-        "BasicUpgradableObject",
-        "BezierPathFollower",
+        "BezierPathFollower",  // the quarry (the actor queue's path)
         "BezierPathObject",
-        "CoinCollector",
-        "CoinSource",
-        "CrystalCollector",
-        "CrystalDropper",
-        "CrystalSource",
-        "EnvironmentBlocker",
-        "EnvironmentUpgradeListener",
-        "LayerTrigger",
-        "MainBuilding",
-        "MainBuilding_ResourceDropper",
-        "MultiCollectorUnlockSaver",
-        "MultiLayerTriggerHolder",
-        "MultiResourceCollector",
-        "MultiResourceCollectorSingleResourceUI",
-        "MultiResourceCollectorSource",
-        "MultiResourceCollectorTriggerDetector",
-        "MultiResourceCollectorUI",
-        "NewMainBuilding_Diamond",
+        "LayerTrigger",  // no owner yet: nothing subscribes to its code events, so a zone would be inert
+        "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
+        "NewMainBuilding_Diamond",  // the quarry (production buildings)
         "NewMainBuilding_Emerald",
-        "OilCollector",
-        "OilDropper",
-        "OilSource",
-        "PassiveIncome_Oil",
-        "PassiveIncome_Oil_Canvas",
-        "PlayableResourceObject",
-        "Pump",
-        "ResourceHoverer",
-        "TreeModelChanger",
-        "TriggerAnimatorManual",
+        "TreeModelChanger",  // the east side (trees by the barrier)
+        "TriggerAnimatorManual",  // the east side (a multi-collector pad's animation)
     };
     return list;
 }
