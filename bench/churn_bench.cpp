@@ -18,12 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -34,29 +30,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/tween/tweens.h"
-
-namespace {
-
-long g_allocations = 0;
-void* Counted(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* BulletAlloc(std::size_t n) {
-    ++g_allocations;
-    return std::malloc(n);
-}
-void BulletFree(void* p) { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -78,11 +52,6 @@ struct Lcg {
     }
 };
 
-struct BulletCounting {
-    BulletCounting() { btAlignedAllocSetCustom(BulletAlloc, BulletFree); }
-    ~BulletCounting() { btAlignedAllocSetCustom(nullptr, nullptr); }
-};
-
 // 10 000 static boxes on a 100 x 100 grid, 2 m apart (trees, rocks, fences of a level).
 void AddStaticField(Engine& e, int count) {
     for (int i = 0; i < count; ++i) {
@@ -100,7 +69,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_PooledChurn(benchmark::State& state) {
-    BulletCounting counting;
+    bench::BulletAllocationsCounted counting;
     Engine e;
     PhysicsModule& physics = e.AddModule<PhysicsModule>();
     AddStaticField(e, 10000);
@@ -129,12 +98,12 @@ void BM_PooledChurn(benchmark::State& state) {
     steps.reserve(4096);
     long allocations = 0;
     for (auto _ : state) {
-        long before = g_allocations;
+        long long before = bench::Allocations();
         auto t0 = Clock::now();
         respawnAll();
         physics.PhysicsStep(0.02f);
         auto t1 = Clock::now();
-        allocations += g_allocations - before;
+        allocations += bench::Allocations() - before;
         steps.push_back(Ms(t1 - t0));
     }
     state.counters["p99_step_ms"] = Percentile(steps, 0.99);
@@ -172,17 +141,17 @@ void BM_SceneLoad(benchmark::State& state) {
 BENCHMARK(BM_SceneLoad)->Arg(10000)->Arg(30000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_IdleStep(benchmark::State& state) {
-    BulletCounting counting;
+    bench::BulletAllocationsCounted counting;
     Engine e;
     PhysicsModule& physics = e.AddModule<PhysicsModule>();
     AddStaticField(e, 10000);
     for (int i = 0; i < 10; ++i) physics.PhysicsStep(0.02f);
-    long before = g_allocations;
+    long long before = bench::Allocations();
     auto t0 = Clock::now();
     for (auto _ : state) physics.PhysicsStep(0.02f);
     state.counters["us_per_step_idle_10k"] =
         Ns(Clock::now() - t0) / 1000.0 / double(state.iterations());
-    state.counters["allocs_per_step"] = double(g_allocations - before) / double(state.iterations());
+    state.counters["allocs_per_step"] = double(bench::Allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_IdleStep)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 

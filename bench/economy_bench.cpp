@@ -3,15 +3,12 @@
 // BM_ChoppablesAndPieces: the game's tree template 200 times, hit continuously, each hit bursting
 // wood that flies to the player, while collectors pull from eight wallets. Counters:
 // us_per_frame (one engine frame) and allocs_per_frame (heap allocations per frame once the
-// pools are warm, counted by the replaced global allocator below).
+// pools are warm, counted by support/alloc_counter.h).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "character/register_types.h"
@@ -32,23 +29,7 @@
 #include "platform/content/content.h"
 #include "platform/runtime/runtime.h"
 #include "platform/tween/tweens.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -125,14 +106,14 @@ void BM_PiecesInFlight(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) e.Step(kDt);  // pools, tween slots and event lists warm
 
     long long frames = 0;
-    const long long allocsBefore = g_allocations.load();
+    const long long allocsBefore = bench::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         e.Step(kDt);
         ++frames;
     }
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    const long long allocs = g_allocations.load() - allocsBefore;
+    const long long allocs = bench::Allocations() - allocsBefore;
     state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
     state.counters["in_flight"] = pool->store()->CountActive();
@@ -218,14 +199,14 @@ void BM_ChoppablesAndPieces(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) frame();
 
     long long frames = 0;
-    const long long allocsBefore = g_allocations.load();
+    const long long allocsBefore = bench::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         frame();
         ++frames;
     }
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    const long long allocs = g_allocations.load() - allocsBefore;
+    const long long allocs = bench::Allocations() - allocsBefore;
     state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
     state.counters["in_flight"] = pool->store()->CountActive();

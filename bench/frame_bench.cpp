@@ -1,6 +1,6 @@
 // Cost of the frame loop itself: 10 000 components with a trivial Update, stepped frame after
 // frame. Counters: ns_per_component (per component per frame) and allocs_per_frame (heap
-// allocations per frame in steady state, counted by the replaced global allocator below).
+// allocations per frame in steady state, counted by support/alloc_counter.h).
 // BM_FrameUpdate allocates the components one after another, so the pass walks memory in order;
 // BM_FrameUpdateScattered places them at random slots of an arena four times their size, as a
 // level that has spawned and freed objects for a while does. The scattered figure is the one a
@@ -9,34 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
 
 #include "platform/core/engine.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
+#include "support/alloc_counter.h"
 
 // The replacement pairs malloc with free on purpose; GCC cannot see that new and delete below
 // are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
 class Spinner : public engine::Component {
@@ -93,14 +75,14 @@ void RunFrames(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);  // starts, pass merges, warm caches
 
     long long frames = 0;
-    long long allocsBefore = g_allocations.load();
+    long long allocsBefore = bench::Allocations();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         e.Step(1.0f / 60.0f);
         ++frames;
     }
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    long long allocs = g_allocations.load() - allocsBefore;
+    long long allocs = bench::Allocations() - allocsBefore;
     state.counters["ns_per_component"] = frames ? ns / (static_cast<double>(frames) * count) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
 }

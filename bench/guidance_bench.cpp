@@ -2,16 +2,13 @@
 // following a walking character, the attention arrow and path, and a running collect quest whose
 // panel refreshes (texts and an animated bar) on every change of the wallet. Counters:
 // us_per_frame and allocs_per_frame (heap allocations per frame in steady state, counted by the
-// replaced global allocator below).
+// shared counting allocator, support/alloc_counter.h).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "economy/resource.h"
 #include "guidance/attention_pointer.h"
@@ -24,26 +21,10 @@
 #include "progression/quest_system.h"
 #include "progression/quests.h"
 #include "progression/ui_quest_display.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
+#include "support/alloc_counter.h"
 
 // The replacement pairs malloc with free on purpose; GCC cannot see that new and delete below
 // are a matched pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace {
 
 using engine::GameObject;
@@ -128,14 +109,14 @@ void BM_GuidedFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) step();  // starts, pools and material instances made
 
     long long frames = 0;
-    const long long allocsBefore = g_allocations.load();
+    const long long allocsBefore = bench::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         step();
         ++frames;
     }
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    const long long allocs = g_allocations.load() - allocsBefore;
+    const long long allocs = bench::Allocations() - allocsBefore;
     state.counters["us_per_frame"] = frames ? us / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
     // The resource is this function's, not an asset living for the run: let the quest go first.

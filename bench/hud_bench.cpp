@@ -10,11 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -31,27 +28,7 @@
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the program; the benchmarks read the difference around their loops.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -97,7 +74,7 @@ struct Hud {
 void BM_HudFrame(benchmark::State& state) {
     Hud hud;
     long frames = 0;
-    const long before = g_allocations.load();
+    const long long before = bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         hud.engine.Step(1.0f / 60.0f);
@@ -105,7 +82,7 @@ void BM_HudFrame(benchmark::State& state) {
     }
     const auto t1 = std::chrono::steady_clock::now();
     // The frame counter's text changes every half second; "FPS: 60" fits a short string.
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
     state.counters["us_frame"] = std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(frames);
 }
 BENCHMARK(BM_HudFrame);
@@ -119,7 +96,7 @@ void BM_HudWalletChanges(benchmark::State& state) {
     }
     const int tweensBefore = engine::tween::TweenManager::Current()->tweenCount();
     long iterations = 0;
-    const long before = g_allocations.load();
+    const long long before = bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (auto& r : hud.resources) r->SetAmount(100 + (++amount % 800));  // plain three-digit texts
@@ -128,7 +105,7 @@ void BM_HudWalletChanges(benchmark::State& state) {
     }
     const auto t1 = std::chrono::steady_clock::now();
     state.counters["allocs_per_iteration"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(iterations);
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(iterations);
     state.counters["us_iteration"] =
         std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(iterations);
     state.counters["tweens_added"] = engine::tween::TweenManager::Current()->tweenCount() - tweensBefore;
@@ -146,7 +123,7 @@ void BM_AnalyticsReport(benchmark::State& state) {
     engine.Step(1.0f / 60.0f);
     const std::string id = "house_01";
     long reports = 0;
-    const long before = g_allocations.load();
+    const long long before = bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);
@@ -154,7 +131,7 @@ void BM_AnalyticsReport(benchmark::State& state) {
     }
     const auto t1 = std::chrono::steady_clock::now();
     if (game.sent < reports) state.SkipWithError("the service did not receive every report");
-    state.counters["allocs_per_report"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(reports);
+    state.counters["allocs_per_report"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(reports);
     state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
 }
 BENCHMARK(BM_AnalyticsReport);

@@ -7,40 +7,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
-
-namespace {
-
-long g_allocations = 0;
-void* Counted(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* BulletAlloc(std::size_t n) {
-    ++g_allocations;
-    return std::malloc(n);
-}
-void BulletFree(void* p) { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t n) { return Counted(n); }
-void* operator new[](std::size_t n) { return Counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -63,7 +37,7 @@ struct Lcg {
 };
 
 void BM_TriggerStep(benchmark::State& state) {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    bench::BulletAllocationsCounted counting;
     {
         Engine engine;
         PhysicsModule& physics = engine.AddModule<PhysicsModule>();
@@ -111,11 +85,11 @@ void BM_TriggerStep(benchmark::State& state) {
         long allocations = 0;
         for (auto _ : state) {
             moveAll();
-            long before = g_allocations;
+            long long before = bench::Allocations();
             auto t0 = Clock::now();
             physics.PhysicsStep(0.02f);
             seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-            allocations += g_allocations - before;
+            allocations += bench::Allocations() - before;
             events += static_cast<long>(physics.world().PairCount());
         }
         double n = double(state.iterations());
@@ -123,12 +97,11 @@ void BM_TriggerStep(benchmark::State& state) {
         state.counters["allocs_per_step"] = double(allocations) / n;
         state.counters["pairs_inside"] = double(events) / n;
     }
-    btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_TriggerStep)->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapBox10k(benchmark::State& state) {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+    bench::BulletAllocationsCounted counting;
     {
         Engine engine;
         PhysicsModule& physics = engine.AddModule<PhysicsModule>();
@@ -152,7 +125,7 @@ void BM_OverlapBox10k(benchmark::State& state) {
 
         std::size_t q = 0;
         long found = 0;
-        long allocBefore = g_allocations;
+        long long allocBefore = bench::Allocations();
         auto t0 = Clock::now();
         for (auto _ : state) {
             int n = engine::Physics::OverlapBox(centers[q++ & 1023], half, identity, buffer, 128);
@@ -160,7 +133,7 @@ void BM_OverlapBox10k(benchmark::State& state) {
             found += n;
         }
         double treeUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / double(state.iterations());
-        long allocs = g_allocations - allocBefore;
+        long long allocs = bench::Allocations() - allocBefore;
 
         // The peer: every collider's bounds against the query's, then the same narrow test.
         engine::physics::CollisionWorld& world = physics.world();
@@ -203,7 +176,6 @@ void BM_OverlapBox10k(benchmark::State& state) {
         state.counters["allocs_per_overlap"] = double(allocs) / double(state.iterations());
         state.counters["hits_per_overlap"] = double(found) / double(state.iterations());
     }
-    btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_OverlapBox10k)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 

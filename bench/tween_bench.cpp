@@ -15,56 +15,11 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <tweeny/tweeny.h>
 #include <vector>
 
 #include "platform/tween/tweens.h"
-
-namespace {
-// Heap allocations, counted by the replaced global operator new below.
-std::size_t g_allocations = 0;
-}  // namespace
-
-// GCC pairs the replaced operator new with std::free when it inlines these and warns about a
-// mismatch that cannot happen: every pointer freed here came from the malloc calls above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -104,11 +59,11 @@ Figures RunOnce(int n) {
             }
         }
         manager.Update(0.0f, 0.0f);  // every tween reads its start: the timed frames are steady state
-        std::size_t before = g_allocations;
+        const long long before = bench::Allocations();
         auto t0 = Clock::now();
         for (int frame = 0; frame < kFrames; ++frame) manager.Update(kDt, kDt);
         f.ours = Nanoseconds(Clock::now() - t0);
-        f.allocations = static_cast<double>(g_allocations - before);
+        f.allocations = static_cast<double>(bench::Allocations() - before);
         benchmark::DoNotOptimize(floats.data());
         benchmark::DoNotOptimize(vectors.data());
     }
@@ -195,11 +150,11 @@ void BM_TweenCreate(benchmark::State& state) {
 
     double ns = 0, allocations = 0;
     for (auto _ : state) {
-        std::size_t before = g_allocations;
+        const long long before = bench::Allocations();
         auto t0 = Clock::now();
         createAll();
         ns += Nanoseconds(Clock::now() - t0);
-        allocations += static_cast<double>(g_allocations - before);
+        allocations += static_cast<double>(bench::Allocations() - before);
         state.PauseTiming();
         manager.KillAll();
         manager.Update(0.0f, 0.0f);
@@ -236,11 +191,11 @@ void BM_SequenceCreate(benchmark::State& state) {
 
     double ns = 0, allocations = 0;
     for (auto _ : state) {
-        std::size_t before = g_allocations;
+        const long long before = bench::Allocations();
         auto t0 = Clock::now();
         createAll();
         ns += Nanoseconds(Clock::now() - t0);
-        allocations += static_cast<double>(g_allocations - before);
+        allocations += static_cast<double>(bench::Allocations() - before);
         state.PauseTiming();
         manager.KillAll();
         manager.Update(0.0f, 0.0f);

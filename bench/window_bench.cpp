@@ -9,13 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "app/window_runner.h"
@@ -26,23 +23,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -119,13 +100,13 @@ void RunFrames(benchmark::State& state, bool stress) {
 
     std::vector<double> ms;
     ms.reserve(100000);
-    long long allocsBefore = g_allocations.load();
+    long long allocsBefore = bench::Allocations();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         runner->Frame(1.0f / 60.0f);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    long long allocs = g_allocations.load() - allocsBefore;
+    long long allocs = bench::Allocations() - allocsBefore;
     if (ms.empty()) return;
     double sum = 0;
     for (double v : ms) sum += v;

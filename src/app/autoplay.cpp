@@ -1,9 +1,12 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 
@@ -121,9 +124,33 @@ struct Seen {
     std::vector<glm::vec3> choppableSpots;
 };
 
+// dynamic_cast<T*>, answered from memory for a component type already found not to be a T: the
+// bot looks at every component of the scene each tick, and nearly all are none of what it seeks.
+// One fixed table per T, keyed by the component's dynamic type; nothing is allocated.
+template <class T>
+T* As(engine::Component& c) {
+    struct Slot {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::array<Slot, 512> table{};
+    const std::type_info* type = &typeid(c);
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(type) >> 4) % table.size();
+    for (std::size_t probe = 0; probe < table.size(); ++probe, h = (h + 1) % table.size()) {
+        Slot& slot = table[h];
+        if (slot.type == type) return slot.is ? dynamic_cast<T*>(&c) : nullptr;
+        if (!slot.type) {
+            T* cast = dynamic_cast<T*>(&c);
+            slot = {type, cast != nullptr};
+            return cast;
+        }
+    }
+    return dynamic_cast<T*>(&c);
+}
+
 template <class Piece>
 void SeeDropper(engine::Component& c, Seen& seen) {
-    auto* d = dynamic_cast<game::ResourceDropper<Piece>*>(&c);
+    auto* d = As<game::ResourceDropper<Piece>>(c);
     if (!d || !d->_resource) return;
     auto* ch = dynamic_cast<game::Choppable*>(d->_choppable.Get());
     if (!ch || !ch->isActiveAndEnabled() || ch->IsLocked() || !(ch->CurrentHealth() > 0.0f)) return;
@@ -132,7 +159,7 @@ void SeeDropper(engine::Component& c, Seen& seen) {
 
 template <class Piece>
 void SeeCollector(engine::Component& c, Seen& seen) {
-    auto* k = dynamic_cast<game::ResourceCollectorBase<Piece>*>(&c);
+    auto* k = As<game::ResourceCollectorBase<Piece>>(c);
     if (!k || !k->isActiveAndEnabled() || !k->_resource || k->IsCollected()) return;
     seen.collectors.push_back({k->transform().position(), k, k->_resource});
 }
@@ -185,7 +212,6 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
         engine::Text* cost = row->_resourceCostText.Get();
         const bool priced = cost && cost->gameObject().activeInHierarchy();
         q.rows.push_back({row->_upgradeButton.Get(), priced ? ParseAmount(cost->text()) : -1});
-        if (auto* agent = row->Agent(); agent && agent->NextUpgradePrice()) q.money = agent->NextUpgradePrice()->Resource();
     }
 }
 
@@ -235,7 +261,7 @@ void Look(engine::GameObject& o, Seen& seen) {
         SeeTutorialPointer(c, seen);
         SeeEast(c, seen);
         if (o.Name() == "ClaimButton")
-            if (auto* b = dynamic_cast<engine::Button*>(&c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
+            if (auto* b = As<engine::Button>(c); b && b->IsInteractable()) seen.claimButtons.push_back(b);
     }
     for (auto& ch : o.children()) Look(*ch, seen);
 }
@@ -270,6 +296,7 @@ struct Autoplay::Impl {
     // walk, and sets where.
     bool QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target);
     bool StepOff(glm::vec3 me, glm::vec3& target);
+    bool ReleaseTap();
     bool QuarryMenu(const Seen::Quarry& q);
     std::optional<glm::vec3> stepOffFrom;
     int pileFrames = 0;
@@ -289,6 +316,16 @@ struct Autoplay::Impl {
     int stillFrames = 0;
     int sidestepFrames = 0;
 };
+
+// A tap on an upgrade is pressed in one frame and let go in the next, whatever the bot does then.
+// True in the frame it lets go.
+bool Autoplay::Impl::ReleaseTap() {
+    if (!mouseDown) return false;
+    engine::Input::InjectMouseButton(0, false);
+    mouseDown = false;
+    menuCooldown = 12;
+    return true;
+}
 
 bool Autoplay::Impl::StepOff(glm::vec3 me, glm::vec3& target) {
     if (!stepOffFrom) return false;
@@ -329,15 +366,9 @@ bool Autoplay::Impl::QuarryMenu(const Seen::Quarry& q) {
 
 bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& target) {
     const Seen::Quarry& q = seen.quarry;
+    // The money wallet is what the money collectors ask for (the upgrade stand comes first).
     if (q.money) money = q.money;
     if (menuCooldown > 0) --menuCooldown;
-    // A tap is pressed in one frame and let go in the next.
-    if (mouseDown) {
-        engine::Input::InjectMouseButton(0, false);
-        mouseDown = false;
-        menuCooldown = 12;
-        return false;
-    }
     if (QuarryMenu(q)) return false;
     if (q.works.empty()) return false;
     if (StepOff(me, target)) return true;
@@ -526,7 +557,8 @@ void Autoplay::Tick() {
     // holds what its sign asks (or, once there, while anything is left), else chop what drops it.
     bool move = false;
     glm::vec3 target{0.0f};
-    if (seen.player) {
+    const bool lettingGoOfATap = m.ReleaseTap();
+    if (seen.player && !lettingGoOfATap) {
         const glm::vec3 me = seen.player->transform().position();
         const Seen::Collector* goal = nullptr;
         float best = std::numeric_limits<float>::max();

@@ -4,6 +4,7 @@
 #include "buildings/bezier_path_object.h"
 #include "buildings/passive_income.h"
 #include "buildings/production_building.h"
+#include "buildings/works_workers.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
@@ -24,6 +25,19 @@ void RegisterBuildingsTypes(engine::TypeRegistry& registry) {
     registry.Component<NewMainBuilding_Emerald>("NewMainBuilding_Emerald");
     registry.Component<MainBuilding>("MainBuilding");
     registry.Component<MainBuilding_ResourceDropper>("MainBuilding_ResourceDropper");
+
+    // The queue framework over the two actor kinds the game places: the works' shift and the
+    // ore carts.
+    registry.Component<QueueActorNavmeshBase>("QueueActorNavmeshBase");
+    registry.Component<ActorQueue<WorksWorker>>("ActorQueue<WorksWorker>");
+    registry.Component<ActorQueueBase<WorksWorker>>("ActorQueueBase<WorksWorker>");
+    registry.Component<WorksWorkerQueue>("WorksWorkerQueue");
+    registry.Component<WorksWorker>("WorksWorker");
+    registry.Component<QueueActorPathBase>("QueueActorPathBase");
+    registry.Component<ActorQueue<OreCart>>("ActorQueue<OreCart>");
+    registry.Component<ActorQueueBase<OreCart>>("ActorQueueBase<OreCart>");
+    registry.Component<OreCartQueue>("OreCartQueue");
+    registry.Component<OreCart>("OreCart");
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include "platform/math/rotation.h"
 #include "platform/render/material.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/tween/tweens.h"
 
 namespace game {
 

@@ -50,6 +50,19 @@ TEST_F(HudAllocationTest, SteadyFramesAllocateNothing) {
         frames = engine::testing::alloc::g_allocations;
     }
     EXPECT_EQ(frames, 0) << "allocations in 120 steady frames";
+
+    // Amounts past 999 take the short form ("1.5K", "12.3M"): a counter rewriting it every
+    // frame allocates nothing either.
+    long changes = 0;
+    {
+        engine::testing::alloc::CountWindow window;
+        for (int i = 0; i < 60; ++i) {
+            wood->SetAmount(1000 + i * 104729 + (i % 7) * 1000000 * i);
+            Step(1);
+        }
+        changes = engine::testing::alloc::g_allocations;
+    }
+    EXPECT_EQ(changes, 0) << "allocations in 60 frames of counter changes past 999";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The shipped HUD on the real content, headless: what a new game shows, and the menu, settings
-// and analytics wired the way the player reaches them.
+// (with the privacy link) and analytics wired the way the player reaches them.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "persistence/settings_database.h"
 #include "platform/core/transform.h"
 #include "platform/services/analytics.h"
+#include "platform/services/browser.h"
 #include "platform/base/log.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -98,7 +99,7 @@ TEST_F(HudContentTest, ANewGameShowsLevelOneAnEmptyWalletAndOnlyTheWoodCounter) 
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(HudContentTest, TheMenuFansOutAndTheSettingsPanelSwitchesMusicOff) {
+TEST_F(HudContentTest, TheMenuFansOutAndTheSettingsPanelSwitchesMusicOffAndLinksThePrivacyPage) {
     engine::GameObject* settingsButton = Find("SettingsButton");
     const glm::vec2 collapsed = settingsButton->GetComponent<engine::RectTransform>()->anchoredPosition();
     ASSERT_TRUE(Press("MenuButton"));
@@ -110,6 +111,10 @@ TEST_F(HudContentTest, TheMenuFansOutAndTheSettingsPanelSwitchesMusicOff) {
     ASSERT_TRUE(Press("SettingMusic"));
     EXPECT_FALSE(game::SettingsDatabase::GetBool("music"));
     EXPECT_FALSE(Find("SettingMusic")->transform().Find("Check")->gameObject().GetComponent<engine::Image>()->enabled());
+    auto& browser = engine::Browser::SetBackend(std::make_unique<engine::RecordingBrowserBackend>());
+    ASSERT_TRUE(Press("PrivacyPolicy"));
+    EXPECT_EQ(browser.opened,
+              (std::vector<std::string>{"https://play.google.com/store/apps/datasafety?id=games.orvik.timberhaven"}));
     ASSERT_TRUE(Press("Close"));
     EXPECT_FALSE(Find("SettingsPanel")->activeSelf());
 

@@ -1,6 +1,7 @@
 // The shipped quarry, headless: once the gate is open the works turn iron into bills on their
-// pile (their courier walking after the car), walking over the pile puts them in the money
-// wallet, and a pile left lying survives a restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
+// pile (their courier walking after the car, their workers clocking in, their ore carts
+// tipping), walking over the pile puts them in the money wallet, and a pile left lying survives
+// a restart; the upgrade pad opens the upgrade menu, whose buy button raises the stat, pays, is
 // heard by analytics and survives a restart.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "app/session.h"
 #include "buildings/production_building.h"
+#include "buildings/works_workers.h"
 #include "economy/money.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
@@ -120,6 +122,14 @@ TEST_F(QuarryContentTest, TheWorksPayIronAsBillsThatThePilePutsInTheWalletOrKeep
         ASSERT_TRUE(FramesUntil(10.0f, [&] { return pile->ObjectCount() == 5; })) << "one car load pays a row of bills";
         EXPECT_TRUE(FramesUntil(4.0f, [&] { return glm::distance(courier.position(), courierAtStart) > 2.0f; }))
             << "the courier walks after the car on the yard's navigation mesh";
+        auto* shift = Find("Shift")->GetComponent<game::WorksWorkerQueue>();
+        ASSERT_NE(shift, nullptr);
+        EXPECT_TRUE(FramesUntil(40.0f, [&] { return shift->ServedCount() >= 4; }))
+            << "the workers clock in in turn and line up again; served " << shift->ServedCount();
+        auto* carts = Find("OreCarts")->GetComponent<game::OreCartQueue>();
+        ASSERT_NE(carts, nullptr);
+        EXPECT_TRUE(FramesUntil(40.0f, [&] { return carts->ServedCount() >= 3; }))
+            << "the ore carts tip in turn and come back up; served " << carts->ServedCount();
         EXPECT_EQ(iron->Amount(), 0);
         EXPECT_EQ(money->Amount(), 0) << "bills are money only once picked up";
         Frames(60);

@@ -40,6 +40,9 @@ public:
     virtual bool wantsSamples() const = 0;
     // Interleaved stereo float frames at 48 kHz, once per frame.
     virtual void Submit(const float* /*interleaved*/, std::size_t /*frames*/) {}
+    // Every play is reported; its names (clip, source, group) are filled in only while the device
+    // keeps records, so a device that does not pays no string copies per play.
+    virtual bool wantsPlayNames() const { return false; }
     virtual void OnPlay(const PlayRecord& /*play*/) {}
 };
 
@@ -50,6 +53,7 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
 
     bool wantsSamples() const override { return false; }
+    bool wantsPlayNames() const override { return _plays.size() < kMaxRecords; }
     void OnPlay(const PlayRecord& play) override;
 
     const std::vector<PlayRecord>& plays() const { return _plays; }

@@ -79,12 +79,14 @@ void AudioModule::Play(AudioSource& source, const AudioClip& clip, float volumeS
 
     PlayRecord rec;
     rec.clip = &clip;
-    rec.clipName = clip.path().empty() ? clip.Name() : clip.path();
-    rec.source = source.gameObject().Name();
+    if (_device->wantsPlayNames()) {
+        rec.clipName = clip.path().empty() ? clip.Name() : clip.path();
+        rec.source = source.gameObject().Name();
+        rec.group = source.outputGroup();
+    }
     rec.volume = source.volume();
     rec.volumeScale = volumeScale;
     rec.pitch = source.pitch();
-    rec.group = source.outputGroup();
     rec.position = source.transform().position();
     rec.spatialBlend = source.spatialBlend();
     rec.oneShot = oneShot;

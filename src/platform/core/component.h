@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -57,7 +58,7 @@ public:
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
     const std::string& tag() const;
-    bool CompareTag(const std::string& tag) const;
+    bool CompareTag(std::string_view tag) const;
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool enabled);

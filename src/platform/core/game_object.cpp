@@ -101,7 +101,7 @@ const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 const std::string& Component::tag() const { return _gameObject->tag(); }
-bool Component::CompareTag(const std::string& t) const { return _gameObject->CompareTag(t); }
+bool Component::CompareTag(std::string_view t) const { return _gameObject->CompareTag(t); }
 
 const std::string& Component::TypeName() const {
     static const std::string unknown = "Component";
