@@ -47,8 +47,6 @@ const std::map<std::string, std::string>& NotPlaced() {
 // shrinks: an entry that the level now places fails the test until it is removed here.
 const std::set<std::string>& NotYetPlaced() {
     static const std::set<std::string> list = {
-        "BezierPathFollower",  // the quarry (the actor queue's path)
-        "BezierPathObject",
         "LayerTrigger",  // no owner yet: nothing subscribes to its code events, so a zone would be inert
         "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
         "NewMainBuilding_Diamond",  // the quarry (production buildings)
