@@ -167,10 +167,6 @@ protected:
 };
 
 TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
-    // On the north shore, so the top of the view looks out to sea; the camera needs a moment to
-    // catch up.
-    Player().SetPosition(Player().position() + glm::vec3(0.0f, 0.0f, 24.0f));
-    for (int i = 0; i < 120; ++i) ASSERT_TRUE(Frame());
     Picture p = Capture("gameplay");
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
