@@ -298,6 +298,8 @@ struct Autoplay::Impl {
     bool StepOff(glm::vec3 me, glm::vec3& target);
     bool ReleaseTap();
     bool QuarryMenu(const Seen::Quarry& q);
+    // A tap or the menu in progress, which the quarry errand must see through.
+    bool QuarryMenuBusy(const Seen& seen) const { return mouseDown || menuCooldown > 0 || seen.quarry.menuOpen; }
     std::optional<glm::vec3> stepOffFrom;
     int pileFrames = 0;
     bool padSpent = false;
@@ -589,7 +591,7 @@ void Autoplay::Tick() {
                     move = near > kReach;
                 }
             }
-        } else if (EastErrand(me, target)) {
+        } else if (!m.QuarryMenuBusy(seen) && EastErrand(me, target)) {
             move = FlatDistance(me, target) > 0.3f;
         } else {
             move = m.QuarryErrand(seen, me, target);
@@ -666,9 +668,10 @@ bool Autoplay::EastErrand(const glm::vec3& me, glm::vec3& target) {
         }
     }
 
-    // A dry pump: bring what its sign asks for, then stand on its pad while it takes it.
-    // The first in the scene, not the nearest: the nearest changes on the way and the errand with it.
-    const Seen::Refill* refill = seen.refills.empty() ? nullptr : &seen.refills.front();
+    // A dry pump, while the house still asks for coins: bring what its sign asks for, then stand
+    // on its pad while it takes it. The first in the scene, not the nearest: the nearest changes
+    // on the way and the errand with it.
+    const Seen::Refill* refill = seen.refills.empty() || seen.housePads.empty() ? nullptr : &seen.refills.front();
     if (refill) {
         game::MultiResourceCollector& k = *refill->collector;
         bool covered = true, anyHeld = false;

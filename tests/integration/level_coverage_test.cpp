@@ -49,7 +49,6 @@ const std::set<std::string>& NotYetPlaced() {
     static const std::set<std::string> list = {
         "LayerTrigger",  // no owner yet: nothing subscribes to its code events, so a zone would be inert
         "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
-        "NewMainBuilding_Diamond",  // the quarry (production buildings)
         "NewMainBuilding_Emerald",
         "TreeModelChanger",  // the east side (trees by the barrier)
         "TriggerAnimatorManual",  // the east side (a multi-collector pad's animation)
