@@ -41,7 +41,8 @@ private:
     void WatchTutorial();
     bool FollowTutorial(glm::vec3& target, bool& move);
     // The east side's errand when no delivery pad asks for a choppable's resource: refill a dry
-    // pump with wood and iron, pick up coins, pay coins into the house; false when idle there.
+    // pump with wood and iron while the house asks for coins, pick up coins, pay coins into the
+    // house; false when there is nothing to do there.
     bool EastErrand(const glm::vec3& me, glm::vec3& target);
     // Event lines for pumps refilled and house stages reached.
     void EastEvents();

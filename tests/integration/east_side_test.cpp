@@ -1,10 +1,10 @@
 // The east side of the shipped island, headless: the environment level lifts the barrier and
 // shows what lies behind it; a pump refill pad filled with wood and iron restarts its pump, which
-// powers the coin building; coins pay for a house stage, and the stage, the pump's stock and the
-// coin building are all still there after a restart.
+// powers the coin building; coins pay for a house stage; spare oil sells at the refinery; and the
+// stage, the pump's stock and the coin building are all still there after a restart.
 //
-// The environment level is raised here by writing the stat, and the player is put on the pads by
-// hand: the purchase and the walking are other parts' business.
+// The environment level is bought through its upgrade group, and the player is put on the pads by
+// hand: the menu and the walking are other parts' business.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include "app/session.h"
 #include "buildings/passive_income.h"
+#include "buildings/production_building.h"
 #include "economy/multi_resource_collector.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
@@ -99,14 +100,12 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
         EXPECT_FALSE(east->activeSelf()) << "the east side is hidden at level 0";
         EXPECT_TRUE(barrier->activeSelf());
 
-        // The level is bought in the upgrade menu's group, which keeps it over the restart.
-        auto* group = Asset<FloatStatUpgradeSystem>(first, "assets/stats/player_upgrades");
-        ASSERT_NE(group, nullptr);
-        ASSERT_NE(group->FindUpgrade("environment_level"), nullptr);
-        auto& level = group->FindUpgrade("environment_level")->GetUpgradeAgent();
-        ASSERT_TRUE(level.NextUpgradePrice());
-        level.NextUpgradePrice()->Resource()->SetAmount(level.NextUpgradePrice()->Amount());
-        level.Upgrade();
+        auto* environment = Asset<FloatStatUpgradeSystem>(first, "assets/stats/player_upgrades")->FindUpgrade("environment_level");
+        ASSERT_NE(environment, nullptr);
+        auto& agent = environment->GetUpgradeAgent();
+        ASSERT_TRUE(agent.NextUpgradePrice());
+        agent.NextUpgradePrice()->Resource()->SetAmount(agent.NextUpgradePrice()->Amount());
+        agent.Upgrade();
         EXPECT_EQ(Asset<FloatStatAsset>(first, "assets/stats/environment_level")->Value(), 1.0f);
         Seconds(first, 3.0f);  // the fly-over's close view, then the barrier's second
         EXPECT_TRUE(east->activeSelf());
@@ -151,17 +150,26 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
         }
         EXPECT_GT(coins->Amount(), before) << "coins were dropped and picked up";
 
-        // The house: the oil gate would show it; 60 coins pay its first stage.
+        // The house: the oil gate would show it; 100 coins pay its first stage.
         UnlockableManager::Instance()->UnlockObject("east_house");
         Seconds(first, 0.5f);
         auto* house = FindComponent<BasicUpgradableObject>(first, "House");
         ASSERT_NE(house, nullptr);
         ASSERT_TRUE(house->gameObject().activeInHierarchy());
         EXPECT_EQ(house->CurrentUpgradeIndex(), 0);
-        coins->SetAmount(65);
+        coins->SetAmount(105);
         PlacePlayer(first, Find(first, "StageCollector0")->transform().position());
         ASSERT_TRUE(Until(first, 20.0f, [&] { return house->CurrentUpgradeIndex() == 1; }));
         EXPECT_EQ(coins->Amount(), 5);
+
+        // Oil left over sells at the refinery: a car load of four pays a row of bills.
+        auto* refinery = FindComponent<NewMainBuilding_Diamond>(first, "OilRefinery");
+        ASSERT_NE(refinery, nullptr);
+        auto* oil = Asset<Resource>(first, "assets/resources/oil");
+        oil->SetAmount(4);
+        PlacePlayer(first, refinery->transform().position() + glm::vec3(0.0f, 0.0f, -2.0f));
+        ASSERT_TRUE(Until(first, 10.0f, [&] { return refinery->_moneyStack.Get() && refinery->_moneyStack.Get()->ObjectCount() > 0; }));
+        EXPECT_EQ(oil->Amount(), 0);
         PlacePlayer(first, glm::vec3(21.0f, 0.0f, -4.0f));
         Seconds(first, 1.5f);  // a pump interval passes, so its stock is stored
         first.Pause();
@@ -172,7 +180,7 @@ TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirState
     app::Session second(Config());
     ASSERT_TRUE(second.Boot());
     Seconds(second, 3.0f);
-    EXPECT_TRUE(Find(second, "EastSide")->activeSelf());
+    EXPECT_TRUE(Find(second, "EastSide")->activeSelf()) << "the bought level is kept";
     auto* house = FindComponent<BasicUpgradableObject>(second, "House");
     ASSERT_NE(house, nullptr);
     EXPECT_EQ(house->CurrentUpgradeIndex(), 1);
