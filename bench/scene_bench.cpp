@@ -4,8 +4,10 @@
 // The first seconds are skipped (scene loads, first starts, pools and text buffers filling up);
 // then every frame is timed and its heap allocations counted.
 //
-// Arguments: seconds of play skipped, frames measured.
-// Counters: mean_frame_us, p99_frame_us, max_frame_us, allocs_per_frame (steady state: goal 0),
+// Arguments: seconds of play skipped, frames measured: on the beach and in the quarry (20 s,
+// 120 s) and ten minutes in, on the east side.
+// Counters: mean_frame_us, p99_frame_us, max_frame_us (and max_frame_at_s, the game time of that
+// frame), allocs_per_frame (steady state: goal 0),
 // allocating_frames (how many of the measured frames allocated at all), and the autosave's share:
 // saves (frames in which the save store uploaded), allocs_per_save, and
 // allocs_per_frame_between_saves (every other frame). Only the frame's own thread counts; the
@@ -111,13 +113,18 @@ void BM_GameplayScene(benchmark::State& state) {
     if (e.lastSceneLoadFailed()) state.SkipWithError("a scene failed to load while measuring");
 
     double sum = 0.0;
-    for (double t : times) sum += t;
+    std::size_t slowest = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        sum += times[i];
+        if (times[i] > times[slowest]) slowest = i;
+    }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     const std::size_t p99 = std::min(sorted.size() - 1, sorted.size() * 99 / 100);
     state.counters["mean_frame_us"] = sum / static_cast<double>(frames);
     state.counters["p99_frame_us"] = sorted[p99];
     state.counters["max_frame_us"] = sorted.back();
+    state.counters["max_frame_at_s"] = static_cast<double>(warmupFrames + static_cast<int>(slowest) + 1) * kDt;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["allocating_frames"] = allocatingFrames;
     state.counters["saves"] = saves;
@@ -130,6 +137,7 @@ BENCHMARK(BM_GameplayScene)
     ->ArgNames({"skip_s", "frames"})
     ->Args({20, 3000})
     ->Args({120, 3000})
+    ->Args({600, 3000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

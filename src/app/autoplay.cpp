@@ -179,36 +179,36 @@ int ParseAmount(const std::string& text) {
 // What a player sees of the quarry on one component.
 void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
     Seen::Quarry& q = seen.quarry;
-    if (auto* w = dynamic_cast<game::NewMainBuilding_Gold*>(&c); w && w->isActiveAndEnabled()) {
+    if (auto* w = As<game::NewMainBuilding_Gold>(c); w && w->isActiveAndEnabled()) {
         if (auto* zone = o.GetComponent<engine::BoxCollider>())
             q.works.push_back({o.transform().TransformPoint(zone->center()), w->_source});
         return;
     }
-    if (auto* pile = dynamic_cast<game::CollectableMoneyStack*>(&c); pile && pile->isActiveAndEnabled()) {
+    if (auto* pile = As<game::CollectableMoneyStack>(c); pile && pile->isActiveAndEnabled()) {
         if (auto* stack = pile->_stack.Get(); stack && stack->ObjectCount() > 0)
             q.piles.push_back({o.transform().position(), stack->ObjectCount()});
         return;
     }
-    if (auto* k = dynamic_cast<game::MoneyCollector*>(&c); k && k->isActiveAndEnabled() && k->_resource && !k->IsCollected()) {
+    if (auto* k = As<game::MoneyCollector>(c); k && k->isActiveAndEnabled() && k->_resource && !k->IsCollected()) {
         q.moneyCollectors.push_back({o.transform().position(), k, k->_resource});
         q.money = k->_resource;
         return;
     }
-    if (auto* pad = dynamic_cast<game::ProgressTrigger*>(&c); pad && pad->isActiveAndEnabled() && o.Name() == "UpgradePad") {
+    if (auto* pad = As<game::ProgressTrigger>(c); pad && pad->isActiveAndEnabled() && o.Name() == "UpgradePad") {
         q.pad = o.transform().position();
         return;
     }
-    if (auto* p = dynamic_cast<game::StatUpgradePointer*>(&c)) {
+    if (auto* p = As<game::StatUpgradePointer>(c)) {
         if (engine::GameObject* arrow = p->_pointer.Get(); arrow && arrow->activeInHierarchy()) q.pointerShown = true;
         return;
     }
-    if (auto* menu = dynamic_cast<game::UI_StatUpgradeMenu*>(&c); menu && menu->isActiveAndEnabled()) {
+    if (auto* menu = As<game::UI_StatUpgradeMenu>(c); menu && menu->isActiveAndEnabled()) {
         q.menuOpen = true;
         for (auto& child : o.children())
             if (child->Name() == "Close") q.menuClose = child->GetComponent<engine::Button>();
         return;
     }
-    if (auto* row = dynamic_cast<game::UI_StatUpgradeItem*>(&c); row && row->isActiveAndEnabled()) {
+    if (auto* row = As<game::UI_StatUpgradeItem>(c); row && row->isActiveAndEnabled()) {
         engine::Text* cost = row->_resourceCostText.Get();
         const bool priced = cost && cost->gameObject().activeInHierarchy();
         q.rows.push_back({row->_upgradeButton.Get(), priced ? ParseAmount(cost->text()) : -1});
@@ -216,30 +216,30 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
 }
 
 void SeeTutorialPointer(engine::Component& c, Seen& seen) {
-    if (auto* arrow = dynamic_cast<game::TutorialPointerBase<game::TutorialTargetWorldspace>*>(&c); arrow && arrow->HasTarget()) {
+    if (auto* arrow = As<game::TutorialPointerBase<game::TutorialTargetWorldspace>>(c); arrow && arrow->HasTarget()) {
         seen.tutorialWorld = true;
         seen.tutorialWorldAt = arrow->Target()->Position();
-    } else if (auto* ui = dynamic_cast<game::TutorialPointerUIElement*>(&c); ui && ui->HasTarget()) {
+    } else if (auto* ui = As<game::TutorialPointerUIElement>(c); ui && ui->HasTarget()) {
         seen.tutorialUi = true;
         seen.tutorialUiAt = glm::vec2(ui->Target()->Position());
     }
 }
 
 void SeeEast(engine::Component& c, Seen& seen) {
-    if (auto* k = dynamic_cast<game::MultiResourceCollector*>(&c)) {
+    if (auto* k = As<game::MultiResourceCollector>(c)) {
         if (k->isActiveAndEnabled() && !k->IsAllCollected()) seen.refills.push_back({k->transform().position(), k});
-    } else if (auto* coin = dynamic_cast<game::CoinObject*>(&c)) {
+    } else if (auto* coin = As<game::CoinObject>(c)) {
         // A coin lying about is one whose pickup zone is on.
         auto* zone = coin->GetComponent<engine::Collider>();
         if (zone && zone->enabled()) seen.coins.push_back(coin->transform().position());
-    } else if (auto* pad = dynamic_cast<game::CoinCollector*>(&c)) {
+    } else if (auto* pad = As<game::CoinCollector>(c)) {
         if (pad->isActiveAndEnabled() && pad->_resource && !pad->IsCollected())
             seen.housePads.push_back({pad->transform().position(), pad, pad->_resource});
-    } else if (auto* pump = dynamic_cast<game::PassiveIncome_Oil*>(&c)) {
+    } else if (auto* pump = As<game::PassiveIncome_Oil>(c)) {
         seen.pumps.push_back(pump);
-    } else if (auto* house = dynamic_cast<game::BasicUpgradableObject*>(&c)) {
+    } else if (auto* house = As<game::BasicUpgradableObject>(c)) {
         seen.houses.push_back(house);
-    } else if (auto* ch = dynamic_cast<game::Choppable*>(&c)) {
+    } else if (auto* ch = As<game::Choppable>(c)) {
         if (ch->isActiveAndEnabled()) seen.choppableSpots.push_back(ch->transform().position());
     }
 }

@@ -47,11 +47,11 @@ const std::map<std::string, std::string>& NotPlaced() {
 // shrinks: an entry that the level now places fails the test until it is removed here.
 const std::set<std::string>& NotYetPlaced() {
     static const std::set<std::string> list = {
-        "LayerTrigger",
-        "MultiLayerTriggerHolder",
+        "LayerTrigger",  // no owner yet: nothing subscribes to its code events, so a zone would be inert
+        "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
         "NewMainBuilding_Emerald",
-        "TreeModelChanger",
-        "TriggerAnimatorManual",
+        "TreeModelChanger",  // the east side (trees by the barrier)
+        "TriggerAnimatorManual",  // the east side (a multi-collector pad's animation)
     };
     return list;
 }

@@ -40,8 +40,9 @@ enum class RotateMode : std::uint8_t {
 // Look-at constraint: with X, Y or Z the object turns only about that axis.
 enum class AxisConstraint : std::uint8_t { None, X, Y, Z };
 
-// Callbacks hold captures of up to 32 bytes without allocating.
-using TweenCallback = InlineFunction<void(), 32>;
+// Callbacks hold captures of up to 64 bytes without allocating: two Refs (16 bytes each) and a
+// string, as game code commonly captures.
+using TweenCallback = InlineFunction<void(), 64>;
 
 enum class CallbackKind : std::uint8_t { Start = 1, Update = 2, Complete = 4, Kill = 8 };
 

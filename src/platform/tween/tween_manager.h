@@ -16,7 +16,7 @@
 //
 // Memory: pools start at the capacities given (the game sets 512 tweens / 128 sequences) and
 // grow by chunks when exhausted, logging one warning per pool. Records never move. Once the
-// pools hold enough slots, creating a tween allocates nothing (callbacks up to 32 bytes of
+// pools hold enough slots, creating a tween allocates nothing (callbacks up to 64 bytes of
 // capture, getters/setters up to 24 bytes, curves no longer than one seen before in that slot).
 
 #include <cstdint>

@@ -337,5 +337,13 @@ TEST_F(TweenCore, PoolsGrowPastCapacityWithOneWarning) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
 
+// What game code hands to OnComplete (two references and a copied id) is held without a heap
+// allocation: a pooled piece's completion must not allocate every time it lands.
+struct GameCapture {
+    Ref<Object> piece, target;
+    std::string id;
+};
+static_assert(TweenCallback::kStoresInline<GameCapture>);
+
 }  // namespace
 }  // namespace engine::tween
