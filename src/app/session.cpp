@@ -6,6 +6,7 @@
 #include "game/register_types.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
+#include "platform/services/clock.h"
 #include "platform/services/random.h"
 #include "platform/storage/files.h"
 
@@ -34,6 +35,10 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
     // Statics are reset by the engine's construction: set process-wide state after it.
     if (!config.dataDir.empty()) engine::files::SetDataDirOverride(config.dataDir);
     engine::Random::InitState(static_cast<int>(config.seed));
+    if (config.gameClock) {
+        engine::Engine* clock = _engine.get();
+        engine::Clock::SetSource([clock] { return static_cast<std::int64_t>(clock->time().unscaledTime * 1000.0); });
+    }
     // Each analytics service keeps its own record of the session in the data folder.
     engine::GameAnalyticsService::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kGameAnalyticsFile));
     engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kPublisherAnalyticsFile));
@@ -42,7 +47,10 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
     _content = engine::InstallContent(*_engine, config.contentDir.empty() ? DefaultContentDir() : config.contentDir);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    // The clock reads this session's engine: back to the wall clock before the engine goes.
+    engine::Clock::SetSource({});
+}
 
 bool Session::Boot() {
     if (!_content) return false;

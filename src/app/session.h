@@ -21,6 +21,9 @@ struct SessionConfig {
     std::filesystem::path contentDir;  // empty: DefaultContentDir()
     std::filesystem::path dataDir;     // empty: the usual data folder
     std::uint32_t seed = 1;
+    // Tick counts (what seeds a randomised pile, for one) follow the game's own clock, so a run
+    // with the same seed plays the same; false: the wall clock, for a player's variety.
+    bool gameClock = true;
 };
 
 class Session {
