@@ -131,9 +131,10 @@ TEST_F(AmbienceTest, TheGullKeepsUpWithThePlayerTheDogWithTheBoatAndTheCrabGoesW
     EXPECT_NEAR(shadow.position().x, gull.position().x, 0.01f);
     EXPECT_NEAR(shadow.position().y, 0.52f, 0.01f) << "the shadow stays on the sand";
 
-    // The dog runs along the shore after the boat (which sets out 3 s after it was created).
+    // The dog runs along the waterline after the boat (which sets out 3 s after it was created).
     Frames(60 * 8);
-    EXPECT_LT(Flat(dog.position(), At("BoatRoute/Boat").position()), 5.0f) << "it trails the sailing boat";
+    EXPECT_LT(std::fabs(dog.position().x - At("BoatRoute/Boat").position().x), 5.0f)
+        << "it trails the boat along the waterline";
     engine::Transform& bundle = At("Dog/Bundle");
     ASSERT_EQ(bundle.childCount(), 3) << "the dog carries three bills";
     float sway = 0.0f;
