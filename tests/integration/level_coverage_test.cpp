@@ -51,7 +51,6 @@ const std::set<std::string>& NotYetPlaced() {
         "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
         "NewMainBuilding_Emerald",
         "TreeModelChanger",  // the east side (trees by the barrier)
-        "TriggerAnimatorManual",  // the east side (a multi-collector pad's animation)
     };
     return list;
 }
