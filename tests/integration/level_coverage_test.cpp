@@ -38,19 +38,10 @@ const std::map<std::string, std::string>& NotPlaced() {
         {"ResourceDropper<CoinObject>",
          "coins have no dropper (nothing is chopped for coins: buildings drop them); the generic dropper "
          "family is registered for every piece kind"},
-    };
-    return list;
-}
-
-// Types the level will place but does not yet: the areas being authored now add them. Only
-// concrete kinds are listed; their generic and abstract bases wait with them. This list only
-// shrinks: an entry that the level now places fails the test until it is removed here.
-const std::set<std::string>& NotYetPlaced() {
-    static const std::set<std::string> list = {
-        "LayerTrigger",  // no owner yet: nothing subscribes to its code events, so a zone would be inert
-        "MultiLayerTriggerHolder",  // no owner yet: it only copies LayerTrigger zones
-        "NewMainBuilding_Emerald",
-        "TreeModelChanger",  // the east side (trees by the barrier)
+        {"TreeModelChanger",
+         "it shows a tree's locked model while a barrier overlaps the tree and its normal one once the barrier "
+         "leaves; a barrier that is switched off (as the environment level does) reports no exit, so a tree "
+         "under the east side's wall would stay locked after the wall is gone"},
     };
     return list;
 }
@@ -153,10 +144,6 @@ protected:
     bool Placed(const std::string& name) {
         return walk.placedIn.count(name) || IsBaseOfAny(name, Keys(walk.placedIn));
     }
-    // Waiting for the areas being authored: listed, or a base of a listed type.
-    bool Pending(const std::string& name) {
-        return NotYetPlaced().count(name) || IsBaseOfAny(name, NotYetPlaced());
-    }
 
 private:
     static std::set<std::string> Keys(const std::map<std::string, std::string>& m) {
@@ -193,16 +180,11 @@ TEST_F(LevelCoverage, EveryGameComponentTypeIsPlaced) {
     EXPECT_TRUE(walk.visited.count("prefabs/player"));
     EXPECT_TRUE(walk.visited.count("assets/feedback/effects"));
 
-    std::vector<std::string> missing, pending;
-    for (const auto& [name, info] : gameComponents) {
-        if (Placed(name) || NotPlaced().count(name)) continue;
-        (Pending(name) ? pending : missing).push_back(name);
-    }
+    std::vector<std::string> missing;
+    for (const auto& [name, info] : gameComponents)
+        if (!Placed(name) && !NotPlaced().count(name)) missing.push_back(name);
     EXPECT_TRUE(missing.empty()) << missing.size() << " game component types appear nowhere in the level:"
                                  << Join(missing);
-    if (!pending.empty())
-        std::printf("[ level ] %zu types (with their bases) still to be placed:%s\n", pending.size(),
-                    Join(pending).c_str());
 }
 
 TEST_F(LevelCoverage, TheExceptionListsStayTrue) {
@@ -212,17 +194,6 @@ TEST_F(LevelCoverage, TheExceptionListsStayTrue) {
             stale.push_back(name + ": not a registered game component type");
         else if (Placed(name))
             stale.push_back(name + ": listed as not placed (" + why + ") but the level places it");
-    }
-    for (const auto& name : NotYetPlaced()) {
-        auto it = gameComponents.find(name);
-        if (it == gameComponents.end())
-            stale.push_back(name + ": not a registered game component type");
-        else if (Placed(name))
-            stale.push_back(name + ": now placed, remove it from the not-yet list");
-        else if (NotPlaced().count(name))
-            stale.push_back(name + ": on both lists");
-        else if (!it->second->createComponent)
-            stale.push_back(name + ": abstract; list the concrete kind that will be placed instead");
     }
     EXPECT_TRUE(stale.empty()) << Join(stale);
 }
