@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "character/character_animation.h"
 #include "platform/base/log.h"
@@ -47,16 +48,7 @@ protected:
             if (each) each();
         }
     }
-    engine::GameObject* Find(const std::string& name) const {
-        engine::GameObject* found = nullptr;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (found) return;
-            if (o.Name() == name) found = &o;
-            for (int i = 0; !found && i < o.transform().childCount(); ++i) visit(o.transform().GetChild(i)->gameObject());
-        };
-        session->engine().ForEachRoot(visit);
-        return found;
-    }
+    engine::GameObject* Find(const std::string& name) const { return shipped::FindByName(session->engine(), name); }
     engine::Transform& At(const std::string& path) const {
         engine::GameObject* ambience = Find("Ambience");
         engine::Transform* t = ambience ? ambience->transform().Find(path) : nullptr;

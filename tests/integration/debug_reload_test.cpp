@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "integration/shipped_game.h"
 #include "analytics/analytics_channel.h"
 #include "app/session.h"
 #include "economy/resource.h"
@@ -70,19 +71,7 @@ protected:
         for (int i = 0; i < n; ++i) session->Step(1.0f / 60.0f);
     }
 
-    engine::GameObject* Find(const std::string& name) const {
-        engine::GameObject* found = nullptr;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (found) return;
-            if (o.Name() == name) {
-                found = &o;
-                return;
-            }
-            for (int i = 0; i < o.transform().childCount(); ++i) visit(o.transform().GetChild(i)->gameObject());
-        };
-        session->engine().ForEachRoot(visit);
-        return found;
-    }
+    engine::GameObject* Find(const std::string& name) const { return shipped::FindByName(session->engine(), name); }
     // Presses a button of the real UI the way a player does.
     void Press(const std::string& name) {
         engine::GameObject* o = Find(name);

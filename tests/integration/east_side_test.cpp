@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "buildings/passive_income.h"
 #include "buildings/production_building.h"
@@ -31,23 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class EastSide : public ::testing::Test {
+class EastSide : public shipped::GameTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "th-east-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dataDir, ignored);
-    }
-    app::SessionConfig Config() const {
-        app::SessionConfig c;
-        c.contentDir = fs::path(TH_SOURCE_DIR) / "content";
-        c.dataDir = dataDir;
-        return c;
-    }
     static void Seconds(app::Session& s, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) s.Step(1.0f / 60.0f);
     }
@@ -84,7 +70,6 @@ protected:
         player->transform().SetPosition(at + glm::vec3(0.0f, 0.05f, 0.0f));
     }
 
-    fs::path dataDir;
 };
 
 TEST_F(EastSide, TheEnvironmentLevelOpensItAndItsPumpCoinsAndHouseKeepTheirStateOverARestart) {

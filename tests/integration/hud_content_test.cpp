@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "economy/resource.h"
 #include "persistence/settings_database.h"
@@ -46,16 +47,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) session->Step(1.0f / 60.0f);
     }
-    engine::GameObject* Find(const std::string& name) const {
-        engine::GameObject* found = nullptr;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (found) return;
-            if (o.Name() == name) found = &o;
-            for (int i = 0; !found && i < o.transform().childCount(); ++i) visit(o.transform().GetChild(i)->gameObject());
-        };
-        session->engine().ForEachRoot(visit);
-        return found;
-    }
+    engine::GameObject* Find(const std::string& name) const { return shipped::FindByName(session->engine(), name); }
     std::string TextOf(const std::string& parent, const std::string& child) const {
         engine::GameObject* p = Find(parent);
         engine::Transform* c = p ? p->transform().Find(child) : nullptr;

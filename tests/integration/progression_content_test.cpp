@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
@@ -19,23 +20,8 @@
 namespace game::testing {
 namespace {
 
-class ProgressionContent : public ::testing::Test {
+class ProgressionContent : public shipped::GameTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "th-progression-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
-    app::SessionConfig Config() const {
-        app::SessionConfig c;
-        c.contentDir = std::filesystem::path(TH_SOURCE_DIR) / "content";
-        c.dataDir = dataDir;
-        return c;
-    }
     static void Frames(app::Session& s, int n) {
         for (int i = 0; i < n; ++i) s.Step(1.0f / 60.0f);
     }
@@ -44,7 +30,6 @@ protected:
         return s.content().assets().Load<A>(path);
     }
 
-    std::filesystem::path dataDir;
 };
 
 TEST_F(ProgressionContent, LevelsUnlocksAndUpgradesSurviveARestart) {

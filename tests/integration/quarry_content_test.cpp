@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "buildings/production_building.h"
 #include "buildings/works_workers.h"
@@ -70,16 +71,7 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60.0f) && !done(); ++i) Frames(1);
         return done();
     }
-    engine::GameObject* Find(const std::string& name) const {
-        engine::GameObject* found = nullptr;
-        std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& o) {
-            if (found) return;
-            if (o.Name() == name) found = &o;
-            for (int i = 0; !found && i < o.transform().childCount(); ++i) visit(o.transform().GetChild(i)->gameObject());
-        };
-        session->engine().ForEachRoot(visit);
-        return found;
-    }
+    engine::GameObject* Find(const std::string& name) const { return shipped::FindByName(session->engine(), name); }
     // Puts the player down at a world position; its zones report the move at the next step.
     void PlayerTo(const glm::vec3& p) { Find("Player")->transform().SetPosition(p); }
     game::Resource* Res(const std::string& id) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "integration/shipped_game.h"
 #include "app/session.h"
 #include "economy/resource.h"
 #include "persistence/game_database.h"
@@ -18,23 +19,8 @@
 
 namespace {
 
-class SaveRestoreTest : public ::testing::Test {
+class SaveRestoreTest : public shipped::GameTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "th-save-restore-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dataDir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
-    app::SessionConfig Config() const {
-        app::SessionConfig c;
-        c.contentDir = std::filesystem::path(TH_SOURCE_DIR) / "content";
-        c.dataDir = dataDir;
-        return c;
-    }
     static void StepFrames(app::Session& s, int frames) {
         for (int i = 0; i < frames; ++i) s.Step(1.0f / 60.0f);
     }
@@ -53,7 +39,6 @@ protected:
         return s.str();
     }
 
-    std::filesystem::path dataDir;
 };
 
 TEST_F(SaveRestoreTest, SecondRunRestoresWhatTheFirstStored) {
