@@ -91,6 +91,8 @@ int RunValidate(const Options& opts) {
     engine::InstallStandardModules(e);
     fs::path root = opts.contentDir.empty() ? DefaultContentDir() : fs::path(opts.contentDir);
     auto errors = engine::ValidateContent(e, root);
+    // The levels are opened only when their files are sound.
+    if (errors.empty()) errors = ValidateStoredNavMeshes(root);
     for (auto& err : errors) std::fprintf(stderr, "%s\n", err.c_str());
     if (!errors.empty()) {
         std::fprintf(stderr, "content check failed: %zu error(s) in %s\n", errors.size(), root.string().c_str());

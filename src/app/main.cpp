@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
     if (int code = app::ParseOptions(argc, argv, opts); code >= 0) return code;
     if (opts.hasWindowQuery) return app::WindowAvailable() ? 0 : 1;
     if (opts.validate) return app::RunValidate(opts);
+    if (opts.bakeNavMesh) return app::RunBakeNavMesh(opts);
     if (opts.headless && (!opts.screenshot.empty() || opts.report)) {
         std::fprintf(stderr, "--screenshot and --report need the window; drop --headless\n");
         return 2;

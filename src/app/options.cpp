@@ -15,6 +15,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--data-dir", o.dataDir, "Folder for the save file and preferences");
     cli.add_option("--content", o.contentDir, "Content folder (default: the repository's content/)");
     cli.add_flag("--validate", o.validate, "Check every scene, template and asset, then exit");
+    cli.add_flag("--bake-navmesh", o.bakeNavMesh,
+                 "Bake the levels' navigation meshes into the content's navmesh/ folder, then exit");
     cli.add_option("--screenshot", o.screenshot, "Run --frames frames in the window and write the last one as a PNG");
     cli.add_option("--size", o.size, "Window size in pixels, WxH (default 540x960)");
     cli.add_flag("--report", o.report, "After a window run, print frame times and draw calls");

@@ -10,6 +10,7 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool validate = false;
+    bool bakeNavMesh = false;
     bool hasWindowQuery = false;
     int frames = 600;
     bool framesGiven = false;  // --frames on the command line (a window then closes after them)
@@ -35,5 +36,8 @@ int RunValidate(const Options& opts);
 // why and runs headless instead; a screenshot without a window is an error.
 int RunWindow(const Options& opts);
 bool WindowAvailable();
+// Bakes the navigation mesh of every level a first start opens and stores it in the content's
+// navmesh/ folder (replacing what was there); 0 when every one was written.
+int RunBakeNavMesh(const Options& opts);
 
 }  // namespace app

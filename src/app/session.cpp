@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "game/register_types.h"
+#include "platform/nav/nav_module.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
 #include "platform/services/clock.h"
@@ -44,7 +45,9 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
     engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kPublisherAnalyticsFile));
     RegisterAllTypes(_engine->types());
     engine::InstallStandardModules(*_engine);
-    _content = engine::InstallContent(*_engine, config.contentDir.empty() ? DefaultContentDir() : config.contentDir);
+    const fs::path content = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
+    _content = engine::InstallContent(*_engine, content);
+    if (auto* nav = _engine->FindModule<engine::NavModule>()) nav->SetBakeCacheDir(content / kNavMeshFolder);
 }
 
 Session::~Session() {

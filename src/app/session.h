@@ -17,6 +17,13 @@ namespace app {
 inline constexpr const char* kGameAnalyticsFile = "game_analytics.jsonl";
 inline constexpr const char* kPublisherAnalyticsFile = "publisher_analytics.jsonl";
 
+// The folder of the content that holds the levels' baked navigation meshes.
+inline constexpr const char* kNavMeshFolder = "navmesh";
+
+// The stored navigation meshes against the content: every level a first start opens has one,
+// it matches a fresh bake, and no stored file is left over. One message per problem.
+std::vector<std::string> ValidateStoredNavMeshes(const std::filesystem::path& content);
+
 struct SessionConfig {
     std::filesystem::path contentDir;  // empty: DefaultContentDir()
     std::filesystem::path dataDir;     // empty: the usual data folder

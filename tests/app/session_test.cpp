@@ -77,6 +77,22 @@ TEST(SessionTest, ShippedContentValidates) {
     EXPECT_EQ(app::RunValidate(opts), 0);
 }
 
+TEST(SessionTest, ContentWithoutItsLevelsStoredNavigationMeshFailsValidation) {
+    const fs::path root = TempDataDir("content_without_navmesh");
+    fs::copy(fs::path(TH_SOURCE_DIR) / "content", root, fs::copy_options::recursive);
+    fs::remove_all(root / app::kNavMeshFolder);
+    const auto errors = app::ValidateStoredNavMeshes(root);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("--bake-navmesh"), std::string::npos) << errors[0];
+    // A stored mesh no level uses is reported too.
+    fs::create_directories(root / app::kNavMeshFolder);
+    fs::copy(fs::path(TH_SOURCE_DIR) / "content" / app::kNavMeshFolder, root / app::kNavMeshFolder,
+             fs::copy_options::recursive);
+    std::ofstream(root / app::kNavMeshFolder / "0000000000000000.navmesh") << "left over";
+    EXPECT_EQ(app::ValidateStoredNavMeshes(root).size(), 1u);
+    fs::remove_all(root);
+}
+
 TEST(SessionTest, BrokenContentFailsValidationWithANonZeroStatus) {
     fs::path root = TempDataDir("broken_content");
     fs::create_directories(root / "scenes");

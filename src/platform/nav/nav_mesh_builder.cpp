@@ -1,6 +1,9 @@
 #include "platform/nav/nav_mesh_builder.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <DetourNavMesh.h>
@@ -71,13 +74,11 @@ void TriangleSoup::AddBox(const glm::vec3& center, const glm::vec3& h, const glm
     }
 }
 
-NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::string* error) {
+bool BakeMesh(const TriangleSoup& soup, const BuildSettings& s, BakedMesh& out, std::string* error) {
     const int nverts = static_cast<int>(soup.vertices.size() / 3);
     const int ntris = soup.TriangleCount();
-    if (ntris == 0) {
-        Fail(error, "no geometry to bake");
-        return nullptr;
-    }
+    if (ntris == 0)
+        return Fail(error, "no geometry to bake");
     rcContext ctx(false);
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
@@ -98,10 +99,8 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        Fail(error, "heightfield allocation failed");
-        return nullptr;
-    }
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return Fail(error, "heightfield allocation failed");
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.vertices.data(), nverts, soup.indices.data(), ntris,
                             areas.data());
@@ -118,69 +117,122 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
     }
     const std::vector<unsigned char> blockAreas(blockTris.size() / 3, RC_NULL_AREA);
     if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), nverts, walkTris.data(), walkAreas.data(),
-                              static_cast<int>(walkAreas.size()), *solid, cfg.walkableClimb)) {
-        Fail(error, "rasterisation failed");
-        return nullptr;
-    }
+                              static_cast<int>(walkAreas.size()), *solid, cfg.walkableClimb))
+        return Fail(error, "rasterisation failed");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     if (!rcRasterizeTriangles(&ctx, soup.vertices.data(), nverts, blockTris.data(), blockAreas.data(),
-                              static_cast<int>(blockAreas.size()), *solid, 0)) {
-        Fail(error, "rasterisation failed");
-        return nullptr;
-    }
+                              static_cast<int>(blockAreas.size()), *solid, 0))
+        return Fail(error, "rasterisation failed");
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        Fail(error, "region building failed");
-        return nullptr;
-    }
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return Fail(error, "region building failed");
     Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
-        Fail(error, "contour building failed");
-        return nullptr;
-    }
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return Fail(error, "contour building failed");
     Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
-        Fail(error, "polygon mesh building failed");
-        return nullptr;
-    }
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
+        return Fail(error, "polygon mesh building failed");
     Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-        Fail(error, "detail mesh building failed");
-        return nullptr;
-    }
-    if (pmesh->npolys == 0) {
-        Fail(error, "nothing walkable");
-        return nullptr;
-    }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+        return Fail(error, "detail mesh building failed");
+    if (pmesh->npolys == 0)
+        return Fail(error, "nothing walkable");
+    out = BakedMesh{};
+    out.nvp = pmesh->nvp;
+    out.verts.assign(pmesh->verts, pmesh->verts + 3 * pmesh->nverts);
+    out.polys.assign(pmesh->polys, pmesh->polys + 2 * pmesh->nvp * pmesh->npolys);
+    out.areas.assign(pmesh->areas, pmesh->areas + pmesh->npolys);
+    out.flags.resize(static_cast<std::size_t>(pmesh->npolys));
+    for (int i = 0; i < pmesh->npolys; ++i) out.flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    out.detailMeshes.assign(dmesh->meshes, dmesh->meshes + 4 * dmesh->nmeshes);
+    out.detailVerts.assign(dmesh->verts, dmesh->verts + 3 * dmesh->nverts);
+    out.detailTris.assign(dmesh->tris, dmesh->tris + 4 * dmesh->ntris);
+    rcVcopy(out.bmin, pmesh->bmin);
+    rcVcopy(out.bmax, pmesh->bmax);
+    out.cs = cfg.cs;
+    out.ch = cfg.ch;
+    out.walkableHeight = s.agentHeight;
+    out.walkableRadius = s.agentRadius;
+    out.walkableClimb = s.stepHeight;
+    return true;
+}
 
+namespace {
+
+constexpr unsigned short kNullIndex = 0xffff;
+
+bool Finite(float v) { return std::isfinite(v); }
+
+bool Check(const BakedMesh& m, std::string* error) {
+    const std::size_t npolys = m.areas.size();
+    if (m.nvp < 3 || m.nvp > DT_VERTS_PER_POLYGON) return Fail(error, "bad vertices per polygon");
+    if (npolys == 0 || npolys >= kNullIndex) return Fail(error, "bad polygon count");
+    if (m.verts.size() % 3 || m.verts.size() / 3 >= kNullIndex) return Fail(error, "bad vertex count");
+    const std::size_t nverts = m.verts.size() / 3, nvp = static_cast<std::size_t>(m.nvp);
+    if (m.polys.size() != npolys * 2 * nvp || m.flags.size() != npolys) return Fail(error, "bad polygon table");
+    if (m.detailMeshes.size() != npolys * 4 || m.detailVerts.size() % 3 || m.detailTris.size() % 4)
+        return Fail(error, "bad detail mesh table");
+    for (float v : {m.bmin[0], m.bmin[1], m.bmin[2], m.bmax[0], m.bmax[1], m.bmax[2], m.walkableHeight,
+                    m.walkableRadius, m.walkableClimb})
+        if (!Finite(v)) return Fail(error, "bad bounds");
+    if (!(Finite(m.cs) && Finite(m.ch) && m.cs > 0 && m.ch > 0)) return Fail(error, "bad cell size");
+    for (int i = 0; i < 3; ++i)
+        if (m.bmin[i] > m.bmax[i]) return Fail(error, "bad bounds");
+    for (float v : m.detailVerts)
+        if (!Finite(v)) return Fail(error, "bad detail vertex");
+    const std::size_t ndverts = m.detailVerts.size() / 3, ndtris = m.detailTris.size() / 4;
+    for (std::size_t i = 0; i < npolys; ++i) {
+        const unsigned short* p = &m.polys[i * 2 * nvp];
+        std::size_t nv = 0;
+        while (nv < nvp && p[nv] != kNullIndex) {
+            if (p[nv] >= nverts) return Fail(error, "polygon vertex out of range");
+            const unsigned short nei = p[nvp + nv];
+            if (nei & 0x8000 ? (nei & 0xf) != 0xf && (nei & 0xf) > 3 : nei >= npolys)
+                return Fail(error, "polygon neighbour out of range");
+            ++nv;
+        }
+        if (nv < 3) return Fail(error, "polygon with fewer than three vertices");
+        const std::uint64_t vb = m.detailMeshes[i * 4], vc = m.detailMeshes[i * 4 + 1];
+        const std::uint64_t tb = m.detailMeshes[i * 4 + 2], tc = m.detailMeshes[i * 4 + 3];
+        if (vc < nv || vb + vc > ndverts || tb + tc > ndtris) return Fail(error, "detail mesh out of range");
+        for (std::uint64_t t = tb; t < tb + tc; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (m.detailTris[t * 4 + k] >= vc) return Fail(error, "detail triangle out of range");
+    }
+    return true;
+}
+
+}  // namespace
+
+NavMeshPtr CreateNavMesh(const BakedMesh& m, std::string* error) {
+    if (!Check(m, error)) return nullptr;
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.stepHeight;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    params.verts = m.verts.data();
+    params.vertCount = static_cast<int>(m.verts.size() / 3);
+    params.polys = m.polys.data();
+    params.polyAreas = m.areas.data();
+    params.polyFlags = m.flags.data();
+    params.polyCount = m.PolyCount();
+    params.nvp = m.nvp;
+    params.detailMeshes = m.detailMeshes.data();
+    params.detailVerts = m.detailVerts.data();
+    params.detailVertsCount = static_cast<int>(m.detailVerts.size() / 3);
+    params.detailTris = m.detailTris.data();
+    params.detailTriCount = static_cast<int>(m.detailTris.size() / 4);
+    params.walkableHeight = m.walkableHeight;
+    params.walkableRadius = m.walkableRadius;
+    params.walkableClimb = m.walkableClimb;
+    rcVcopy(params.bmin, m.bmin);
+    rcVcopy(params.bmax, m.bmax);
+    params.cs = m.cs;
+    params.ch = m.ch;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
@@ -195,6 +247,126 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
         return nullptr;
     }
     return mesh;
+}
+
+NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& settings, std::string* error) {
+    BakedMesh baked;
+    if (!BakeMesh(soup, settings, baked, error)) return nullptr;
+    return CreateNavMesh(baked, error);
+}
+
+namespace {
+
+struct Fnv {
+    std::uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void Int(std::int64_t v) { Bytes(&v, sizeof v); }
+    // To a tenth of a millimetre, so that the last bit of a transform's arithmetic does not count.
+    void Length(float v) {
+        if (!std::isfinite(v)) return Int(INT64_MIN);
+        Int(static_cast<std::int64_t>(std::llround(std::clamp(static_cast<double>(v), -1e12, 1e12) * 1e4)));
+    }
+};
+
+constexpr char kMagic[8] = {'T', 'H', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr std::uint32_t kVersion = 1;
+
+class Writer {
+public:
+    template <class T>
+    void Put(const T& v) {
+        const auto* p = reinterpret_cast<const char*>(&v);
+        _out.append(p, sizeof(T));
+    }
+    template <class T>
+    void Array(const std::vector<T>& v) {
+        Put(static_cast<std::uint32_t>(v.size()));
+        if (!v.empty()) _out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    }
+    std::string _out;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view in) : _in(in) {}
+    template <class T>
+    bool Get(T& v) {
+        if (_in.size() - _at < sizeof(T)) return false;
+        std::memcpy(&v, _in.data() + _at, sizeof(T));
+        _at += sizeof(T);
+        return true;
+    }
+    template <class T>
+    bool Array(std::vector<T>& v) {
+        std::uint32_t n = 0;
+        if (!Get(n) || (_in.size() - _at) / sizeof(T) < n) return false;
+        v.resize(n);
+        if (n) std::memcpy(v.data(), _in.data() + _at, std::size_t{n} * sizeof(T));
+        _at += std::size_t{n} * sizeof(T);
+        return true;
+    }
+    bool AtEnd() const { return _at == _in.size(); }
+
+private:
+    std::string_view _in;
+    std::size_t _at = 0;
+};
+
+}  // namespace
+
+std::uint64_t BakeKey(const TriangleSoup& soup, const BuildSettings& s) {
+    Fnv f;
+    for (float v : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.maxSlope, s.stepHeight}) f.Length(v);
+    f.Int(static_cast<std::int64_t>(soup.vertices.size()));
+    for (float v : soup.vertices) f.Length(v);
+    f.Int(static_cast<std::int64_t>(soup.indices.size()));
+    f.Bytes(soup.indices.data(), soup.indices.size() * sizeof(int));
+    f.Bytes(soup.walkable.data(), soup.walkable.size());
+    return f.h;
+}
+
+std::string SerializeBakedMesh(const BakedMesh& m, std::uint64_t key) {
+    Writer w;
+    w._out.append(kMagic, sizeof kMagic);
+    w.Put(kVersion);
+    w.Put(key);
+    w.Put(static_cast<std::int32_t>(m.nvp));
+    for (float v : {m.bmin[0], m.bmin[1], m.bmin[2], m.bmax[0], m.bmax[1], m.bmax[2], m.cs, m.ch, m.walkableHeight,
+                    m.walkableRadius, m.walkableClimb})
+        w.Put(v);
+    w.Array(m.verts);
+    w.Array(m.polys);
+    w.Array(m.flags);
+    w.Array(m.areas);
+    w.Array(m.detailMeshes);
+    w.Array(m.detailVerts);
+    w.Array(m.detailTris);
+    return std::move(w._out);
+}
+
+bool ParseBakedMesh(std::string_view bytes, BakedMesh& out, std::uint64_t& key, std::string* error) {
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+        return Fail(error, "not a baked navigation mesh");
+    Reader r(bytes.substr(sizeof kMagic));
+    std::uint32_t version = 0;
+    if (!r.Get(version) || version != kVersion) return Fail(error, "unknown baked navigation mesh version");
+    BakedMesh m;
+    std::int32_t nvp = 0;
+    bool ok = r.Get(key) && r.Get(nvp);
+    for (float* v : {&m.bmin[0], &m.bmin[1], &m.bmin[2], &m.bmax[0], &m.bmax[1], &m.bmax[2], &m.cs, &m.ch,
+                     &m.walkableHeight, &m.walkableRadius, &m.walkableClimb})
+        ok = ok && r.Get(*v);
+    ok = ok && r.Array(m.verts) && r.Array(m.polys) && r.Array(m.flags) && r.Array(m.areas) &&
+         r.Array(m.detailMeshes) && r.Array(m.detailVerts) && r.Array(m.detailTris);
+    if (!ok) return Fail(error, "baked navigation mesh cut short");
+    if (!r.AtEnd()) return Fail(error, "baked navigation mesh has trailing bytes");
+    m.nvp = nvp;
+    if (!Check(m, error)) return false;
+    out = std::move(m);
+    return true;
 }
 
 }  // namespace engine::nav

@@ -1,7 +1,10 @@
 #include "platform/nav/nav_module.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "platform/math/rotation.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -72,8 +75,29 @@ void NavModule::RemoveAgent(NavMeshAgent& a) {
     a._agent = nav::kNoAgent;
 }
 
-bool NavModule::Bake(NavMeshSurface& surface) {
-    if (_pending == &surface) _pending = nullptr;
+std::string NavModule::CacheFileName(std::uint64_t key) { return fmt::format("{:016x}.navmesh", key); }
+
+bool NavModule::FromCache(std::uint64_t key, nav::BakedMesh& baked) const {
+    // A stored mesh is a few hundred kilobytes; anything far larger is not one.
+    constexpr std::uintmax_t kMaxBytes = 64u << 20;
+    std::error_code ec;
+    const std::filesystem::path file = _cacheDir / CacheFileName(key);
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxBytes) return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+    std::uint64_t stored = 0;
+    std::string error;
+    if (!nav::ParseBakedMesh(bytes, baked, stored, &error) || stored != key) {
+        Log::Warning("NavMeshSurface: ignoring the stored mesh " + file.string() + ": " +
+                     (error.empty() ? "its key does not match" : error));
+        return false;
+    }
+    return true;
+}
+
+nav::TriangleSoup NavModule::CollectGeometry(const NavMeshSurface& surface) const {
     nav::TriangleSoup soup;
     for (Collider* c : Engine::Current().FindObjectsOfType<Collider>(false)) {
         if (c->isTrigger() || dynamic_cast<CharacterController*>(c)) continue;
@@ -91,8 +115,40 @@ bool NavModule::Bake(NavMeshSurface& surface) {
         }
         soup.AddBox(pos, half, rot, go.GetComponentInParent<NavMeshObstacle>() == nullptr);
     }
+    return soup;
+}
+
+bool NavModule::Bake(NavMeshSurface& surface) {
+    if (_pending == &surface) _pending = nullptr;
+    const nav::TriangleSoup soup = CollectGeometry(surface);
+    const nav::BuildSettings settings = Settings();
+    ++_bakes;
+    _lastFromCache = _lastVerified = false;
+    _lastWritten.clear();
+    _lastRead.clear();
+    const bool cached = _cacheMode != BakeCache::Off && !_cacheDir.empty() && soup.TriangleCount() > 0;
+    const std::uint64_t key = cached ? nav::BakeKey(soup, settings) : 0;
+    nav::BakedMesh stored, baked;
+    if (cached && _cacheMode != BakeCache::Write) _lastFromCache = FromCache(key, stored);
+    if (_lastFromCache) _lastRead = _cacheDir / CacheFileName(key);
     std::string error;
-    nav::NavMeshPtr mesh = nav::BuildNavMesh(soup, Settings(), &error);
+    nav::NavMeshPtr mesh;
+    if (!_lastFromCache || _cacheMode == BakeCache::Verify) {
+        if (nav::BakeMesh(soup, settings, baked, &error)) {
+            _lastVerified = _lastFromCache && baked == stored;
+            if (!_lastFromCache) mesh = nav::CreateNavMesh(baked, &error);
+        }
+    }
+    if (_lastFromCache) mesh = nav::CreateNavMesh(stored, &error);
+    if (mesh && cached && _cacheMode == BakeCache::Write) {
+        std::error_code ec;
+        std::filesystem::create_directories(_cacheDir, ec);
+        const std::filesystem::path file = _cacheDir / CacheFileName(key);
+        const std::string bytes = nav::SerializeBakedMesh(baked, key);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        if (out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush()) _lastWritten = file;
+        else Log::Error("NavMeshSurface: could not write " + file.string(), &surface);
+    }
     if (!mesh) {
         Log::Error("NavMeshSurface: bake failed: " + error, &surface);
         return false;
