@@ -1,25 +1,38 @@
-// Cost of the frame loop itself: 10 000 components with a trivial Update, stepped frame after
-// frame. Counters: ns_per_component (per component per frame) and allocs_per_frame (heap
-// allocations per frame in steady state, counted by support/alloc_counter.h).
-// BM_FrameUpdate allocates the components one after another, so the pass walks memory in order;
-// BM_FrameUpdateScattered places them at random slots of an arena four times their size, as a
-// level that has spawned and freed objects for a while does. The scattered figure is the one a
-// player feels.
+// Cost of the frame loop itself: 10 000 components stepped frame after frame, on two heaps and
+// with two kinds of work.
+//
+// Heaps: "ordered" creates the objects one after another on a fresh heap, so the pass walks
+// memory in order. "churned" creates them the way a level that has run for a while does: between
+// objects the heap takes blocks of mixed sizes (16 to 512 bytes), and most of those are freed
+// afterwards, so the objects end up spread over a heap many times the size of the cache, among
+// holes.
+// Work: "spin" is a trivial Update (the pass alone); "move" sets the object's local position and
+// rotation and reads its world matrix back, as anything that moves does.
+//
+// BM_PackedMove is the plain baseline of "move": the same arithmetic over a packed array of
+// poses (position, rotation, scale, world matrix), no objects, no virtual calls.
+//
+// Counters: ns_per_component (per component per frame), allocs_per_frame (heap allocations per
+// frame in steady state, counted by support/alloc_counter.h); BM_PackedMove: ns_per_pose.
+// The ratio to read is BM_Frame/move/* over BM_PackedMove, on both heaps.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <new>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
+#include "platform/core/transform.h"
 #include "support/alloc_counter.h"
 
-// The replacement pairs malloc with free on purpose; GCC cannot see that new and delete below
-// are a matched pair.
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 class Spinner : public engine::Component {
 public:
@@ -27,76 +40,112 @@ public:
     float _angle = 0;
 };
 
-// Hands out the slots of an arena in a shuffled order (one cache line apart at least).
-class ScatterArena {
+// The pose a mover writes for its object at frame time `t`.
+inline void Pose(float t, float phase, glm::vec3& p, glm::quat& q) {
+    p = glm::vec3(phase + t, 0.5f, phase - t);
+    q = glm::angleAxis(t + phase, glm::vec3(0, 1, 0));
+}
+
+class Mover : public engine::Component {
 public:
-    static constexpr std::size_t kSlot = 256;
-    explicit ScatterArena(std::size_t count) : _memory(count * 4 * kSlot / sizeof(Block) + 1) {
-        _order.resize(count * 4);
-        for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = i;
-        std::mt19937 rng(7);
-        std::shuffle(_order.begin(), _order.end(), rng);
-        _order.resize(count);
+    void Update() override {
+        _t += 0.01f;
+        glm::vec3 p;
+        glm::quat q;
+        Pose(_t, _phase, p, q);
+        engine::Transform& t = transform();
+        t.SetLocalPositionAndRotation(p, q);
+        _sum += t.localToWorldMatrix()[3].x;
     }
-    void* Next() {
-        std::size_t slot = _order[_next++ % _order.size()];
-        return reinterpret_cast<unsigned char*>(_memory.data()) + slot * kSlot;
+    float _t = 0, _phase = 0, _sum = 0;
+};
+
+// Blocks of mixed sizes taken between object creations; most are freed once the objects stand.
+class Churn {
+public:
+    void Between() {
+        for (int i = 0; i < 24; ++i) _blocks.push_back(std::malloc(16 + _rng() % 497));
     }
-    static ScatterArena*& Current() {
-        static ScatterArena* current = nullptr;
-        return current;
+    void FreeMost() {
+        std::shuffle(_blocks.begin(), _blocks.end(), _rng);
+        const std::size_t keep = _blocks.size() / 10;
+        for (std::size_t i = keep; i < _blocks.size(); ++i) std::free(_blocks[i]);
+        _blocks.resize(keep);
+    }
+    ~Churn() {
+        for (void* b : _blocks) std::free(b);
     }
 
 private:
-    struct alignas(64) Block {
-        unsigned char bytes[64];
-    };
-    std::vector<Block> _memory;
-    std::vector<std::size_t> _order;
-    std::size_t _next = 0;
-};
-
-class ScatteredSpinner : public engine::Component {
-public:
-    void Update() override { _angle += 1.0f; }
-    static void* operator new(std::size_t n) {
-        if (n > ScatterArena::kSlot) throw std::bad_alloc();
-        return ScatterArena::Current()->Next();
-    }
-    static void operator delete(void*) {}  // the arena is freed as a whole
-    float _angle = 0;
+    std::mt19937 _rng{7};
+    std::vector<void*> _blocks;
 };
 
 template <class T>
 void RunFrames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const bool churned = state.range(1) != 0;
+    Churn churn;
     engine::Engine e;
-    for (int i = 0; i < count; ++i) e.CreateGameObject("spinner")->AddComponent<T>();
+    for (int i = 0; i < count; ++i) {
+        if (churned) churn.Between();
+        T* c = e.CreateGameObject("thing")->AddComponent<T>();
+        if constexpr (std::is_same_v<T, Mover>) c->_phase = static_cast<float>(i % 97);
+    }
+    if (churned) churn.FreeMost();
     for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);  // starts, pass merges, warm caches
 
     long long frames = 0;
     long long allocsBefore = bench::Allocations();
-    auto start = std::chrono::steady_clock::now();
+    auto start = Clock::now();
     for (auto _ : state) {
         e.Step(1.0f / 60.0f);
         ++frames;
     }
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     long long allocs = bench::Allocations() - allocsBefore;
     state.counters["ns_per_component"] = frames ? ns / (static_cast<double>(frames) * count) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
 }
 
-void BM_FrameUpdate(benchmark::State& state) { RunFrames<Spinner>(state); }
-void BM_FrameUpdateScattered(benchmark::State& state) {
-    ScatterArena arena(static_cast<std::size_t>(state.range(0)));
-    ScatterArena::Current() = &arena;
-    RunFrames<ScatteredSpinner>(state);
-    ScatterArena::Current() = nullptr;
+void BM_FrameSpin(benchmark::State& state) { RunFrames<Spinner>(state); }
+void BM_FrameMove(benchmark::State& state) { RunFrames<Mover>(state); }
+
+struct PackedPose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    glm::mat4 world{1.0f};
+    float t = 0, phase = 0;
+};
+
+void BM_PackedMove(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<PackedPose> poses(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) poses[static_cast<std::size_t>(i)].phase = static_cast<float>(i % 97);
+    float sum = 0;
+    long long frames = 0;
+    auto start = Clock::now();
+    for (auto _ : state) {
+        for (PackedPose& p : poses) {
+            p.t += 0.01f;
+            glm::quat q;
+            Pose(p.t, p.phase, p.position, q);
+            p.rotation = glm::normalize(q);
+            p.world = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+                      glm::scale(glm::mat4(1.0f), p.scale);
+            sum += p.world[3].x;
+        }
+        benchmark::DoNotOptimize(sum);
+        ++frames;
+    }
+    double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    state.counters["ns_per_pose"] = frames ? ns / (static_cast<double>(frames) * count) : 0.0;
 }
 
-BENCHMARK(BM_FrameUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameUpdateScattered)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSpin)->ArgNames({"n", "churned"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameMove)->ArgNames({"n", "churned"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PackedMove)->ArgName("n")->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
