@@ -7,8 +7,10 @@
 // Counters:
 //   BM_PooledChurn       p99_step_ms, max_step_ms, allocs_per_step (32 respawns per step among
 //                        10 000 static colliders, steady state)
-//   BM_SceneLoad         ms_scene_load_10k (activation of the staged scene plus its first step)
-//   BM_IdleStep          us_per_step_idle_10k
+//   BM_SceneLoad         ms_scene_load_10k, ms_scene_load_30k (activation of the staged scene plus its first step)
+//   BM_IdleStep          us_per_step_idle_10k_guard (nothing moved: the early-out that skips the
+//                        world, not a step's work) and us_per_step_one_moving_10k (one body moves
+//                        among the 10 000 every step)
 //   BM_ToggleRenderer/Animator   ns_per_toggle
 //   BM_DestroyRoots      ns_per_destroy (all roots destroyed in one frame)
 //   BM_Unsubscribe       ns_per_unsubscribe
@@ -136,7 +138,7 @@ void BM_SceneLoad(benchmark::State& state) {
         physics.PhysicsStep(0.02f);
         loads.push_back(Ms(Clock::now() - built));
     }
-    state.counters["ms_scene_load"] = *std::max_element(loads.begin(), loads.end());
+    state.counters[count == 10000 ? "ms_scene_load_10k" : "ms_scene_load_30k"] = *std::max_element(loads.begin(), loads.end());
 }
 BENCHMARK(BM_SceneLoad)->Arg(10000)->Arg(30000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -149,9 +151,23 @@ void BM_IdleStep(benchmark::State& state) {
     long long before = bench::Allocations();
     auto t0 = Clock::now();
     for (auto _ : state) physics.PhysicsStep(0.02f);
-    state.counters["us_per_step_idle_10k"] =
+    state.counters["us_per_step_idle_10k_guard"] =
         Ns(Clock::now() - t0) / 1000.0 / double(state.iterations());
     state.counters["allocs_per_step"] = double(bench::Allocations() - before) / double(state.iterations());
+    GameObject* mover = e.CreateGameObject("Mover");
+    mover->AddComponent<engine::Rigidbody>();
+    mover->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    for (int i = 0; i < 10; ++i) physics.PhysicsStep(0.02f);
+    Lcg rng;
+    const int moves = 2000;
+    before = bench::Allocations();
+    t0 = Clock::now();
+    for (int i = 0; i < moves; ++i) {
+        mover->transform().SetPosition({rng.Next() * 198.0f, 0.5f, rng.Next() * 198.0f});
+        physics.PhysicsStep(0.02f);
+    }
+    state.counters["us_per_step_one_moving_10k"] = Ns(Clock::now() - t0) / 1000.0 / moves;
+    state.counters["allocs_per_step_one_moving"] = double(bench::Allocations() - before) / moves;
 }
 BENCHMARK(BM_IdleStep)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 //   BM_HudFrame:         one frame of six wallet counters, the frame counter and the measuring
 //                        invokers, nothing changing. Counters us_frame, allocs_per_frame (goal 0).
 //   BM_HudWalletChanges: all six amounts change (short texts, punches restarted), then a frame.
-//                        Counters us_iteration, allocs_per_iteration, tweens (must stay flat).
+//                        Counters us_iteration, allocs_per_iteration, tweens_added (must stay flat).
 //   BM_AnalyticsReport:  one object unlock through the channel to both loggers and the service
 //                        (debug line, id split, guarded call). Counters ns_report, allocs_per_report
 //                        (reports are rare events: the debug line and the event's fields allocate).
