@@ -1,6 +1,7 @@
 // Cost of the guidance and the quest line in a frame: the tutorial's world arrow and ground path
 // following a walking character, the attention arrow and path, and a running collect quest whose
-// panel refreshes (texts and an animated bar) on every change of the wallet. Counters:
+// panel refreshes (texts and an animated bar) on every change of the wallet, with the save store
+// the quest line records itself in, as in the game. Counters:
 // us_per_frame and allocs_per_frame (heap allocations per frame in steady state, counted by the
 // shared counting allocator, support/alloc_counter.h).
 
@@ -13,7 +14,11 @@
 #include "economy/resource.h"
 #include "guidance/attention_pointer.h"
 #include "guidance/tutorial_pointers.h"
+#include "persistence/internal_save_handler.h"
+#include "persistence/save_manager.h"
 #include "platform/core/engine.h"
+#include "platform/storage/fault_file_system.h"
+#include "platform/storage/files.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/runtime/runtime.h"
 #include "platform/ui/canvas.h"
@@ -39,6 +44,15 @@ T* Inactive(engine::Engine& e, const char* name, GameObject*& go) {
 void BM_GuidedFrame(benchmark::State& state) {
     engine::Engine e;
     engine::InstallStandardModules(e);
+    // The save store the start scene holds (on a file system in memory), which the quest line
+    // subscribes to as it does in the game.
+    engine::files::SetFileSystem(std::make_shared<engine::FaultFileSystem>());
+    engine::files::SetDataDirOverride("/data");
+    GameObject* store = e.CreateGameObject("store");
+    store->SetActive(false);
+    store->AddComponent<game::SaveSystem::Internal::InternalSaveHandler>()->_dbVersionCode = std::string(1, '1');
+    store->SetActive(true);
+    e.CreateGameObject("saves")->AddComponent<game::SaveManager>();
     game::Resource wood;
     wood._id = "wood";
 
