@@ -1,8 +1,14 @@
 // Frame time of the game in a window at 540x960 (under Xvfb this is Mesa's software renderer):
 // the gameplay scene as shipped, and the same scene with a forest of 300 trees (600 renderers),
 // 2000 resource pieces and a few particle bursts and trails added, which is what batching is for.
-// Each iteration is one whole frame: events, engine step, drawing, swap.
-// Counters: mean_frame_ms, p99_frame_ms, draw_calls (last frame), allocs_per_frame (operator new
+// BM_WindowLateGame: a save made by the bot after 1400 s of play (the whole island open), loaded
+// and played on by the bot, at 540x960 and at a phone's 1080x1920.
+// Each iteration is one whole frame: events, engine step, drawing, swap (the bot's tick, where
+// there is one, is outside the frame's time).
+// Counters: mean_frame_ms, p99_frame_ms, main_thread_cpu_ms (the frame's CPU time on the main
+// thread: the game, the drawing calls and the driver's work there; the software rasteriser's
+// own threads are not in it), present_ms (from the frame's drawing calls submitted to the swap
+// returned: waiting for the rasteriser), draw_calls (last frame), allocs_per_frame (operator new
 // calls per frame in steady state; the GL driver's own allocations are not counted).
 // Needs a display; scripts/bench starts a virtual one when there is none.
 
@@ -15,6 +21,9 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
+#include "app/autoplay.h"
 #include "app/window_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -79,11 +88,41 @@ struct Stress {
     }
 };
 
-void RunFrames(benchmark::State& state, bool stress) {
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// A save of the bot's game after `seconds` of play, made headless in `dataDir`.
+bool MakeLateSave(const fs::path& dataDir, int seconds) {
+    app::SessionConfig config;
+    config.contentDir = TH_CONTENT_DIR;
+    config.dataDir = dataDir;
+    app::Session session(config);
+    if (!session.ok() || !session.Boot()) return false;
+    app::Autoplay bot(session.engine(), nullptr);
+    for (int i = 0; i < seconds * 60; ++i) {
+        bot.Tick();
+        session.Step(1.0f / 60.0f);
+    }
+    session.Pause();
+    return session.engine().activeScene().buildIndex() == 1;
+}
+
+enum class Scene { Shipped, Forest, LateGame };
+
+void RunFrames(benchmark::State& state, Scene which, glm::ivec2 size) {
     app::Options opts;
+    opts.contentDir = TH_CONTENT_DIR;
     opts.dataDir = (fs::temp_directory_path() / "th_window_bench").string();
+    fs::remove_all(opts.dataDir);
+    if (which == Scene::LateGame && !MakeLateSave(opts.dataDir, 1400)) {
+        state.SkipWithError("the late save could not be made");
+        return;
+    }
     std::string why;
-    auto runner = app::WindowRunner::Open(opts, {540, 960}, false, why);
+    auto runner = app::WindowRunner::Open(opts, size, false, why);
     if (!runner) {
         state.SkipWithError(("no window: " + why).c_str());
         return;
@@ -95,38 +134,59 @@ void RunFrames(benchmark::State& state, bool stress) {
     auto& e = runner->session().engine();
     for (int i = 0; i < 600 && e.activeScene().buildIndex() != 1; ++i) runner->Frame(1.0f / 60.0f);
     Stress extra;
-    if (stress) extra.Build(e);
-    for (int i = 0; i < 60; ++i) runner->Frame(1.0f / 60.0f);  // shaders, buffers, pools warm
+    if (which == Scene::Forest) extra.Build(e);
+    std::unique_ptr<app::Autoplay> bot;
+    if (which == Scene::LateGame) bot = std::make_unique<app::Autoplay>(e, nullptr);
+    for (int i = 0; i < 60; ++i) {  // shaders, buffers, pools warm
+        if (bot) bot->Tick();
+        runner->Frame(1.0f / 60.0f);
+    }
 
     std::vector<double> ms;
     ms.reserve(100000);
-    long long allocsBefore = bench::Allocations();
+    double cpu = 0, present = 0;
+    long long allocs = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        runner->Frame(1.0f / 60.0f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (bot) bot->Tick();
+        const auto botDone = std::chrono::steady_clock::now();
+        const double botCpu = ThreadCpuMs();
+        const long long a1 = bench::Allocations();
+        std::chrono::steady_clock::time_point submitted;
+        runner->Frame(1.0f / 60.0f, [&] { submitted = std::chrono::steady_clock::now(); });
+        const auto end = std::chrono::steady_clock::now();
+        allocs += bench::Allocations() - a1;
+        cpu += ThreadCpuMs() - botCpu;
+        present += std::chrono::duration<double, std::milli>(end - submitted).count();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - botDone).count());
     }
-    long long allocs = bench::Allocations() - allocsBefore;
     if (ms.empty()) return;
     double sum = 0;
     for (double v : ms) sum += v;
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    state.counters["mean_frame_ms"] = sum / static_cast<double>(ms.size());
-    state.counters["p99_frame_ms"] = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    const double n = static_cast<double>(ms.size());
+    state.counters["mean_frame_ms"] = sum / n;
+    state.counters["p99_frame_ms"] = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * n))];
+    state.counters["main_thread_cpu_ms"] = cpu / n;
+    state.counters["present_ms"] = present / n;
     state.counters["draw_calls"] = runner->window().stats().drawCalls;
     state.counters["mesh_instances"] = runner->window().stats().meshInstances;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+    state.counters["pixels"] = static_cast<double>(size.x) * size.y;
     runner->Finish();
     runner.reset();
     fs::remove_all(opts.dataDir);
 }
 
-void BM_WindowGameplayScene(benchmark::State& state) { RunFrames(state, false); }
-void BM_WindowForestScene(benchmark::State& state) { RunFrames(state, true); }
+void BM_WindowGameplayScene(benchmark::State& state) { RunFrames(state, Scene::Shipped, {540, 960}); }
+void BM_WindowForestScene(benchmark::State& state) { RunFrames(state, Scene::Forest, {540, 960}); }
+void BM_WindowLateGame(benchmark::State& state) {
+    RunFrames(state, Scene::LateGame, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+}
 
 BENCHMARK(BM_WindowGameplayScene)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_WindowForestScene)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowLateGame)->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -86,12 +86,15 @@ int RunHeadless(const Options& opts) {
 }
 
 int RunValidate(const Options& opts) {
-    engine::Engine e;
-    RegisterAllTypes(e.types());
-    engine::InstallStandardModules(e);
     fs::path root = opts.contentDir.empty() ? DefaultContentDir() : fs::path(opts.contentDir);
-    auto errors = engine::ValidateContent(e, root);
-    // The levels are opened only when their files are sound.
+    std::vector<std::string> errors;
+    {
+        engine::Engine e;
+        RegisterAllTypes(e.types());
+        engine::InstallStandardModules(e);
+        errors = engine::ValidateContent(e, root);
+    }
+    // The levels are opened (by a session of their own) only when their files are sound.
     if (errors.empty()) errors = ValidateStoredNavMeshes(root);
     for (auto& err : errors) std::fprintf(stderr, "%s\n", err.c_str());
     if (!errors.empty()) {
