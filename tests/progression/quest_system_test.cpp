@@ -204,6 +204,7 @@ TEST_F(QuestSequence, EachKindCountsItsOwnChanges) {
     };
     const std::vector<Case> cases = {
         {"collect counts gains by their size", CollectWood("q", 100), {150, 120, 130}, "60/100"},
+        {"a gain past the target shows the target", CollectWood("q", 20), {204}, "20/20"},
         {"consume counts spending by its size",
          R"({"$type": "Quest_CollectOrConsumeResource", "_questId": "q", "_resource": "test/wood", "_questType": "Consume", "_maxCount": 50})",
          {70, 90, 85},
