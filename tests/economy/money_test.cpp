@@ -121,6 +121,22 @@ TEST_F(PilePickupTest, EmptyPileStillShrinksAndHandsOverNothing) {
     EXPECT_TRUE(fx->played.empty());
 }
 
+TEST_F(MoneyTest, AStackOnTheZonesOwnObjectIsHandedOverAfterTheWaitWithNothingShrunk) {
+    MoneyStack* own = nullptr;
+    auto* zone = Make<CollectableMoneyStack>("zone", [&](CollectableMoneyStack& z) {
+        own = z.gameObject().AddComponent<MoneyStack>();
+        z._stack = own;
+        z._shrinkDuration = 0.2f;
+    });
+    own->InitializeWithObjects({Bill(5)});
+    zone->OnTriggerEnter(*playerCollider);
+    StepSeconds(0.1f);
+    EXPECT_EQ(money->Amount(), 0);
+    EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f));
+    StepSeconds(0.2f);
+    EXPECT_EQ(money->Amount(), 5);
+}
+
 TEST_F(PilePickupTest, WithoutAutoPickNewArrivalsWaitForTheNextEntry) {
     zone->OnTriggerEnter(*playerCollider);
     StepSeconds(0.3f);
