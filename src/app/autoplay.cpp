@@ -219,7 +219,9 @@ void SeeTutorialPointer(engine::Component& c, Seen& seen) {
     if (auto* arrow = As<game::TutorialPointerBase<game::TutorialTargetWorldspace>>(c); arrow && arrow->HasTarget()) {
         seen.tutorialWorld = true;
         seen.tutorialWorldAt = arrow->Target()->Position();
-    } else if (auto* ui = As<game::TutorialPointerUIElement>(c); ui && ui->HasTarget()) {
+    } else if (auto* ui = As<game::TutorialPointerUIElement>(c); ui && ui->HasTarget() && ui->Target()->IsShown()) {
+        // Only a target on show: one in a closed menu waits for the menu, and pressing its spot
+        // meanwhile would press whatever the HUD has there.
         seen.tutorialUi = true;
         seen.tutorialUiAt = glm::vec2(ui->Target()->Position());
     }

@@ -28,6 +28,8 @@ class CharacterControllerDirection : public engine::Component,
                                      public ICharacterMovementController,
                                      public IMovingObject {
 public:
+    static constexpr int kExecutionOrder = MovementExecutionOrder::Mover;
+
     engine::Ref<engine::CharacterController> _characterController;
     FloatReference _baseMoveSpeed;
     float _gravityMultiplier = 1.0f;

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "character/movement_interfaces.h"
 #include "platform/core/component.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ class CharacterControllerDirection;
 
 class DirectionalMovementInputProvider : public engine::Component {
 public:
+    static constexpr int kExecutionOrder = MovementExecutionOrder::InputProvider;
+
     JoystickInputSO* _input = nullptr;
     engine::Ref<CharacterControllerDirection> _target;
     bool _accountForCameraRotation = true;

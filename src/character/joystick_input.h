@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "character/movement_interfaces.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 
@@ -37,6 +38,8 @@ private:
 
 class JoystickInputBinder : public engine::Component {
 public:
+    static constexpr int kExecutionOrder = MovementExecutionOrder::JoystickBinder;
+
     engine::Ref<engine::Joystick> _joystick;
     JoystickInputSO* _input = nullptr;
 

@@ -1,5 +1,9 @@
 #include "economy/money.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "persistence/save_manager.h"
@@ -19,11 +23,14 @@ void MoneyObject::Despawn() {
 
 void MoneyObjectPicker::Pickup(const std::vector<MoneyObject*>& objects) {
     if (objects.empty()) return;
-    long long sum = 0;
+    std::int64_t sum = 0;
     for (const MoneyObject* o : objects)
         if (o) sum += o->Value();
+    // Like every other wallet change, the amount stops at the int range instead of wrapping.
     if (_moneyResource)
-        _moneyResource->SetAmount(static_cast<int>(static_cast<long long>(_moneyResource->Amount()) + sum));
+        _moneyResource->SetAmount(static_cast<int>(std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(_moneyResource->Amount()) + sum, std::numeric_limits<int>::min(),
+            std::numeric_limits<int>::max())));
     else
         detail::ErrorNoResource(*this);
     Effects::PlayTextAt(_moneyPickupPlayableId, transform().position(), fmt::format("+{}", sum));

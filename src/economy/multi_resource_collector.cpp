@@ -17,7 +17,9 @@ using SaveSystem::SaveManager;
 namespace tw = engine::tween;
 
 IPooledValueObject* PResourceSO::GetObject(const glm::vec3& position, int maxValue) {
-    if (Amount() <= 0) return nullptr;
+    // Asked for less than one unit, nothing leaves: a value of 0 or below would carry nothing, or
+    // pay the wallet back.
+    if (Amount() <= 0 || maxValue < 1) return nullptr;
     engine::Component* taken = Effects::Take(PlayableId);
     if (!taken) return nullptr;
     auto* object = dynamic_cast<IPooledValueObject*>(taken);
@@ -174,7 +176,9 @@ bool MultiResourceCollector::CollectAtIndex(int index) {
     MultiResourceCollectorSource* source = _resourceSource.Get();
     if (!source) return false;
     const glm::vec3 from = source->GetPosition();
+    // A curve that dips below one unit per object wishes for nothing this interval.
     const int desired = GetDesiredValueByTime();
+    if (desired < 1) return false;
     bool taken = false;
     for (int j = 0; j < ResourcesCount(); ++j) {
         const int remaining = GetIndexRemainingAmount(j);

@@ -28,7 +28,7 @@ public:
 
     bool HasObject() const { return Amount() > 0; }
     // Up to maxValue units out of the wallet as one object at `position`; nullptr (and no
-    // object taken) when the wallet holds none.
+    // object taken) when the wallet holds none or maxValue is below 1.
     IPooledValueObject* GetObject(const glm::vec3& position, int maxValue);
 
     static void Reflect(engine::Reflector<PResourceSO>& r) {

@@ -3,6 +3,12 @@
 // away and hands every object on the stack to that picker, which returns them to their pools.
 // One picker at a time: others entering meanwhile are ignored until it leaves.
 //
+// What shrinks is the pile's picture (_shrinkTransform, else the stack's own object), never the
+// object carrying the trigger volume: a shrinking volume would lose the picker standing in it and
+// find it again when it snaps back, handing over every bill that landed meanwhile as if the picker
+// had stepped off and on again. A stack on the zone's own object with no picture set hands over
+// after the same wait without shrinking anything.
+//
 // PlayerTopCollector marks the player and names the points flying pickups aim at.
 
 #include <vector>
@@ -56,6 +62,8 @@ template <class TPooledObject>
 class PickupablePooledObjectStack : public engine::Component {
 public:
     engine::Ref<AnimatedObjectStack<TPooledObject>> _stack;
+    // The pile's picture, scaled away during a hand-over; a child of the zone, not the zone.
+    engine::Ref<engine::Transform> _shrinkTransform;
     bool _autoPickOnStay = false;
     float _shrinkDuration = 0.5f;
     float _shrinkEaseOvershoot = 2.0f;
@@ -92,19 +100,33 @@ public:
     // even if it has left meanwhile.
     virtual void GiveEveryObjectFromStack() {
         engine::Ref<PooledObjectPicker<TPooledObject>> picker = _picker;
-        engine::tween::DoScale(transform(), 0.0f, _shrinkDuration)
-            .SetEase(_shrinkEase, _shrinkEaseOvershoot)
-            .OnComplete([this, picker] {
-                AnimatedObjectStack<TPooledObject>* stack = _stack.Get();
-                if (PooledObjectPicker<TPooledObject>* p = picker.Get(); p && stack) p->Pickup(stack->GetEveryObject());
-                transform().SetLocalScale(glm::vec3(1.0f));
-            });
+        engine::Ref<PickupablePooledObjectStack> self(this);
+        engine::Transform* picture = ShrinkTransform();
+        engine::tween::TweenHandle shrink =
+            picture ? engine::tween::DoScale(*picture, 0.0f, _shrinkDuration)
+                    : engine::tween::DoFloat(*this, [] { return 0.0f; }, [](float) {}, 1.0f, _shrinkDuration);
+        shrink.SetEase(_shrinkEase, _shrinkEaseOvershoot).OnComplete([self, picker] {
+            PickupablePooledObjectStack* zone = self.Get();
+            if (!zone) return;
+            AnimatedObjectStack<TPooledObject>* stack = zone->_stack.Get();
+            if (PooledObjectPicker<TPooledObject>* p = picker.Get(); p && stack) p->Pickup(stack->GetEveryObject());
+            if (engine::Transform* t = zone->ShrinkTransform()) t->SetLocalScale(glm::vec3(1.0f));
+        });
+    }
+
+    // What a hand-over scales: _shrinkTransform, else the stack's object unless that is this
+    // zone's own; nullptr when there is neither.
+    engine::Transform* ShrinkTransform() const {
+        if (engine::Transform* t = _shrinkTransform.Get()) return t == &transform() ? nullptr : t;
+        if (AnimatedObjectStack<TPooledObject>* s = _stack.Get(); s && &s->transform() != &transform()) return &s->transform();
+        return nullptr;
     }
 
     PooledObjectPicker<TPooledObject>* Picker() const { return _picker.Get(); }
 
     static void Reflect(engine::Reflector<PickupablePooledObjectStack>& r) {
         r.Field("_stack", &PickupablePooledObjectStack::_stack);
+        r.Field("_shrinkTransform", &PickupablePooledObjectStack::_shrinkTransform);
         r.Field("_autoPickOnStay", &PickupablePooledObjectStack::_autoPickOnStay);
         r.Field("_shrinkDuration", &PickupablePooledObjectStack::_shrinkDuration);
         r.Field("_shrinkEaseOvershoot", &PickupablePooledObjectStack::_shrinkEaseOvershoot);

@@ -5,6 +5,7 @@
 #include "guidance/tutorial_manager.h"
 #include "guidance/tutorial_pointers.h"
 #include "guidance/tutorial_targets.h"
+#include "guidance/tutorial_upgrade_button_finder.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
@@ -37,6 +38,7 @@ void RegisterGuidanceTypes(engine::TypeRegistry& registry) {
     registry.Component<TutorialStep>("TutorialStep");
     registry.Component<TutorialManager>("TutorialManager");
     registry.Component<TutorialCompleteListener>("TutorialCompleteListener");
+    registry.Component<Tutorial_UpgradeButtonFinder>("Tutorial_UpgradeButtonFinder");
 }
 
 }  // namespace game

@@ -59,13 +59,15 @@ void TutorialPointerUIElement::PlaceAt(const TutorialTargetUIElement& target) {
 
 void TutorialPointerUIElement::SetTarget(TutorialTargetUIElement* target) {
     AnimatedTutorialPointerBase::SetTarget(target);
-    ShowGraphic(target != nullptr);
+    ShowGraphic(target != nullptr && target->IsShown());
     if (target) PlaceAt(*target);
 }
 
 void TutorialPointerUIElement::Update() {
     const TutorialTargetUIElement* target = Target();
     if (!target) return;
+    // An element that is not shown (its menu is closed) gets no arrow until it is.
+    ShowGraphic(target->IsShown());
     const glm::vec3 delta = target->Position() - CurrentPosition();
     const float d = glm::length(delta);
     PlaceAt(*target);

@@ -7,7 +7,9 @@
 //                               toward the element. Under a canvas the arrow is placed on screen
 //                               (its RectTransform pivot on the element's pivot, the offset in
 //                               canvas units) and the graphic bobs by its anchored position,
-//                               since a UI element's Transform takes no part in the layout
+//                               since a UI element's Transform takes no part in the layout.
+//                               While the element is not active in the hierarchy (a closed
+//                               menu's button) the arrow hides and keeps its target
 //   TutorialPointerWorldspace   an arrow in the world: far from the target it floats a little way
 //                               from the character toward the target; within CloseDistance it
 //                               settles above the target (CloseDistanceOffset), facing down.

@@ -38,6 +38,11 @@ bool TutorialTargetUIElement::IsOnScreen() const {
     return LaidOut(t ? *t : transform()) != nullptr;
 }
 
+bool TutorialTargetUIElement::IsShown() const {
+    const engine::Transform* t = _target.Get();
+    return (t ? *t : transform()).gameObject().activeInHierarchy();
+}
+
 glm::vec3 TutorialTargetUIElement::Position() const {
     const engine::Transform* t = _target.Get();
     if (const engine::RectTransform* rt = LaidOut(t ? *t : transform())) return glm::vec3(rt->pivotScreenPosition(), 0.0f);

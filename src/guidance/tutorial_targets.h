@@ -75,6 +75,8 @@ public:
     // world position.
     glm::vec3 Position() const override;
     bool IsOnScreen() const;
+    // The pointed element is active in the hierarchy (a closed menu's button is not).
+    bool IsShown() const;
 
     static void Reflect(engine::Reflector<TutorialTargetUIElement>& r) {
         r.Base<TutorialTargetBase>().Field("PointerPositionOffset", &TutorialTargetUIElement::PointerPositionOffset);

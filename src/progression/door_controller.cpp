@@ -44,7 +44,9 @@ void DoorController::Open(float sign) {
     if (!door) return;
     engine::tween::Kill(door, false);
     float angle = (_invertDirection ? -_openAngle : _openAngle) * sign;
-    engine::tween::DoLocalRotate(*door, glm::vec3(0.0f, angle, 0.0f), _openDuration, engine::tween::RotateMode::LocalAxisAdd)
+    // To the open angle itself, not by it: a door caught halfway shut swings back to open from
+    // where it is instead of past it.
+    engine::tween::DoLocalRotate(*door, glm::vec3(0.0f, angle, 0.0f), _openDuration, engine::tween::RotateMode::Fast)
         .SetEase(_openEase, _openEaseOvershoot);
 }
 

@@ -2,12 +2,12 @@
 // DoorController: swings a door leaf open, away from whoever comes through, when the first body
 // enters its trigger counter, and shut _closeDelay seconds after the last one leaves (at once
 // when the delay is 0). A body entering during the countdown cancels it; one entering while the
-// door swings shut opens it again from its current angle.
+// door swings shut opens it again, from its current angle to the open angle.
 //
 // The side: +1 when the body is behind the door component or level with it (the dot product of
-// door position minus body position with the door's forward is 0 or more), else -1. The opening
-// adds (0, angle x side, 0) about the leaf's local axes to its current local rotation; closing
-// turns it back to (0, 0, 0) the shortest way.
+// door position minus body position with the door's forward is 0 or more), else -1. Opening
+// turns the leaf to the local rotation (0, angle x side, 0) and closing back to (0, 0, 0), both
+// the shortest way from wherever the leaf is.
 
 #include "platform/core/component.h"
 #include "platform/core/routine.h"

@@ -111,7 +111,9 @@ float SavedCounterQuestBase::GetProgress() const {
 
 std::string SavedCounterQuestBase::GetProgressString() const {
     try {
-        return fmt::format(fmt::runtime(_progressStringFormat), Count(), _maxCount);
+        // A count past the target (one big gain, a restored record) shows as the target.
+        const int shown = std::min(Count(), std::max(_maxCount, 0));
+        return fmt::format(fmt::runtime(_progressStringFormat), shown, _maxCount);
     } catch (const fmt::format_error& e) {
         if (!_formatErrorReported) {
             _formatErrorReported = true;

@@ -169,7 +169,7 @@ public:
     bool IsCompleted() const override { return Count() >= _maxCount; }
     // Count / _maxCount, kept within 0 to 1 (1 for a target of 0 or less).
     float GetProgress() const override;
-    // _progressStringFormat with {0} the count and {1} the target; a format that does not
+    // _progressStringFormat with {0} the count (at most the target) and {1} the target; a format that does not
     // format is reported once and shown as it is.
     std::string GetProgressString() const override;
 

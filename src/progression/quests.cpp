@@ -6,6 +6,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/input/input.h"
+#include "progression/stat_upgrade_events_channel.h"
 #include "progression/unlockable_manager.h"
 
 namespace game {
@@ -66,6 +67,28 @@ void Quest_TypeCollectListener::Deactivate() {
 
 void QuestClickButton::Tick() {
     if (!IsCompleted() && engine::Input::GetKeyDown(keyCode)) AddToCount(1);
+}
+
+// ---- upgrades bought
+
+void Quest_BuyStatUpgrade::Activate() {
+    SavedCounterQuestBase::Activate();
+    if (_subscription) return;
+    _subscription = SubscribeBound(StatUpgradeEventsChannel::UpgradeEvent(),
+                                   [this](const std::string& group, const std::string&, int) {
+                                       if (!IsCompleted() && (_upgradeGroupId.empty() || group == _upgradeGroupId))
+                                           AddToCount(1);
+                                   });
+}
+
+void Quest_BuyStatUpgrade::Complete() {
+    SavedCounterQuestBase::Complete();
+    Deactivate();
+}
+
+void Quest_BuyStatUpgrade::Deactivate() {
+    if (_subscription) StatUpgradeEventsChannel::UpgradeEvent().Unsubscribe(_subscription);
+    _subscription = {};
 }
 
 // ---- unlock

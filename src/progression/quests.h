@@ -4,6 +4,7 @@
 //   Quest_CollectOrConsumeResource  units of one resource gained (or spent) since the quest began
 //   Quest_TypeCollectListener       changes of one resource's amount, whatever their direction
 //   QuestClickButton                presses of a key (a test quest)
+//   Quest_BuyStatUpgrade            stat upgrades bought (of one upgrade group, or of any)
 //   Quest_UnlockObject              an unlock id becoming unlocked (not saved: the registry is)
 //
 // Resource quests measure from the amount at the moment they begin, so what changed while the
@@ -72,6 +73,26 @@ public:
     static void Reflect(engine::Reflector<QuestClickButton>& r) {
         r.Base<SavedCounterQuestBase>().Field("keyCode", &QuestClickButton::keyCode);
     }
+};
+
+// Counts purchases announced on StatUpgradeEventsChannel: a step bought in the upgrade menu.
+// With _upgradeGroupId empty every group counts.
+class Quest_BuyStatUpgrade : public SavedCounterQuestBase {
+public:
+    std::string _upgradeGroupId;
+
+    void Activate() override;
+    void Deactivate() override;
+
+    static void Reflect(engine::Reflector<Quest_BuyStatUpgrade>& r) {
+        r.Base<SavedCounterQuestBase>().Field("_upgradeGroupId", &Quest_BuyStatUpgrade::_upgradeGroupId);
+    }
+
+protected:
+    void Complete() override;
+
+private:
+    engine::Connection _subscription;
 };
 
 class Quest_UnlockObject : public QuestBase {

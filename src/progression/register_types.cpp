@@ -76,6 +76,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<Quest_CollectOrConsumeResource>("Quest_CollectOrConsumeResource");
     registry.Record<Quest_TypeCollectListener>("Quest_TypeCollectListener");
     registry.Record<QuestClickButton>("QuestClickButton");
+    registry.Record<Quest_BuyStatUpgrade>("Quest_BuyStatUpgrade");
     registry.Record<Quest_UnlockObject>("Quest_UnlockObject");
     registry.Component<QuestSystem>("QuestSystem");
 

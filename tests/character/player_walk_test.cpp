@@ -8,6 +8,7 @@
 #include "character/character_controller_direction.h"
 #include "character/joystick_input.h"
 #include "character_world.h"
+#include "platform/input/input.h"
 #include "triggers/progress_trigger.h"
 #include "triggers/simple_trigger.h"
 
@@ -79,10 +80,56 @@ TEST_F(PlayerWalk, RaisingTheSharedSpeedSpeedsThePlayerUp) {
     input->SetDirection({0, 0.5f});
     Step(4);
     speed->SetValue(8.0f);
-    Step();  // the mover may have run before the provider this frame
     glm::vec3 start = player->position();
     Step(64);
     EXPECT_NEAR((player->position() - start).z, 4.0f, 0.01f);
+}
+
+// A finger on the on-screen stick: the frame that reads the drag moves the player, however the
+// scene lists the stick and the player's input components.
+TEST(PlayerDrag, ADragMovesThePlayerInTheFrameThatReadsIt) {
+    const char* stick = R"({"id": "hud", "components": [{"type": "Canvas", "renderMode": "ScreenSpaceOverlay"}],
+        "children": [{"id": "stick", "components": [
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Joystick", "mode": "Floating", "handleRange": 100},
+            {"type": "JoystickInputBinder", "_joystick": "#stick:Joystick", "_input": "character/joystick"}]}]})";
+    const char* provider = R"({"type": "DirectionalMovementInputProvider", "_input": "character/joystick",
+        "_target": "#player:CharacterControllerDirection"})";
+    const char* mover = R"({"type": "CharacterControllerDirection", "_characterController": "#player:CharacterController",
+        "_baseMoveSpeed": {"useValue": true, "_value": 5}})";
+    struct Order {
+        bool stickFirst;
+        bool providerFirst;
+    };
+    constexpr float dt = 1.0f / 64.0f;
+    for (const Order order : {Order{true, true}, Order{true, false}, Order{false, true}, Order{false, false}}) {
+        SCOPED_TRACE(fmt::format("stick {} the player, provider {} the mover", order.stickFirst ? "before" : "after",
+                                 order.providerFirst ? "before" : "after"));
+        engine::testing::World world;
+        engine::Time::SetFixedDeltaTime(dt);
+        world.content().assets().Add("character/joystick", std::make_unique<JoystickInputSO>());
+        const std::string player = fmt::format(
+            R"({{"id": "player", "tag": "Player", "position": [0, 1, 0], "components": [
+                {{"type": "CharacterController"}}, {0}, {1}]}})",
+            order.providerFirst ? provider : mover, order.providerFirst ? mover : provider);
+        const std::string camera =
+            R"({"id": "camera", "tag": "MainCamera", "position": [0, 10, -8], "rotation": [40, 0, 0], "components": [{"type": "Camera"}]})";
+        const std::string ground = R"({"id": "ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})";
+        ASSERT_TRUE(world.Loads(fmt::format(R"({{"objects": [{}, {}, {}, {}]}})", ground, camera,
+                                            order.stickFirst ? stick : player, order.stickFirst ? player : stick)));
+        engine::Transform& body = world.Find("player")->transform();
+        world.Step(4, dt);  // settled on the ground
+        const glm::vec2 press(300, 300);
+        engine::Input::InjectTouch(0, press, engine::TouchPhase::Began);
+        world.Step(1, dt);
+        const glm::vec3 before = body.position();
+        engine::Input::InjectTouch(0, press + glm::vec2(0, 100), engine::TouchPhase::Moved);
+        world.Step(1, dt);
+        EXPECT_NEAR(body.position().z - before.z, 5.0f * dt, 1e-4f) << "a full deflection walks at base speed at once";
+        engine::Input::InjectTouch(0, press + glm::vec2(0, 100), engine::TouchPhase::Ended);
+        world.Step(1, dt);
+        engine::Input::ReleaseAll();
+    }
 }
 
 }  // namespace

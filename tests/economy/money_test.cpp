@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "economy/money.h"
 #include "economy_world.h"
 #include "persistence/internal_save_handler.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace game::testing {
 namespace {
@@ -54,6 +56,29 @@ TEST_F(MoneyTest, PickupAddsTheSumShowsItOnceAndReturnsTheBills) {
     EXPECT_EQ(picked, 3);
 }
 
+TEST_F(MoneyTest, PickupPastTheIntRangeStopsAtItsEnds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int wallet;
+        std::vector<int> bills;
+        int expected;
+    };
+    const Case cases[] = {
+        {kMax - 1000, {600, 600}, kMax},
+        {kMax - 10, {5}, kMax - 5},
+        {2'000'000'000, {kMax, kMax}, kMax},
+        {kMin + 5, {-10}, kMin},
+    };
+    for (const Case& c : cases) {
+        money->SetAmount(c.wallet);
+        std::vector<MoneyObject*> bills;
+        for (int v : c.bills) bills.push_back(Bill(v));
+        picker->Pickup(bills);
+        EXPECT_EQ(money->Amount(), c.expected) << c.wallet;
+    }
+}
+
 class PilePickupTest : public MoneyTest {
 protected:
     PilePickupTest() {
@@ -79,7 +104,7 @@ TEST_F(PilePickupTest, PickerGetsTheWholePileAfterTheShrinkEvenIfItLeft) {
     StepSeconds(0.3f);
     EXPECT_EQ(money->Amount(), 12);
     EXPECT_EQ(stack->ObjectCount(), 0);
-    EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(stack->transform().localScale(), glm::vec3(1.0f));
 }
 
 TEST_F(PilePickupTest, EmptyPileStillShrinksAndHandsOverNothing) {
@@ -88,11 +113,28 @@ TEST_F(PilePickupTest, EmptyPileStillShrinksAndHandsOverNothing) {
     picker->OnObjectsPicked.Subscribe([&handovers](const std::vector<MoneyObject*>&) { ++handovers; });
     zone->OnTriggerEnter(*playerCollider);
     StepSeconds(0.1f);
-    EXPECT_LT(zone->transform().localScale().x, 1.0f);
+    EXPECT_LT(stack->transform().localScale().x, 1.0f) << "the pile's picture shrinks";
+    EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f)) << "the zone does not";
     StepSeconds(0.2f);
     EXPECT_EQ(money->Amount(), 0);
     EXPECT_EQ(handovers, 0);  // the money picker ignores an empty list
     EXPECT_TRUE(fx->played.empty());
+}
+
+TEST_F(MoneyTest, AStackOnTheZonesOwnObjectIsHandedOverAfterTheWaitWithNothingShrunk) {
+    MoneyStack* own = nullptr;
+    auto* zone = Make<CollectableMoneyStack>("zone", [&](CollectableMoneyStack& z) {
+        own = z.gameObject().AddComponent<MoneyStack>();
+        z._stack = own;
+        z._shrinkDuration = 0.2f;
+    });
+    own->InitializeWithObjects({Bill(5)});
+    zone->OnTriggerEnter(*playerCollider);
+    StepSeconds(0.1f);
+    EXPECT_EQ(money->Amount(), 0);
+    EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f));
+    StepSeconds(0.2f);
+    EXPECT_EQ(money->Amount(), 5);
 }
 
 TEST_F(PilePickupTest, WithoutAutoPickNewArrivalsWaitForTheNextEntry) {
@@ -106,6 +148,78 @@ TEST_F(PilePickupTest, WithoutAutoPickNewArrivalsWaitForTheNextEntry) {
     zone->OnTriggerEnter(*playerCollider);
     StepSeconds(0.3f);
     EXPECT_EQ(money->Amount(), 21);
+}
+
+// A pile zone on real physics: the player stands in the trigger volume, off its centre as people
+// do, while bills land.
+class PileStayTest : public MoneyTest {
+protected:
+    CollectableMoneyStack* MakePile(bool autoPickOnStay) {
+        engine::GameObject* zoneObject = world.Create("zone");
+        zoneObject->SetActive(false);
+        auto* box = zoneObject->AddComponent<engine::BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetCenter({0, 1, 0});
+        box->SetSize({2, 2, 2});
+        engine::GameObject* bills = world.Create("bills", &zoneObject->transform());
+        pile = bills->AddComponent<MoneyStack>();
+        auto* zone = zoneObject->AddComponent<CollectableMoneyStack>();
+        zone->_stack = pile;
+        zone->_shrinkTransform.Reset(&bills->transform());
+        zone->_shrinkDuration = 0.2f;
+        zone->_autoPickOnStay = autoPickOnStay;
+        zoneObject->SetActive(true);
+        pile->InitializeWithObjects({Bill(5), Bill(7)});
+        player->AddComponent<engine::Rigidbody>();
+        player->transform().SetPosition({0.7f, 0.5f, 0});
+        return zone;
+    }
+    MoneyStack* pile = nullptr;
+};
+
+TEST_F(PileStayTest, StandingInTheZoneKeepsThePickerWhileThePileShrinksAndBillsLand) {
+    struct Case {
+        bool autoPickOnStay;
+        int moneyAfterLandings;
+        int billsLeft;
+    };
+    for (const Case& c : {Case{false, 12, 3}, Case{true, 39, 0}}) {
+        SCOPED_TRACE(c.autoPickOnStay ? "auto pick on stay" : "no auto pick");
+        money->SetAmount(0);
+        CollectableMoneyStack* zone = MakePile(c.autoPickOnStay);
+        int lostPicker = 0;
+        auto watch = [&](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                Step();
+                if (zone->Picker() != picker) ++lostPicker;
+                EXPECT_EQ(zone->transform().localScale(), glm::vec3(1.0f)) << "the volume never shrinks";
+            }
+        };
+        for (int i = 0; i < 10 && !zone->Picker(); ++i) Step();
+        ASSERT_EQ(zone->Picker(), picker) << "standing in the zone from the start";
+        watch(20);  // shrink, hand-over
+        EXPECT_EQ(money->Amount(), 12);
+        EXPECT_EQ(pile->transform().localScale(), glm::vec3(1.0f)) << "the picture is back";
+        for (int i = 0; i < 3; ++i) {
+            pile->ReceiveObject(Bill(9));
+            watch(20);
+        }
+        watch(60);
+        EXPECT_EQ(lostPicker, 0) << "the player never left the zone";
+        EXPECT_EQ(money->Amount(), c.moneyAfterLandings);
+        EXPECT_EQ(pile->ObjectCount(), c.billsLeft);
+
+        // Out and back in: what waited on the pile is handed over.
+        player->transform().SetPosition({10, 0.5f, 0});
+        StepSeconds(0.1f);
+        EXPECT_EQ(zone->Picker(), nullptr);
+        player->transform().SetPosition({0.7f, 0.5f, 0});
+        StepSeconds(0.3f);
+        EXPECT_EQ(money->Amount(), 39);
+        engine::Destroy(&zone->gameObject());
+        engine::Destroy(player->GetComponent<engine::Rigidbody>());
+        Step();
+    }
 }
 
 class MoneySaveTest : public MoneyTest {

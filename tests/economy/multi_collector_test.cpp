@@ -121,6 +121,36 @@ TEST_F(MultiCollectorTest, ReenteringRestartsTheDelay) {
     EXPECT_EQ(c->CollectingTimer(), 0.0f);
 }
 
+TEST_F(MultiCollectorTest, UnitsPerObjectFollowTheCurveAndAWishBelowOneTakesNothing) {
+    Boot();
+    struct Case {
+        float curve;  // units per object, constant over the collecting time
+        int taken;    // by the first interval
+    };
+    const Case cases[] = {{-2.0f, 0}, {-0.6f, 0}, {0.0f, 0}, {0.4f, 0}, {0.6f, 1}, {2.5f, 2}, {3.0f, 3}};
+    for (const Case& k : cases) {
+        wood->SetAmount(100);
+        const std::size_t objectsBefore = units.size();
+        MultiResourceCollector* c = MakeCollector(10, 0, "curve");
+        c->_desiredAmountBySecondsCurve = engine::AnimationCurve::Constant(0.0f, 10.0f, k.curve);
+        c->SetResourceSource(player);
+        StepSeconds(1.6f);  // the delay and one interval
+        EXPECT_EQ(wood->Amount(), 100 - k.taken) << k.curve;
+        EXPECT_EQ(c->GetIndexCollectedAmount(0), k.taken) << k.curve;
+        EXPECT_EQ(units.size() - objectsBefore, k.taken > 0 ? 1u : 0u) << k.curve << ": objects taken from the pool";
+        c->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(MultiCollectorTest, AnObjectForLessThanOneUnitIsNeverMade) {
+    wood->InitializeValue(7);
+    for (int ask : {0, -3}) {
+        EXPECT_EQ(wood->GetObject({0, 0, 0}, ask), nullptr) << ask;
+        EXPECT_EQ(wood->Amount(), 7) << ask;
+    }
+    EXPECT_EQ(fx->takes, 0);
+}
+
 TEST_F(MultiCollectorTest, SavedRecordIsRestoredAndACompleteOneSwitchesOff) {
     Boot();
     SaveManager::Upload("multi_a", engine::Json::parse(R"({"CollectedAmounts": [4]})"));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "guidance/tutorial_manager.h"
+#include "guidance/tutorial_upgrade_button_finder.h"
 #include "persistence/internal_save_handler.h"
 #include "platform/render/material.h"
 #include "platform/ui/canvas.h"
@@ -221,6 +222,98 @@ TEST_F(TutorialTest, CompletionListenerKeepsTheQuestsHiddenUntilTheFirstStepAndH
     BootTutorial(quests);
     Step();
     EXPECT_TRUE(world->Find("quests")->activeSelf()) << "after the first step the quest line is there";
+}
+
+// An upgrade menu with two rows (a button and a hidden highlight each) and a one-step tutorial
+// whose target is found in the menu: row _childIndex's button.
+std::string UpgradeMenuTutorial(int childIndex) {
+    std::string rows;
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = std::to_string(i);
+        rows += std::string(i ? ", " : "") + R"({"id": "row)" + n + R"(", "components": [{"type": "RectTransform"},
+            {"type": "StatUpgradePointer", "_pointer": "#mark)" + n + R"("}], "children": [
+            {"id": "buy)" + n + R"(", "components": [{"type": "RectTransform", "anchoredPosition": [0, )" + std::to_string(100 * i) +
+                R"(], "sizeDelta": [100, 50]}, {"type": "Image"}, {"type": "Button"}]},
+            {"id": "mark)" + n + R"(", "active": false}]})";
+    }
+    return R"(
+      {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
+        {"id": "menu", "components": [{"type": "RectTransform"}], "children": [
+          {"id": "rows", "components": [{"type": "RectTransform"}], "children": [)" + rows + R"(]},
+          {"id": "buy_target", "components": [{"type": "RectTransform"}, {"type": "TutorialTargetButtonClick"}]}]},
+        {"id": "ui_arrow", "components": [{"type": "RectTransform"}, {"type": "TutorialPointerUIElement", "_animatedPointerTransform": "#ui_arrow_graphic"}],
+         "children": [{"id": "ui_arrow_graphic", "components": [{"type": "RectTransform"}]}]}]},
+      {"id": "finder", "components": [{"type": "Tutorial_UpgradeButtonFinder", "_tutorial": "#buy_target:TutorialTargetButtonClick",
+         "_buttonsParent": "#rows", "_childIndex": )" + std::to_string(childIndex) + R"(}]},
+      {"id": "step0", "components": [{"type": "TutorialStep", "_targets": ["#buy_target"]}]},
+      {"id": "tutorial", "components": [{"type": "TutorialManager", "_saveSystemKey": "tutorialData",
+         "_uiPointer": "#ui_arrow:TutorialPointerUIElement", "_steps": ["#step0"]}]})";
+}
+
+class UpgradeButtonFinderTest : public TutorialTest {
+protected:
+    void BootMenu(int childIndex) {
+        Boot(UpgradeMenuTutorial(childIndex));
+        manager = TutorialManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        Step();
+    }
+    bool Active(const char* id) { return world->Find(id)->activeInHierarchy(); }
+    bool Click(const char* id) { return engine::ui::Click(Get<engine::Button>(id)); }
+};
+
+TEST_F(UpgradeButtonFinderTest, TheStartedTargetShowsTheRowsButtonAndItsClickCompletesTheStep) {
+    BootMenu(1);
+    // The menu is shown and the step begins (again): the rows are found a moment later.
+    manager->BeginNextStep();
+    EXPECT_FALSE(Active("mark1"));
+    Step();
+    EXPECT_TRUE(Active("mark1"));
+    EXPECT_FALSE(Active("mark0"));
+    EXPECT_EQ(UiTarget(), Get<TutorialTargetBase>("buy_target"));
+    EXPECT_EQ(Get<TutorialTargetUIElement>("buy_target")->_target.Get(), &world->Find("buy1")->transform())
+        << "the UI arrow points at the row's button";
+    EXPECT_EQ(UiTarget()->Position(), glm::vec3(Get<engine::RectTransform>("buy1")->pivotScreenPosition(), 0.0f));
+    EXPECT_TRUE(Active("ui_arrow_graphic"));
+
+    // The menu closes and opens again: the arrow hides meanwhile, and the row is listened to once.
+    world->Find("menu")->SetActive(false);
+    Step();
+    EXPECT_FALSE(Active("ui_arrow_graphic")) << "no arrow over a closed menu";
+    EXPECT_EQ(UiTarget(), Get<TutorialTargetBase>("buy_target"));
+    world->Find("menu")->SetActive(true);
+    manager->BeginNextStep();
+    Step();
+    EXPECT_TRUE(Active("ui_arrow_graphic"));
+
+    int completions = 0;
+    Get<TutorialTargetBase>("buy_target")->Completed.AddListener([&] { ++completions; });
+    ASSERT_TRUE(Click("buy0"));
+    EXPECT_EQ(manager->CurrentIndex(), 0) << "another row's button is not the target";
+    ASSERT_TRUE(Click("buy1"));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(manager->CurrentIndex(), 1);
+    EXPECT_FALSE(Active("mark1")) << "the click hides the row's highlight";
+    EXPECT_EQ(UiTarget(), nullptr);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(UpgradeButtonFinderTest, ARowThatIsNotThereIsReportedAndNothingIsShown) {
+    BootMenu(5);
+    manager->BeginNextStep();
+    Step();
+    EXPECT_FALSE(Active("mark0"));
+    EXPECT_FALSE(Active("mark1"));
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 1);
+
+    // A menu never shown has no rows yet: nothing to find, nothing to report.
+    Restart();
+    Boot(UpgradeMenuTutorial(0));
+    for (const char* row : {"row0", "row1"}) engine::Destroy(world->Find(row));
+    Step();
+    TutorialManager::Instance()->BeginNextStep();
+    Step(2);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
 }
 
 class TutorialPointerTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/sprite.h"
 
 namespace {
 
@@ -100,9 +101,21 @@ TEST_F(HudContentTest, TheMenuFansOutAndTheSettingsPanelSwitchesMusicOffAndLinks
 
     ASSERT_TRUE(Press("SettingsButton"));
     EXPECT_TRUE(Find("SettingsPanel")->activeSelf());
+    // Each switch draws its state in its slot: on, and off.
+    auto* on = session->content().assets().Load<engine::Sprite>("assets/sprites/toggle_on");
+    auto* off = session->content().assets().Load<engine::Sprite>("assets/sprites/toggle_off");
+    ASSERT_NE(off, nullptr);
+    for (const char* row : {"SettingMusic", "SettingSound effects", "SettingVibration"}) {
+        const engine::Image* slot = Find(row)->transform().Find("Check")->gameObject().GetComponent<engine::Image>();
+        EXPECT_EQ(slot->sprite(), on) << row;
+        EXPECT_TRUE(slot->enabled() && slot->gameObject().activeInHierarchy()) << row;
+    }
     ASSERT_TRUE(Press("SettingMusic"));
     EXPECT_FALSE(game::SettingsDatabase::GetBool("music"));
-    EXPECT_FALSE(Find("SettingMusic")->transform().Find("Check")->gameObject().GetComponent<engine::Image>()->enabled());
+    const engine::Image* music = Find("SettingMusic")->transform().Find("Check")->gameObject().GetComponent<engine::Image>();
+    EXPECT_TRUE(music->enabled() && music->gameObject().activeInHierarchy()) << "the off switch is drawn, not an empty slot";
+    EXPECT_EQ(music->sprite(), off);
+    EXPECT_GT(music->color().a, 0.0f);
     auto& browser = engine::Browser::SetBackend(std::make_unique<engine::RecordingBrowserBackend>());
     ASSERT_TRUE(Press("PrivacyPolicy"));
     EXPECT_EQ(browser.opened,

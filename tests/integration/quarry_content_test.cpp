@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,12 +23,16 @@
 #include "economy/money.h"
 #include "economy/resource.h"
 #include "foundation/stat_asset.h"
+#include "guidance/tutorial_manager.h"
+#include "guidance/tutorial_pointers.h"
 #include "platform/base/log.h"
 #include "platform/core/transform.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "progression/quest_system.h"
 #include "progression/unlockable_manager.h"
 #include "progression/upgrade_menu.h"
 
@@ -204,6 +209,73 @@ TEST_F(QuarryContentTest, TheUpgradePadOpensTheMenuWhoseBuyButtonRaisesTheStatFo
     EXPECT_EQ(session->content().assets().Load<game::FloatStatAsset>(stat)->Value(), bought);
     EXPECT_EQ(Res("money")->Amount(), 7);
     EXPECT_TRUE(Find("UpgradeStandBuilt")->activeInHierarchy());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// A player who has done the first tutorial steps and reached the upgrade quest: the tutorial's
+// last step waits for the upgrade menu, then points at the pickaxe's buy button; buying there
+// finishes the step and the quest, and a tap anywhere else finishes neither.
+TEST_F(QuarryContentTest, TheUpgradeStepAndQuestWaitForAPurchaseInTheMenu) {
+    {
+        Start();
+        OpenQuarry();
+        game::UnlockableManager::Instance()->UnlockObject("upgrade_stand");
+        Frames(2);
+        session->Pause();
+        session.reset();
+        std::ifstream in(dataDir / "SaveData");
+        auto saved = nlohmann::ordered_json::parse(in);
+        saved["tutorialData"] = {{"currentIndex", 3}};
+        saved["questSystemSaveData"] = {{"CurrentQuestIndex", 6}};
+        saved.erase("currentQuestSaveData");
+        std::ofstream(dataDir / "SaveData") << saved.dump(2);
+    }
+    engine::LogCapture log;
+    Start();
+    game::TutorialManager* tutorial = game::TutorialManager::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_EQ(tutorial->CurrentIndex(), 3);
+    ASSERT_TRUE(FramesUntil(3.0f, [] {
+        auto* q = game::QuestSystem::Instance();
+        return q && q->CurrentQuest() && q->CurrentQuest()->QuestId() == "q7";
+    }));
+    game::QuestBase* quest = game::QuestSystem::Instance()->CurrentQuest();
+    engine::Transform* arrowGraphic = Find("TutorialUiArrow")->transform().Find("Arrow");
+    ASSERT_NE(arrowGraphic, nullptr);
+    engine::GameObject* arrow = &arrowGraphic->gameObject();
+    EXPECT_FALSE(arrow->activeInHierarchy()) << "no arrow while the menu is closed";
+
+    engine::Input::InjectMousePosition({200, 200});
+    engine::Input::InjectMouseButton(0, true);
+    Frames(1);
+    engine::Input::InjectMouseButton(0, false);
+    Frames(1);
+    EXPECT_FALSE(quest->IsCompleted()) << "a tap is not a purchase";
+
+    engine::GameObject* menu = Find("UpgradeMenu");
+    PlayerTo(Find("UpgradePad")->transform().position());
+    ASSERT_TRUE(FramesUntil(3.0f, [&] { return menu->activeSelf(); }));
+    Frames(2);
+    std::vector<game::UI_StatUpgradeItem*> rows;
+    menu->GetComponentsInChildren(rows, false);
+    game::UI_StatUpgradeItem* pickaxe = nullptr;
+    for (auto* r : rows)
+        if (r->_upgradeLabelText.Get() && r->_upgradeLabelText->text() == "Pickaxe") pickaxe = r;
+    ASSERT_NE(pickaxe, nullptr);
+    engine::Button* buy = pickaxe->_upgradeButton.Get();
+    engine::GameObject& highlight = pickaxe->transform().Find("BuyButton/Highlight")->gameObject();
+    EXPECT_TRUE(highlight.activeInHierarchy()) << "the row's button is marked";
+    EXPECT_TRUE(arrow->activeInHierarchy());
+    auto* pointer = Find("TutorialUiArrow")->GetComponent<game::TutorialPointerUIElement>();
+    ASSERT_NE(pointer->Target(), nullptr);
+    EXPECT_EQ(pointer->Target()->_target.Get(), &buy->transform()) << "the tutorial's arrow points at the buy button";
+
+    Res("money")->SetAmount(std::stoi(pickaxe->_resourceCostText->text()));
+    ASSERT_TRUE(engine::ui::Click(buy));
+    EXPECT_EQ(tutorial->CurrentIndex(), 4) << "the last tutorial step is done";
+    EXPECT_FALSE(highlight.activeInHierarchy());
+    EXPECT_FALSE(arrow->activeInHierarchy());
+    EXPECT_TRUE(quest->IsCompleted()) << "the upgrade quest is done";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

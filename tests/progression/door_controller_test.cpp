@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -83,6 +84,41 @@ TEST_F(DoorTest, WithoutADelayItClosesInTheFrameTheLastBodyLeaves) {
     EXPECT_NEAR(LeafYaw(), 90.0f, 0.1f);
     counter->OnLastExit.Invoke(body);
     EXPECT_FALSE(door->IsOpen());
+}
+
+TEST_F(DoorTest, ReopenedWhileClosingSwingsToItsOpenAngleFromWhereItIs) {
+    struct Row {
+        const char* what;
+        float againFromZ;  // where the body re-entering stands
+        float expected;
+    };
+    const Row rows[] = {
+        {"the same side", -2.0f, 90.0f},
+        {"the other side", 2.0f, -90.0f},
+    };
+    Load(0.0f);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        body->transform().SetPosition({0, 0, -2});
+        counter->OnFirstEnter.Invoke(body);
+        world.StepSeconds(0.6f);
+        counter->OnLastExit.Invoke(body);
+        world.StepSeconds(0.25f);  // halfway shut
+        ASSERT_GT(LeafYaw(), 20.0f);
+        ASSERT_LT(LeafYaw(), 70.0f);
+        body->transform().SetPosition({0, 0, row.againFromZ});
+        counter->OnFirstEnter.Invoke(body);
+        float widest = 0.0f;
+        for (int frame = 0; frame < 40; ++frame) {
+            world.Step();
+            widest = std::max(widest, std::abs(LeafYaw()));
+        }
+        EXPECT_NEAR(LeafYaw(), row.expected, 0.1f);
+        EXPECT_LE(widest, 90.1f) << "never past open";
+        counter->OnLastExit.Invoke(body);
+        world.StepSeconds(0.6f);
+        ASSERT_NEAR(LeafYaw(), 0.0f, 0.1f);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "persistence/internal_save_handler.h"
 #include "platform/input/input.h"
 #include "progression/quests.h"
+#include "progression/stat_upgrade_events_channel.h"
 #include "progression/unlockable_manager.h"
 #include "quest_world.h"
 
@@ -204,6 +205,7 @@ TEST_F(QuestSequence, EachKindCountsItsOwnChanges) {
     };
     const std::vector<Case> cases = {
         {"collect counts gains by their size", CollectWood("q", 100), {150, 120, 130}, "60/100"},
+        {"a gain past the target shows the target", CollectWood("q", 20), {204}, "20/20"},
         {"consume counts spending by its size",
          R"({"$type": "Quest_CollectOrConsumeResource", "_questId": "q", "_resource": "test/wood", "_questType": "Consume", "_maxCount": 50})",
          {70, 90, 85},
@@ -223,6 +225,34 @@ TEST_F(QuestSequence, EachKindCountsItsOwnChanges) {
         for (int a : c.amounts) wood->SetAmount(a);
         EXPECT_EQ(Current()->GetProgressString(), c.progress);
     }
+}
+
+TEST_F(QuestSequence, BuyQuestCountsPurchasesOfItsGroupAndNothingElse) {
+    BootQuests(R"({"$type": "Quest_BuyStatUpgrade", "_questId": "q", "_upgradeGroupId": "player", "_maxCount": 2})");
+    StepSeconds(1.1f);
+    ASSERT_NE(Current(), nullptr);
+    engine::Input::InjectMouseButton(0, true);  // a tap on anything else
+    Step();
+    engine::Input::InjectMouseButton(0, false);
+    Step();
+    PressKey(engine::KeyCode::Space);
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("houses", "roof", 1);
+    EXPECT_EQ(Current()->GetProgressString(), "0/2");
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("player", "axe_damage", 1);
+    EXPECT_EQ(Current()->GetProgressString(), "1/2");
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("player", "pickaxe_damage", 1);
+    EXPECT_TRUE(Current()->IsCompleted());
+    EXPECT_FALSE(StatUpgradeEventsChannel::UpgradeEvent().HasSubscribers()) << "a complete quest stops listening";
+
+    // The count is restored, and with no group named every purchase counts.
+    SaveManager::ForceSave();
+    RestartWorld();
+    BootQuests(R"({"$type": "Quest_BuyStatUpgrade", "_questId": "q", "_maxCount": 3})");
+    StepSeconds(1.1f);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->GetProgressString(), "2/3");
+    StatUpgradeEventsChannel::InvokeUpgradeEvent("houses", "roof", 1);
+    EXPECT_TRUE(Current()->IsCompleted());
 }
 
 TEST_F(QuestSequence, BadProgressFormatIsReportedOnceAndShownAsItIs) {
