@@ -65,6 +65,7 @@ void BM_GameplayScene(benchmark::State& state) {
     config.contentDir = TH_CONTENT_DIR;
     config.dataDir = data.path;
     config.seed = 1;
+    config.writesEndWithinAFrame = false;  // frames as a player's window runs them
     app::Session session(config);
     if (data.path.empty() || !session.ok() || !session.Boot()) {
         state.SkipWithError("the content did not load");

@@ -25,6 +25,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
     config.dataDir = opts.dataDir;
     config.seed = opts.seed;
     config.gameClock = false;
+    config.writesEndWithinAFrame = false;
     r->_session = std::make_unique<Session>(config);
     if (!r->_session->ok()) {
         why = "the content did not load";

@@ -1,6 +1,7 @@
 #include "persistence/save_manager.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/base/statics.h"
 
 namespace game::SaveSystem {
 
@@ -21,6 +22,16 @@ SaveEventProxy SaveManager::OnDownload() { return ProxyFor(&SaveManager::_onDown
 SaveEventProxy SaveManager::OnAfterDownload() { return ProxyFor(&SaveManager::_onAfterDownload); }
 SaveEventProxy SaveManager::OnBeforeUpload() { return ProxyFor(&SaveManager::_onBeforeUpload); }
 SaveEventProxy SaveManager::OnUpload() { return ProxyFor(&SaveManager::_onUpload); }
+
+namespace {
+struct AutoSaveSettings {
+    bool writesEndWithinAFrame = false;
+};
+AutoSaveSettings& Settings() { return engine::ResettableStatic<AutoSaveSettings>(); }
+}  // namespace
+
+void SaveManager::SetWritesEndWithinAFrame(bool on) { Settings().writesEndWithinAFrame = on; }
+bool SaveManager::WritesEndWithinAFrame() { return Settings().writesEndWithinAFrame; }
 
 void SaveManager::SetDirty() {
     if (SaveManager* instance = _instance.Get()) instance->SetDirty(true);
@@ -87,8 +98,10 @@ engine::Routine SaveManager::AutoSaveLoop() {
     using Start = Internal::InternalSaveHandler::BackgroundStart;
     const engine::WaitUntil untilDirty([this] { return _dirty; });
     // A synchronous save in between may have waited for the write and taken its outcome.
-    const engine::WaitUntil untilWritten(
-        [this] { return !_asyncSaving || !Internal::InternalSaveHandler::BackgroundWriteBusy(); });
+    const engine::WaitUntil untilWritten([this] {
+        if (_asyncSaving && WritesEndWithinAFrame()) Internal::InternalSaveHandler::WaitForBackgroundWrite();
+        return !_asyncSaving || !Internal::InternalSaveHandler::BackgroundWriteBusy();
+    });
     while (true) {
         co_await *_autoSaveInterval;
         if (!_dirty) co_await untilDirty;

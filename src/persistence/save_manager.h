@@ -103,6 +103,13 @@ public:
     static SaveEventProxy OnBeforeUpload();
     static SaveEventProxy OnUpload();
 
+    // A run stepped at a fixed delta (headless, tests) plays the same for the same seed only if
+    // the autosave's cadence does not follow the wall clock: with this on, the frame after a
+    // write began waits for that write to end, so it always ends one frame after it began. Off
+    // (a player's window), the routine looks once per frame and never holds the frame.
+    static void SetWritesEndWithinAFrame(bool on);
+    static bool WritesEndWithinAFrame();
+
     // The registered instance, or nullptr.
     static SaveManager* Instance() { return _instance.Get(); }
 
