@@ -259,7 +259,9 @@ InternalSaveHandler::BackgroundStart InternalSaveHandler::SaveToStorageAsync() {
     // Most cycles after the first change nothing that reaches the file (a flag set again, a
     // timer stored at the value it had): no write, no sync.
     if (writer.TextIsOnDisk() && writer.Text() == text) return {Kind::Unchanged};
-    writer.Start(engine::files::CurrentFileSystem(), State().saveDataPath, text);
+    // One fsync per autosave: the folder sync is left to the synchronous saves (see
+    // WriteSaveFile). A power cut then costs at most the renames of the last few autosaves.
+    writer.Start(engine::files::CurrentFileSystem(), State().saveDataPath, text, /*durable=*/false);
     if (State().pendingVersionCode) {
         // Rare (an old version's files that would not go): finished here, so that the code is
         // stored on this thread right after.

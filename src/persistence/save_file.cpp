@@ -40,8 +40,9 @@ std::string& SaveDocumentSerializer::Serialize(const engine::Json& root) {
     return _text;
 }
 
-engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
-    return engine::files::WriteKeepingBackupOn(fs, path, text);
+engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                 bool syncFolder) {
+    return engine::files::WriteKeepingBackupOn(fs, path, text, syncFolder);
 }
 
 LoadedSave LoadSaveFile(const std::filesystem::path& path) {

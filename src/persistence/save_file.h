@@ -52,7 +52,10 @@ private:
     nlohmann::detail::serializer<engine::Json> _serializer;
 };
 
-engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text);
+// `syncFolder`: see engine::files::WriteKeepingBackupOn. The autosave leaves the folder sync out
+// (one fsync per save instead of two); a pause, a quit and ForceSave keep it.
+engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                 bool syncFolder = true);
 
 struct LoadedSave {
     engine::Json root = engine::Json::object();

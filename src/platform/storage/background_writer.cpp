@@ -20,15 +20,17 @@ BackgroundWriter::~BackgroundWriter() {
 }
 
 void BackgroundWriter::WriteNow() {
-    _result = _fs ? _write(*_fs, _path, _text) : FileResult::Failure("no file system to write to");
+    _result = _fs ? _write(*_fs, _path, _text, _durable) : FileResult::Failure("no file system to write to");
     _textOnDisk = _result.Ok();
 }
 
-void BackgroundWriter::Start(std::shared_ptr<FileSystem> fs, const std::filesystem::path& path, std::string& text) {
+void BackgroundWriter::Start(std::shared_ptr<FileSystem> fs, const std::filesystem::path& path, std::string& text,
+                             bool durable) {
     assert(!_busy.load(std::memory_order_acquire) && "BackgroundWriter::Start while a write is in flight");
     _fs = std::move(fs);
     _path = path;  // assigned into the old path's buffer: the same file every time
     _text.swap(text);
+    _durable = durable;
     _textOnDisk = false;
     ++_started;
     if (_mode == WriterMode::Inline) {
@@ -39,9 +41,8 @@ void BackgroundWriter::Start(std::shared_ptr<FileSystem> fs, const std::filesyst
     if (!_worker.joinable()) {
         try {
             _worker = std::thread([this] { Run(); });
-        } catch (const std::system_error& e) {
+        } catch (const std::system_error&) {
             // No thread to be had: this write runs here, now, rather than not at all.
-            _result = FileResult::Failure(std::string("could not start the writer thread: ") + e.what());
             WriteNow();
             return;
         }

@@ -38,8 +38,10 @@ inline constexpr WriterMode kDefaultWriterMode = WriterMode::Thread;
 
 class BackgroundWriter {
 public:
-    // How a text reaches its file: an atomic write, or the backup-keeping one.
-    using WriteFunction = FileResult (*)(FileSystem& fs, const std::filesystem::path& path, std::string_view text);
+    // How a text reaches its file: an atomic write, or the backup-keeping one. `durable` false:
+    // the write may leave out the syncs that only make a finished write survive a power cut.
+    using WriteFunction = FileResult (*)(FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                         bool durable);
 
     explicit BackgroundWriter(WriteFunction write, WriterMode mode = kDefaultWriterMode);
     // Finishes the write in flight (nothing is abandoned half way), then stops the worker.
@@ -52,7 +54,8 @@ public:
     // Starts writing `text` to `path` on `fs`. The text is swapped into the writer, and `text`
     // comes back holding the writer's previous buffer (its capacity reused by the next save).
     // Only while not Busy().
-    void Start(std::shared_ptr<FileSystem> fs, const std::filesystem::path& path, std::string& text);
+    void Start(std::shared_ptr<FileSystem> fs, const std::filesystem::path& path, std::string& text,
+               bool durable = true);
     // True while a write is in flight. Inline mode runs a started write here and returns false.
     bool Busy();
     // Returns once no write is in flight.
@@ -82,6 +85,7 @@ private:
     std::shared_ptr<FileSystem> _fs;
     std::filesystem::path _path;
     std::string _text;
+    bool _durable = true;
     FileResult _result = FileResult::Success();
     bool _textOnDisk = false;
     std::uint64_t _started = 0;

@@ -29,7 +29,7 @@ struct Recorder {
 };
 Recorder* g_recorder = nullptr;
 
-FileResult RecordingWrite(FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
+FileResult RecordingWrite(FileSystem& fs, const std::filesystem::path& path, std::string_view text, bool) {
     {
         std::unique_lock lock(g_recorder->mutex);
         g_recorder->cv.wait(lock, [] { return !g_recorder->held; });
