@@ -71,6 +71,7 @@ bool WindowRunner::StepAndDraw(float dt) {
     if (events.focusLost && !_paused) {
         e.RaiseApplicationPause(true);
         _paused = true;
+        _steppedWhilePaused = false;
     }
     if (events.focusGained && _paused) {
         e.RaiseApplicationPause(false);
@@ -85,6 +86,7 @@ bool WindowRunner::StepAndDraw(float dt) {
         return true;
     }
     _session->Step(dt);
+    if (_paused) _steppedWhilePaused = true;
     if (e.lastSceneLoadFailed()) {
         std::fprintf(stderr, "frame %d: a scene failed to load\n", e.time().frameCount);
         _failed = true;
@@ -101,7 +103,7 @@ bool WindowRunner::Frame(float dt) {
 void WindowRunner::Finish() {
     if (_finished) return;
     _finished = true;
-    if (!_paused) _session->Pause();
+    if (!_paused || _steppedWhilePaused) _session->Pause();
     _paused = true;
 }
 
