@@ -158,8 +158,18 @@ TEST_F(SaveFileTest, TextIsIndentedByTwoWithOneMemberPerLineInDocumentOrder) {
     root["alpha"] = Json{{"on", true}};
     root["empty"] = Json::object();
     root["bad"] = std::string("\xff");  // not UTF-8: replaced, the save still happens
-    EXPECT_EQ(SerializeSaveDocument(root),
-              "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"on\": true\n  },\n  \"empty\": {},\n  \"bad\": \"\xEF\xBF\xBD\"\n}");
+    const std::string expected =
+        "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"on\": true\n  },\n  \"empty\": {},\n  \"bad\": \"\xEF\xBF\xBD\"\n}";
+    EXPECT_EQ(SerializeSaveDocument(root), expected);
+
+    // The autosave's serialiser, whose buffer lives from one save to the next, writes the same
+    // text every time: a longer document, then a shorter one, leave nothing of the other behind.
+    SaveDocumentSerializer reused;
+    EXPECT_EQ(reused.Serialize(root), expected);
+    Json longer = root;
+    longer["deep"] = Json::parse(R"({"a": [1, [2, [3, {"b": "c"}]]], "d": -1.5})");
+    EXPECT_EQ(reused.Serialize(longer), SerializeSaveDocument(longer));
+    EXPECT_EQ(reused.Serialize(root), expected);
 }
 
 TEST_F(SaveFileTest, DeleteRemovesTheSaveAndItsBackupOnly) {
