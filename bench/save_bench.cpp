@@ -1,130 +1,248 @@
-// One save cycle on the main thread, as the autosave runs it before handing the text to its
-// background write: the upload events (every owner stores its record) and the serialisation of
-// the whole document. The document holds 500 collector records, an unlock record of 200 ids and a
-// full GameData (wallet, stat upgrades, settings). Counters: main_thread_us (per cycle) and bytes
-// (size of the save text). Goal: under 1 ms per cycle.
+// The autosave on the real island, late in the game: the shipped content played by the autoplay
+// bot (headless, 1/60 s frames) until the document holds what a long playthrough stores, then
+// the autosave's own step is measured on the real disk (a temporary data folder) through the
+// store's long-lived background writer.
+//
+// BM_AutoSaveStep/changed: the wallet changes before every save, so each save writes. Timed on
+//   the main thread: the upload events (every owner stores its record), the serialisation, the
+//   comparison with the last write and the hand-off to the writer; the write itself runs on the
+//   writer's thread and is waited for outside the timing. Counters: main_thread_us (mean per
+//   save; goal < 60), median_us, p99_us, max_us, allocs_per_save (main thread, steady state;
+//   goal 0), writes_per_save, bytes (the save file).
+// BM_AutoSaveStep/unchanged: the same with nothing changed since the last write: no write.
+// BM_FsyncsPerMinute: minutes of bot play, counting the file and folder syncs the save store and
+//   the preferences make; fsyncs_per_minute (goal <= 60), saves_per_minute (upload cycles),
+//   writes_per_minute (saves that reached the disk).
+//
+// Arguments: the game seconds played first (BM_AutoSaveStep), the game seconds measured
+// (BM_FsyncsPerMinute).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
+#include "app/session.h"
 #include "economy/resource.h"
-#include "economy/resource_system.h"
-#include "persistence/game_database.h"
 #include "persistence/internal_save_handler.h"
-#include "persistence/save_file.h"
 #include "persistence/save_manager.h"
-#include "persistence/settings_database.h"
-#include "platform/core/engine.h"
-#include "platform/storage/fault_file_system.h"
+#include "platform/base/log.h"
+#include "platform/storage/file_system.h"
 #include "platform/storage/files.h"
+#include "support/alloc_counter.h"
 
 namespace {
 
-using engine::Json;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using game::SaveSystem::SaveManager;
+using game::SaveSystem::Internal::InternalSaveHandler;
 
-struct CollectorRecord {
-    int collectedAmount = 0;
-    bool collectEventInvoked = false;
-    friend void to_json(Json& j, const CollectorRecord& r) {
-        j = Json::object();
-        j["collectedAmount"] = r.collectedAmount;
-        j["collectEventInvoked"] = r.collectEventInvoked;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kGameplayScene = 1;
+
+struct DataFolder {
+    fs::path path;
+    DataFolder() {
+        std::string pattern = (fs::temp_directory_path() / "timberhaven-save-bench-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data())) path = made;
+    }
+    ~DataFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
     }
 };
 
-// Stands in for a collector's save handler: stores its record on every upload.
-class CollectorOwner : public engine::Component {
+// The real disk, counting every fsync (files and folders) from any thread.
+class SyncCountingFileSystem final : public engine::FileSystem {
 public:
-    std::string key;
-    CollectorRecord record;
-    void Upload() { game::SaveManager::Upload(key, record); }
+    std::atomic<long long> syncs{0};
+
+    engine::FileResult Open(const fs::path& path, engine::OpenMode mode,
+                            std::unique_ptr<engine::WritableFile>& out) override {
+        std::unique_ptr<engine::WritableFile> file;
+        auto r = _disk.Open(path, mode, file);
+        if (r) out = std::make_unique<File>(std::move(file), syncs);
+        return r;
+    }
+    engine::FileResult Read(const fs::path& p, std::string& out) override { return _disk.Read(p, out); }
+    engine::FileResult Rename(const fs::path& a, const fs::path& b) override { return _disk.Rename(a, b); }
+    engine::FileResult SyncDirectory(const fs::path& d) override {
+        ++syncs;
+        return _disk.SyncDirectory(d);
+    }
+    engine::FileResult Remove(const fs::path& p) override { return _disk.Remove(p); }
+    engine::FileResult MakeDirectory(const fs::path& p) override { return _disk.MakeDirectory(p); }
+    bool Exists(const fs::path& p) override { return _disk.Exists(p); }
+    engine::FileKind Kind(const fs::path& p) override { return _disk.Kind(p); }
+    engine::FileResult List(const fs::path& d, std::vector<std::string>& names) override { return _disk.List(d, names); }
+
+private:
+    class File final : public engine::WritableFile {
+    public:
+        File(std::unique_ptr<engine::WritableFile> f, std::atomic<long long>& syncs) : _f(std::move(f)), _syncs(syncs) {}
+        engine::FileResult Write(std::string_view data) override { return _f->Write(data); }
+        engine::FileResult Sync() override {
+            ++_syncs;
+            return _f->Sync();
+        }
+        engine::FileResult Close() override { return _f->Close(); }
+
+    private:
+        std::unique_ptr<engine::WritableFile> _f;
+        std::atomic<long long>& _syncs;
+    };
+    engine::PosixFileSystem _disk;
 };
 
-// Stands in for the unlock registry: one record of 200 ids.
-class UnlockOwner : public engine::Component {
-public:
-    game::Dictionary<std::string, game::Dictionary<std::string, bool>> unlocked;
-    void Upload() { game::SaveManager::Upload("unlockableData", unlocked); }
+// The island, played by the bot for `seconds` of game time.
+struct PlayedGame {
+    DataFolder data;
+    std::shared_ptr<SyncCountingFileSystem> disk = std::make_shared<SyncCountingFileSystem>();
+    std::unique_ptr<app::Session> session;
+    std::unique_ptr<app::Autoplay> bot;
+
+    bool Start() {
+        engine::Log::SetStderrEnabled(false);
+        app::SessionConfig config;
+        config.contentDir = TH_CONTENT_DIR;
+        config.dataDir = data.path;
+        config.seed = 1;
+        session = std::make_unique<app::Session>(config);
+        engine::files::SetFileSystem(disk);
+        if (data.path.empty() || !session->ok() || !session->Boot()) return false;
+        bot = std::make_unique<app::Autoplay>(session->engine(), nullptr);
+        return true;
+    }
+    void Play(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            bot->Tick();
+            session->Step(kDt);
+        }
+    }
+    bool InGameplay() {
+        auto& e = session->engine();
+        return !e.lastSceneLoadFailed() && e.activeScene().buildIndex() == kGameplayScene && SaveManager::Instance();
+    }
 };
 
-template <class T>
-T* AddInactive(engine::Engine& e, const char* name, engine::GameObject*& object) {
-    object = e.CreateGameObject(name);
-    object->SetActive(false);
-    return object->AddComponent<T>();
-}
-
-void BM_SaveCycle(benchmark::State& state) {
-    engine::Engine e;
-    engine::files::SetFileSystem(std::make_shared<engine::FaultFileSystem>());
-    engine::files::SetDataDirOverride("/data");
-
-    std::vector<std::unique_ptr<game::Resource>> resources;
-    game::ResourceSystem wallet;
-    for (const char* id : {"wood", "iron", "crystal", "oil", "coins", "gold", "diamonds", "emeralds", "experience"}) {
-        auto r = std::make_unique<game::Resource>();
-        r->_id = id;
-        r->_startingAmount = 100;
-        wallet.resources.push_back(r.get());
-        resources.push_back(std::move(r));
+void BM_AutoSaveStep(benchmark::State& state, bool changed) {
+    PlayedGame game;
+    if (!game.Start()) {
+        state.SkipWithError("the content did not load");
+        return;
     }
-    game::SettingsDefaultValuesAsset defaults;
-    defaults.Booleans = {{"music", true}, {"sfx", true}, {"vibration", true}};
-
-    engine::GameObject* go = nullptr;
-    AddInactive<game::SaveSystem::Internal::InternalSaveHandler>(e, "store", go)->_dbVersionCode = "1";
-    go->SetActive(true);
-    AddInactive<game::SaveManager>(e, "manager", go);
-    go->SetActive(true);
-    engine::GameObject* settingsObject = nullptr;
-    auto* settings = AddInactive<game::SettingsDatabase>(e, "settings", settingsObject);
-    settings->_keyToBooleanMapping = &defaults;
-    auto* db = AddInactive<game::GameDatabase>(e, "db", go);
-    db->_databaseSubsystemObjects = {{engine::Ref<engine::Object>(&wallet)},
-                                     {engine::Ref<engine::Object>(settings)}};
-    settingsObject->SetActive(true);
-    go->SetActive(true);
-
-    for (int i = 0; i < 500; ++i) {
-        auto* c = e.CreateGameObject("collector")->AddComponent<CollectorOwner>();
-        c->key = "collector_" + std::to_string(i);
-        c->record = {i * 3, i % 2 == 0};
-        game::SaveManager::OnUpload().Subscribe(c, &CollectorOwner::Upload);
+    game.Play(static_cast<float>(state.range(0)));
+    if (!game.InGameplay()) {
+        state.SkipWithError("the gameplay scene is not running after the warm-up");
+        return;
     }
-    auto* unlocks = e.CreateGameObject("unlocks")->AddComponent<UnlockOwner>();
-    for (int i = 0; i < 200; ++i) unlocks->unlocked["building_" + std::to_string(i)]["Unlocked"] = i % 3 != 0;
-    game::SaveManager::OnUpload().Subscribe(unlocks, &UnlockOwner::Upload);
-    e.Step(1.0f / 60.0f);  // the download
+    SaveManager* manager = SaveManager::Instance();
+    game::Resource* wood = game.session->content().assets().Load<game::Resource>("assets/resources/wood");
+    if (!wood) {
+        state.SkipWithError("no wood resource");
+        return;
+    }
+    // What the routine does with a finished write, so the next save finds the writer idle.
+    auto settle = [] { InternalSaveHandler::WaitForBackgroundWrite(); };
+    // Warm-up saves: buffers grow to the document's size, the writer's thread starts.
+    for (int i = 0; i < 4; ++i) {
+        wood->SetAmount(wood->Amount() + 1);
+        (void)manager->UploadDataAndSaveToStorageAsync();
+        settle();
+    }
 
-    auto& upgrades = game::GameDatabase::GameData().StatUpgradeData();
-    for (int g = 0; g < 8; ++g)
-        for (int k = 0; k < 4; ++k) upgrades["group_" + std::to_string(g)]["stat_" + std::to_string(k)] = g + k;
-
-    game::SaveManager* manager = game::SaveManager::Instance();
-    std::size_t bytes = 0;
-    long long cycles = 0;
-    double us = 0;
+    long long saves = 0, allocations = 0, wrote = 0;
+    double totalUs = 0.0, maxUs = 0.0;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    const std::uint64_t writesBefore = InternalSaveHandler::WritesStarted();
     for (auto _ : state) {
-        resources[static_cast<std::size_t>(cycles) % resources.size()]->SetAmount(static_cast<int>(cycles));
-        const auto start = std::chrono::steady_clock::now();
-        manager->UploadData();
-        manager->SetDirty(false);
-        std::string text =
-            game::SaveSystem::Internal::SerializeSaveDocument(game::SaveSystem::Internal::InternalSaveHandler::Root());
-        us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-        ++cycles;
+        if (changed) wood->SetAmount(wood->Amount() + 1);  // the HUD's own work stays outside
+        const long long before = bench::Allocations();
+        const auto t0 = Clock::now();
+        const auto start = manager->UploadDataAndSaveToStorageAsync();
+        const auto t1 = Clock::now();
+        allocations += bench::Allocations() - before;
+        benchmark::DoNotOptimize(start);
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        totalUs += us;
+        if (us > maxUs) maxUs = us;
+        times.push_back(us);
+        ++saves;
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
     }
-    state.counters["main_thread_us"] = cycles ? us / static_cast<double>(cycles) : 0.0;
-    state.counters["bytes"] = static_cast<double>(bytes);
+    wrote = static_cast<long long>(InternalSaveHandler::WritesStarted() - writesBefore);
+    state.counters["main_thread_us"] = saves ? totalUs / static_cast<double>(saves) : 0.0;
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    }
+    state.counters["max_us"] = maxUs;
+    state.counters["allocs_per_save"] = saves ? static_cast<double>(allocations) / static_cast<double>(saves) : 0.0;
+    state.counters["writes_per_save"] = saves ? static_cast<double>(wrote) / static_cast<double>(saves) : 0.0;
+    std::error_code ec;
+    state.counters["bytes"] = static_cast<double>(fs::file_size(game.data.path / "SaveData", ec));
+    state.counters["game_time_s"] = game.session->engine().time().time;
 }
+BENCHMARK_CAPTURE(BM_AutoSaveStep, changed, true)
+    ->ArgName("played_s")
+    ->Arg(1500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
+BENCHMARK_CAPTURE(BM_AutoSaveStep, unchanged, false)
+    ->ArgName("played_s")
+    ->Arg(1500)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
-BENCHMARK(BM_SaveCycle)->Unit(benchmark::kMicrosecond);
+void BM_FsyncsPerMinute(benchmark::State& state) {
+    const float seconds = static_cast<float>(state.range(0));
+    long long syncs = 0, cycles = 0;
+    std::uint64_t writes = 0;
+    for (auto _ : state) {
+        PlayedGame game;
+        if (!game.Start()) {
+            state.SkipWithError("the content did not load");
+            return;
+        }
+        bool uploaded = false;
+        game.Play(1.0f);  // into the gameplay scene
+        if (!game.InGameplay()) {
+            state.SkipWithError("the gameplay scene is not running");
+            return;
+        }
+        const engine::Connection watch =
+            SaveManager::OnBeforeUpload().Subscribe(SaveManager::Instance(), [&uploaded] { uploaded = true; });
+        const long long syncsBefore = game.disk->syncs.load();
+        const std::uint64_t writesBefore = InternalSaveHandler::WritesStarted();
+        for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+            uploaded = false;
+            game.bot->Tick();
+            game.session->Step(kDt);
+            cycles += uploaded ? 1 : 0;
+        }
+        InternalSaveHandler::WaitForBackgroundWrite();
+        SaveManager::OnBeforeUpload().Unsubscribe(watch);
+        syncs += game.disk->syncs.load() - syncsBefore;
+        writes += InternalSaveHandler::WritesStarted() - writesBefore;
+    }
+    const double minutes = static_cast<double>(seconds) / 60.0 * static_cast<double>(state.iterations());
+    state.counters["fsyncs_per_minute"] = static_cast<double>(syncs) / minutes;
+    state.counters["saves_per_minute"] = static_cast<double>(cycles) / minutes;
+    state.counters["writes_per_minute"] = static_cast<double>(writes) / minutes;
+}
+BENCHMARK(BM_FsyncsPerMinute)->ArgName("game_s")->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

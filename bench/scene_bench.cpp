@@ -79,6 +79,7 @@ app::SessionConfig Config(const DataFolder& data) {
     config.contentDir = TH_CONTENT_DIR;
     config.dataDir = data.path;
     config.seed = 1;
+    config.writesEndWithinAFrame = false;  // frames as a player's window runs them
     return config;
 }
 

@@ -1,3 +1,6 @@
+#include <signal.h>
+
+#include <csignal>
 #include <cstdio>
 
 #include <algorithm>
@@ -25,9 +28,41 @@ int CountObjects(const engine::GameObject& o) {
     for (auto& c : o.children()) n += CountObjects(*c);
     return n;
 }
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// Ctrl-C or a SIGTERM ends the run at the next frame boundary, the way its last frame does: the
+// pause that saves, then the summary. The handlers go back to the default after the first
+// signal, so a second one stops a run that hangs on its way out.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(SIGINT, &action, &_oldInt);
+        ::sigaction(SIGTERM, &action, &_oldTerm);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &_oldInt, nullptr);
+        ::sigaction(SIGTERM, &_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    int Received() const { return g_stopSignal; }
+
+private:
+    struct sigaction _oldInt {};
+    struct sigaction _oldTerm {};
+};
 }  // namespace
 
 int RunHeadless(const Options& opts) {
+    StopSignals signals;
     SessionConfig config;
     config.contentDir = opts.contentDir;
     config.dataDir = opts.dataDir;
@@ -53,6 +88,11 @@ int RunHeadless(const Options& opts) {
                     game::QuestSystem::QuestIndex());
     });
     for (int frame = 0; frame < opts.frames; ++frame) {
+        if (signals.Received()) {
+            std::printf("frame %d: stopped by %s; saving\n", e.time().frameCount,
+                        signals.Received() == SIGINT ? "SIGINT" : "SIGTERM");
+            break;
+        }
         if (bot) bot->Tick();
         session.Step(opts.dt);
         if (e.lastSceneLoadFailed()) {
@@ -82,7 +122,9 @@ int RunHeadless(const Options& opts) {
     std::string wallet;
     for (auto* r : resources) wallet += " " + r->Id() + "=" + std::to_string(r->Amount());
     std::printf("wallet:%s\n", wallet.empty() ? " (none)" : wallet.c_str());
-    return 0;
+    std::fflush(stdout);
+    // Stopped by a signal: the shell's convention, 128 + the signal, after a complete save.
+    return signals.Received() ? 128 + signals.Received() : 0;
 }
 
 int RunValidate(const Options& opts) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "game/register_types.h"
+#include "persistence/save_manager.h"
 #include "platform/nav/nav_module.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
@@ -40,6 +41,7 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
         engine::Engine* clock = _engine.get();
         engine::Clock::SetSource([clock] { return static_cast<std::int64_t>(clock->time().unscaledTime * 1000.0); });
     }
+    game::SaveManager::SetWritesEndWithinAFrame(config.writesEndWithinAFrame);
     // Each analytics service keeps its own record of the session in the data folder.
     engine::GameAnalyticsService::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kGameAnalyticsFile));
     engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kPublisherAnalyticsFile));

@@ -31,6 +31,10 @@ struct SessionConfig {
     // Tick counts (what seeds a randomised pile, for one) follow the game's own clock, so a run
     // with the same seed plays the same; false: the wall clock, for a player's variety.
     bool gameClock = true;
+    // The autosave's background write ends, as the game sees it, in the frame after it began
+    // (that frame waits for it), so the save cadence does not follow the wall clock either;
+    // false: the frame never waits, for a player's smooth frames.
+    bool writesEndWithinAFrame = true;
 };
 
 class Session {

@@ -25,6 +25,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
     config.dataDir = opts.dataDir;
     config.seed = opts.seed;
     config.gameClock = false;
+    config.writesEndWithinAFrame = false;
     r->_session = std::make_unique<Session>(config);
     if (!r->_session->ok()) {
         why = "the content did not load";
@@ -70,6 +71,7 @@ bool WindowRunner::StepAndDraw(float dt) {
     if (events.focusLost && !_paused) {
         e.RaiseApplicationPause(true);
         _paused = true;
+        _steppedWhilePaused = false;
     }
     if (events.focusGained && _paused) {
         e.RaiseApplicationPause(false);
@@ -84,6 +86,7 @@ bool WindowRunner::StepAndDraw(float dt) {
         return true;
     }
     _session->Step(dt);
+    if (_paused) _steppedWhilePaused = true;
     if (e.lastSceneLoadFailed()) {
         std::fprintf(stderr, "frame %d: a scene failed to load\n", e.time().frameCount);
         _failed = true;
@@ -100,7 +103,7 @@ bool WindowRunner::Frame(float dt) {
 void WindowRunner::Finish() {
     if (_finished) return;
     _finished = true;
-    if (!_paused) _session->Pause();
+    if (!_paused || _steppedWhilePaused) _session->Pause();
     _paused = true;
 }
 

@@ -5,9 +5,10 @@
 //
 // Pausing: losing the focus raises OnApplicationPause(true) (which saves), getting it back
 // raises OnApplicationPause(false); closing the window raises OnApplicationPause(true) unless
-// the game is already paused, so a close after a focus loss does not save twice. For that to
-// lose nothing, a player's game stands still while it is paused, as a phone's does in the
-// background: frames are drawn but not stepped (SetFreezeWhilePaused; scripted runs keep going).
+// the game is already paused and has not stepped since, so a close after a focus loss does not
+// save twice. A player's game stands still while it is paused, as a phone's does in the
+// background: frames are drawn but not stepped (SetFreezeWhilePaused). Scripted runs keep going,
+// and what they play while paused is saved at the close.
 
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ public:
     // Paused by a focus loss (and not stepping, when freezing).
     bool paused() const { return _paused; }
     bool frozen() const { return _paused && _freezeWhilePaused; }
-    // The end of the run: OnApplicationPause(true) unless already paused. Runs once.
+    // The end of the run: OnApplicationPause(true) unless already paused with nothing stepped
+    // since. Runs once.
     void Finish();
     bool failed() const { return _failed; }
 
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<engine::window::Window> _window;
     bool _hasSound = false;
     bool _paused = false;
+    bool _steppedWhilePaused = false;  // frames played since the pause's save
     bool _freezeWhilePaused = false;
     bool _finished = false;
     bool _failed = false;

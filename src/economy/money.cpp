@@ -52,11 +52,11 @@ void MoneyStackSaveHandler::OnDestroy() {
 void MoneyStackSaveHandler::Save() {
     ObjectStackBase<MoneyObject>* stack = _moneyStack.Get();
     if (!stack) return;
-    std::vector<int> values;
-    values.reserve(stack->GetObjectList().size());
+    // Kept between cycles: a pile that did not grow reuses it and the record's array in place.
+    _savedValues.clear();
     for (const engine::Ref<MoneyObject>& bill : stack->GetObjectList())
-        if (const MoneyObject* b = bill.Get()) values.push_back(b->Value());
-    SaveManager::Upload(_saveKey, values);
+        if (const MoneyObject* b = bill.Get()) _savedValues.push_back(b->Value());
+    SaveManager::Upload(_saveKey, _savedValues);
 }
 
 void MoneyStackSaveHandler::Load() {

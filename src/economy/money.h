@@ -105,6 +105,7 @@ public:
 private:
     engine::Ref<ObjectStackBase<MoneyObject>> _moneyStack;
     bool _subscribed = false;
+    std::vector<int> _savedValues;  // the record as last stored
 };
 
 // The glimmer that sweeps over every bill sharing the material.

@@ -1,5 +1,7 @@
 #include "economy/multi_resource_collector.h"
 
+#include "platform/base/json_assign.h"
+
 #include <cmath>
 
 #include "foundation/effect_player.h"
@@ -40,8 +42,7 @@ glm::vec3 MultiResourceCollectorSource::GetPosition() const {
 }
 
 void to_json(engine::Json& j, const MultiResourceCollector::ResourceCollectorSaveData& d) {
-    j = engine::Json::object();
-    j["CollectedAmounts"] = d.CollectedAmounts;
+    engine::AssignMembers(j, "CollectedAmounts", d.CollectedAmounts);
 }
 
 void from_json(const engine::Json& j, MultiResourceCollector::ResourceCollectorSaveData& d) {

@@ -1,5 +1,7 @@
 #include "economy/valued_collector.h"
 
+#include "platform/base/json_assign.h"
+
 #include "persistence/save_manager.h"
 #include "platform/render/material.h"
 #include "platform/tween/tweens.h"
@@ -97,9 +99,7 @@ void ResourceCollectorUI::HandleCollectCompleted() { ScaleTo(0.0f, _disappearDur
 // ---- saving
 
 void to_json(engine::Json& j, const ResourceCollectorSaveHandler::ResourceCollectData& d) {
-    j = engine::Json::object();
-    j["collectedAmount"] = d.collectedAmount;
-    j["collectEventInvoked"] = d.collectEventInvoked;
+    engine::AssignMembers(j, "collectedAmount", d.collectedAmount, "collectEventInvoked", d.collectEventInvoked);
 }
 
 void from_json(const engine::Json& j, ResourceCollectorSaveHandler::ResourceCollectData& d) {

@@ -1,5 +1,7 @@
 #include "guidance/tutorial_manager.h"
 
+#include "platform/base/json_assign.h"
+
 #include <limits>
 
 #include "foundation/orvik_logger.h"
@@ -10,7 +12,9 @@ namespace game {
 
 // ---- record
 
-void to_json(engine::Json& j, const TutorialManager::TutorialData& d) { j = engine::Json{{"currentIndex", d.currentIndex}}; }
+void to_json(engine::Json& j, const TutorialManager::TutorialData& d) {
+    engine::AssignMembers(j, "currentIndex", d.currentIndex);
+}
 
 void from_json(const engine::Json& j, TutorialManager::TutorialData& d) {
     if (!j.is_object()) throw engine::Json::type_error::create(302, "tutorial record is not an object", &j);

@@ -199,9 +199,9 @@ void Debug_UI_Menu::ClearApplicationData() { ReloadAfterBackgroundSave(/*clearSa
 void Debug_UI_Menu::ReloadApplication() { ReloadAfterBackgroundSave(/*clearSaveData=*/false); }
 
 void Debug_UI_Menu::ReloadAfterBackgroundSave(bool clearSaveData) {
-    // While an autosave is still writing in the background, a forced save is skipped (the reload
-    // would drop what changed since that write began) and a deleted file would come back when
-    // the write lands. Both wait for it.
+    // While an autosave is still writing in the background, the forced save and the clear would
+    // each wait for that write on the spot, holding the frame; the menu lets the write land
+    // first instead, then saves (or clears) and reloads.
     SaveManager* saves = SaveManager::Instance();
     if (saves && saves->IsAsyncSaving()) {
         StartRoutine(ReloadWhenBackgroundSaveDone(clearSaveData));

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "persistence/save_read.h"
+#include "platform/base/json_assign.h"
 
 namespace game {
 
@@ -65,10 +66,10 @@ private:
 };
 
 // JSON form: an object whose member names are the keys, in the dictionary's order.
+// Stored again with the same keys in the same order, the object is updated in place.
 template <class BasicJson, class V>
 void to_json(BasicJson& j, const Dictionary<std::string, V>& d) {
-    j = BasicJson::object();
-    for (const auto& [key, value] : d) j[key] = value;
+    engine::AssignObjectFrom(j, d);
 }
 
 // An entry that does not convert is left out (and reported, see save_read.h); the others load.

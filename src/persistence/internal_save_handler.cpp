@@ -19,6 +19,9 @@ void InternalSaveHandler::Awake() {
     WaitForBackgroundWrite();
     auto& s = State();
     s.saveDataPath = engine::files::DataPath(kSaveFileName);
+    s.saveFolder = s.saveDataPath.parent_path();
+    // What the writer last wrote may be gone (a version change deletes it): compare with nothing.
+    if (s.writer) s.writer->ForgetText();
     s.keptAside = false;
     s.writeBlocked = false;
     s.blockReported = false;
@@ -91,16 +94,35 @@ void InternalSaveHandler::RebuildIndex() {
     for (std::size_t i = 0; i < members.size(); ++i) s.index.emplace((members.begin() + static_cast<std::ptrdiff_t>(i))->first, i);
 }
 
-void InternalSaveHandler::StoreJson(const std::string& key, engine::Json value) {
+engine::Json& InternalSaveHandler::Slot(const std::string& key) {
     auto& s = State();
     auto& members = s.root.get_ref<engine::Json::object_t&>();
-    if (auto it = s.index.find(key); it != s.index.end()) {
-        (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
-        return;
-    }
-    members.emplace_back(key, std::move(value));  // a new key goes to the end
+    if (auto it = s.index.find(key); it != s.index.end())
+        return (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+    members.emplace_back(key, engine::Json());  // a new key goes to the end
     s.index.emplace(key, members.size() - 1);
+    return members.back().second;
 }
+
+engine::files::BackgroundWriter& InternalSaveHandler::Writer() {
+    auto& s = State();
+    if (!s.writer) s.writer = std::make_unique<engine::files::BackgroundWriter>(&WriteSaveFile, s.writerMode);
+    return *s.writer;
+}
+
+std::string& InternalSaveHandler::SerializeDocument() {
+    auto& s = State();
+    if (!s.serializer) s.serializer = std::make_unique<SaveDocumentSerializer>();
+    return s.serializer->Serialize(s.root);
+}
+
+void InternalSaveHandler::UseWriterMode(engine::files::WriterMode mode) {
+    auto& s = State();
+    s.writer.reset();  // finishes a write in flight
+    s.writerMode = mode;
+}
+
+std::uint64_t InternalSaveHandler::WritesStarted() { return State().writer ? State().writer->started() : 0; }
 
 const engine::Json* InternalSaveHandler::Find(const std::string& key) {
     auto& s = State();
@@ -181,6 +203,15 @@ bool InternalSaveHandler::PrepareWrite() {
             s.pendingVersionCode.reset();
         }
     }
+    return EnsureSaveFolderExists();
+}
+
+bool InternalSaveHandler::EnsureSaveFolderExists() {
+    // The folder is there on every save but the first: one look, no path arithmetic.
+    auto& s = State();
+    if (!s.saveDataPath.empty() &&
+        (s.saveFolder.empty() || engine::files::CurrentFileSystem()->Kind(s.saveFolder) == engine::FileKind::Directory))
+        return true;
     return EnsureDirectoryExists(s.saveDataPath);
 }
 
@@ -193,16 +224,23 @@ void InternalSaveHandler::WriteSucceeded() {
 }
 
 void InternalSaveHandler::WaitForBackgroundWrite() {
-    auto& s = State();
-    if (s.inFlight.valid()) s.inFlight.wait();
+    if (auto& w = State().writer) w->Wait();
+}
+
+bool InternalSaveHandler::BackgroundWriteBusy() { return State().writer && State().writer->Busy(); }
+
+engine::FileResult InternalSaveHandler::BackgroundWriteResult() {
+    return State().writer ? State().writer->LastResult() : engine::FileResult::Success();
 }
 
 bool InternalSaveHandler::SaveToStorage() {
     WaitForBackgroundWrite();  // two writes of one file must never overlap
     if (!PrepareWrite()) return false;
-    const auto& path = State().saveDataPath;
-    const std::string text = SerializeSaveDocument(State().root);
-    auto r = WriteSaveFile(*engine::files::CurrentFileSystem(), path, text);
+    // Through the writer, waited for: it then knows what is on disk, for the next autosave.
+    auto& writer = Writer();
+    writer.Start(engine::files::CurrentFileSystem(), State().saveDataPath, SerializeDocument());
+    writer.Wait();
+    const engine::FileResult& r = writer.LastResult();
     if (!r) {
         ORVIK_ERROR("Saving failed: ", r.Error());
         return false;
@@ -211,29 +249,32 @@ bool InternalSaveHandler::SaveToStorage() {
     return true;
 }
 
-std::shared_future<engine::FileResult> InternalSaveHandler::SaveToStorageAsync() {
+InternalSaveHandler::BackgroundStart InternalSaveHandler::SaveToStorageAsync() {
+    using Kind = BackgroundStart::Kind;
     WaitForBackgroundWrite();
-    auto ready = [](engine::FileResult r) {
-        std::promise<engine::FileResult> done;
-        done.set_value(std::move(r));
-        return done.get_future().share();
-    };
-    if (!PrepareWrite()) return ready(engine::FileResult::Failure("saving is off or the save folder could not be created"));
-    const auto& path = State().saveDataPath;
-    std::string text = SerializeSaveDocument(State().root);
+    if (!PrepareWrite())
+        return {Kind::Done, engine::FileResult::Failure("saving is off or the save folder could not be created")};
+    auto& writer = Writer();
+    std::string& text = SerializeDocument();
+    // Most cycles after the first change nothing that reaches the file (a flag set again, a
+    // timer stored at the value it had): no write, no sync.
+    if (writer.TextIsOnDisk() && writer.Text() == text) return {Kind::Unchanged};
+    // One fsync per autosave: the folder sync is left to the synchronous saves (see
+    // WriteSaveFile). A power cut then costs at most the renames of the last few autosaves.
+    writer.Start(engine::files::CurrentFileSystem(), State().saveDataPath, text, /*durable=*/false);
     if (State().pendingVersionCode) {
-        // Rare (an old version's files that would not go): written here, so that the code is
+        // Rare (an old version's files that would not go): finished here, so that the code is
         // stored on this thread right after.
-        auto r = WriteSaveFile(*engine::files::CurrentFileSystem(), path, text);
-        if (r) WriteSucceeded();
-        return ready(std::move(r));
+        writer.Wait();
+        if (writer.LastResult()) WriteSucceeded();
+        return {Kind::Done, writer.LastResult()};
     }
-    State().inFlight = WriteSaveFileAsync(path, std::move(text)).share();
-    return State().inFlight;
+    return {Kind::Started};
 }
 
 void InternalSaveHandler::ClearSaveData() {
     WaitForBackgroundWrite();  // the write in flight would otherwise bring the file back
+    if (auto& w = State().writer) w->ForgetText();  // the next save writes, whatever it holds
     if (auto r = DeleteSaveFiles(State().saveDataPath); !r) ORVIK_ERROR("Could not delete the save data: ", r.Error());
 }
 

@@ -18,8 +18,8 @@
 // turns saving off for the run (one error). A save-data version change deletes the old files; if
 // that fails they are not loaded, and the new code is stored only once a save has replaced them.
 
+#include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +31,9 @@
 #include "foundation/singleton.h"
 #include "platform/core/type_registry.h"
 #include "platform/reflect/reflector.h"
+#include "persistence/save_file.h"
+#include "platform/base/json_assign.h"
+#include "platform/storage/background_writer.h"
 #include "platform/storage/file_system.h"
 
 namespace game::SaveSystem::Internal {
@@ -60,8 +63,9 @@ public:
             if (!saveObject) return LogNullUpload(key);
             Upload(key, *saveObject);
         } else {
-            engine::Json value = saveObject;
-            StoreJson(key, std::move(value));
+            // Written into the member as it stands: a record stored again with the same shape
+            // reuses the document's storage (json_assign.h).
+            engine::AssignJson(Slot(key), saveObject);
         }
     }
     // A null object is not stored (an error names the key).
@@ -116,10 +120,28 @@ public:
     static bool HasKey(const std::string& key) { return Find(key) != nullptr; }
 
     // Serialises the document and writes the file now (after any background write in flight).
-    // False when the write failed or saving is off (logged).
+    // False when the write failed or saving is off (logged). Always writes, changed or not.
     static bool SaveToStorage();
-    // Serialises on this thread, then writes in the background; the future yields the outcome.
-    static std::shared_future<engine::FileResult> SaveToStorageAsync();
+
+    // How the start of a background write went.
+    struct BackgroundStart {
+        enum class Kind { Started, Unchanged, Done } kind;
+        // Done: the outcome (saving is off, the folder could not be made, or the write had to run
+        // here). Success otherwise.
+        engine::FileResult result = engine::FileResult::Success();
+    };
+    // Serialises on this thread and hands the text to the long-lived writer. Unchanged (nothing
+    // written) when the text is what the last write put on disk.
+    static BackgroundStart SaveToStorageAsync();
+    // True while the background write is in flight.
+    static bool BackgroundWriteBusy();
+    // The outcome of the last finished background write.
+    static engine::FileResult BackgroundWriteResult();
+    // The writer's mode for this run: set before the first save (tests, a build without threads).
+    // Waits for a write in flight first.
+    static void UseWriterMode(engine::files::WriterMode mode);
+    // Files the writer has been handed since the start (writes, not cycles that found nothing new).
+    static std::uint64_t WritesStarted();
     // Deletes the save file (and its backup), after waiting for a background write in flight so
     // that the write cannot bring the file back; the document in memory is unchanged.
     static void ClearSaveData();
@@ -149,17 +171,25 @@ private:
         bool blockReported = false;
         // A version change whose delete failed: the code to store once a save replaced the files.
         std::optional<std::string> pendingVersionCode;
-        std::shared_future<engine::FileResult> inFlight;
+        std::filesystem::path saveFolder;  // saveDataPath's folder, made before every write
+        // The one writer of the save file for the run (created at the first save) and the text
+        // buffer the document is serialised into; the two swap buffers at every write.
+        engine::files::WriterMode writerMode = engine::files::kDefaultWriterMode;
+        std::unique_ptr<engine::files::BackgroundWriter> writer;
+        std::unique_ptr<SaveDocumentSerializer> serializer;
         // Position of each key among root's members. The document keeps first-store order in a
         // vector, whose lookups are linear; a save cycle stores every record again, which made
         // key search most of its cost with a few hundred records. Rebuilt after a Delete (the
-        // members behind shift) and a load; root changes only through StoreJson, Delete, Load.
+        // members behind shift) and a load; root changes only through Slot, Delete, Load.
         std::unordered_map<std::string, std::size_t> index;
     };
     static SharedState& State();
     static void RebuildIndex();
 
-    static void StoreJson(const std::string& key, engine::Json value);
+    // The member under the key, appended (null) when there is none.
+    static engine::Json& Slot(const std::string& key);
+    static engine::files::BackgroundWriter& Writer();
+    static std::string& SerializeDocument();
     static const engine::Json* Find(const std::string& key);
     static void LogNullUpload(const std::string& key);
     template <class T>
@@ -176,6 +206,7 @@ private:
     static bool PrepareWrite();
     static void WriteSucceeded();
     static bool EnsureDirectoryExists(const std::filesystem::path& path);
+    static bool EnsureSaveFolderExists();
 
     // False when the old version's files could not be deleted (they must not be loaded).
     bool CheckNewDbVersionValidity();

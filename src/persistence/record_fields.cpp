@@ -1,5 +1,7 @@
 #include "persistence/record_fields.h"
 
+#include "platform/base/json_assign.h"
+
 #include "persistence/game_data.h"
 #include "persistence/save_read.h"
 
@@ -8,28 +10,23 @@ namespace game {
 using SaveSystem::ReadMember;
 
 void to_json(engine::Json& j, const ResourceDataFields& d) {
-    j = engine::Json::object();
-    j["resources"] = d.resources;
+    engine::AssignMembers(j, "resources", d.resources);
 }
 void from_json(const engine::Json& j, ResourceDataFields& d) { ReadMember(j, "resources", d.resources); }
 
 void to_json(engine::Json& j, const SettingsDataFields& d) {
-    j = engine::Json::object();
-    j["booleans"] = d.booleans;
+    engine::AssignMembers(j, "booleans", d.booleans);
 }
 void from_json(const engine::Json& j, SettingsDataFields& d) { ReadMember(j, "booleans", d.booleans); }
 
 void to_json(engine::Json& j, const StatUpgradeData& d) {
-    j = engine::Json::object();
-    j["Upgrades"] = d.Upgrades;
+    engine::AssignMembers(j, "Upgrades", d.Upgrades);
 }
 void from_json(const engine::Json& j, StatUpgradeData& d) { ReadMember(j, "Upgrades", d.Upgrades); }
 
 void to_json(engine::Json& j, const GameDataFields& d) {
-    j = engine::Json::object();
-    j["resourceData"] = d.resourceData;
-    j["statUpgradeData"] = d.statUpgradeData;
-    j["settingsData"] = d.settingsData;
+    engine::AssignMembers(j, "resourceData", d.resourceData, "statUpgradeData", d.statUpgradeData, "settingsData",
+                          d.settingsData);
 }
 void from_json(const engine::Json& j, GameDataFields& d) {
     ReadMember(j, "resourceData", d.resourceData);

@@ -30,12 +30,19 @@ std::string SerializeSaveDocument(const engine::Json& root) {
     return root.dump(2, ' ', false, engine::Json::error_handler_t::replace);
 }
 
-engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
-    return engine::files::WriteKeepingBackupOn(fs, path, text);
+SaveDocumentSerializer::SaveDocumentSerializer()
+    : _serializer(std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(_text), ' ',
+                  engine::Json::error_handler_t::replace) {}
+
+std::string& SaveDocumentSerializer::Serialize(const engine::Json& root) {
+    _text.clear();
+    _serializer.dump(root, /*pretty_print=*/true, /*ensure_ascii=*/false, /*indent_step=*/2);
+    return _text;
 }
 
-std::future<engine::FileResult> WriteSaveFileAsync(std::filesystem::path path, std::string text) {
-    return engine::files::WriteKeepingBackupAsync(std::move(path), std::move(text));
+engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                 bool syncFolder) {
+    return engine::files::WriteKeepingBackupOn(fs, path, text, syncFolder);
 }
 
 LoadedSave LoadSaveFile(const std::filesystem::path& path) {

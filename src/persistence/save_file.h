@@ -12,7 +12,6 @@
 // missing; with none of them, an empty document.
 
 #include <filesystem>
-#include <future>
 #include <string>
 #include <string_view>
 
@@ -35,10 +34,28 @@ bool ParseSaveDocument(std::string_view text, engine::Json& out, std::string* wh
 // the whole save.
 std::string SerializeSaveDocument(const engine::Json& root);
 
-engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text);
-// The same write on a background thread against the file system in use now. The future waits for
-// the write when its last copy is destroyed: keep it and poll it.
-std::future<engine::FileResult> WriteSaveFileAsync(std::filesystem::path path, std::string text);
+// The same text, into a buffer kept from one save to the next: once the buffer has grown to the
+// document's size, serialising allocates nothing.
+class SaveDocumentSerializer {
+public:
+    SaveDocumentSerializer();
+    SaveDocumentSerializer(const SaveDocumentSerializer&) = delete;
+    SaveDocumentSerializer& operator=(const SaveDocumentSerializer&) = delete;
+
+    // The document's text (what SerializeSaveDocument gives), valid until the next call.
+    std::string& Serialize(const engine::Json& root);
+    // The buffer itself, e.g. to swap it with a writer's.
+    std::string& text() { return _text; }
+
+private:
+    std::string _text;
+    nlohmann::detail::serializer<engine::Json> _serializer;
+};
+
+// `syncFolder`: see engine::files::WriteKeepingBackupOn. The autosave leaves the folder sync out
+// (one fsync per save instead of two); a pause, a quit and ForceSave keep it.
+engine::FileResult WriteSaveFile(engine::FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                 bool syncFolder = true);
 
 struct LoadedSave {
     engine::Json root = engine::Json::object();

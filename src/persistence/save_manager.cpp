@@ -1,8 +1,7 @@
 #include "persistence/save_manager.h"
 
-#include <chrono>
-
 #include "foundation/orvik_logger.h"
+#include "platform/base/statics.h"
 
 namespace game::SaveSystem {
 
@@ -23,6 +22,16 @@ SaveEventProxy SaveManager::OnDownload() { return ProxyFor(&SaveManager::_onDown
 SaveEventProxy SaveManager::OnAfterDownload() { return ProxyFor(&SaveManager::_onAfterDownload); }
 SaveEventProxy SaveManager::OnBeforeUpload() { return ProxyFor(&SaveManager::_onBeforeUpload); }
 SaveEventProxy SaveManager::OnUpload() { return ProxyFor(&SaveManager::_onUpload); }
+
+namespace {
+struct AutoSaveSettings {
+    bool writesEndWithinAFrame = false;
+};
+AutoSaveSettings& Settings() { return engine::ResettableStatic<AutoSaveSettings>(); }
+}  // namespace
+
+void SaveManager::SetWritesEndWithinAFrame(bool on) { Settings().writesEndWithinAFrame = on; }
+bool SaveManager::WritesEndWithinAFrame() { return Settings().writesEndWithinAFrame; }
 
 void SaveManager::SetDirty() {
     if (SaveManager* instance = _instance.Get()) instance->SetDirty(true);
@@ -55,13 +64,17 @@ void SaveManager::UploadData() {
 }
 
 void SaveManager::UploadDataAndSaveToStorage() {
-    if (_asyncSaving) return;
+    if (_asyncSaving) {
+        // The autosave's write began before what changed since: let it land, then write all.
+        Internal::InternalSaveHandler::WaitForBackgroundWrite();
+        FinishAutoSaveWrite(Internal::InternalSaveHandler::BackgroundWriteResult());
+    }
     UploadData();
     SetDirty(false);
     if (!Internal::InternalSaveHandler::SaveToStorage()) SetDirty(true);
 }
 
-std::shared_future<engine::FileResult> SaveManager::UploadDataAndSaveToStorageAsync() {
+Internal::InternalSaveHandler::BackgroundStart SaveManager::UploadDataAndSaveToStorageAsync() {
     UploadData();
     SetDirty(false);
     return Internal::InternalSaveHandler::SaveToStorageAsync();
@@ -73,27 +86,33 @@ void SaveManager::SetUpAutoSaveLoop() {
     StartRoutine(AutoSaveLoop());
 }
 
-bool SaveManager::BackgroundWriteDone() const {
-    return !_pendingWrite.valid() || _pendingWrite.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+void SaveManager::FinishAutoSaveWrite(const engine::FileResult& result) {
+    _asyncSaving = false;
+    if (result) return;
+    // With saving off the reason was given once; every interval would repeat it.
+    if (!Internal::InternalSaveHandler::SavingIsOff()) ORVIK_ERROR("Autosave failed: ", result.Error());
+    SetDirty(true);  // written again at the next cycle
 }
 
 engine::Routine SaveManager::AutoSaveLoop() {
+    using Start = Internal::InternalSaveHandler::BackgroundStart;
     const engine::WaitUntil untilDirty([this] { return _dirty; });
-    const engine::WaitUntil untilWritten([this] { return BackgroundWriteDone(); });
+    // A synchronous save in between may have waited for the write and taken its outcome.
+    const engine::WaitUntil untilWritten([this] {
+        if (_asyncSaving && WritesEndWithinAFrame()) Internal::InternalSaveHandler::WaitForBackgroundWrite();
+        return !_asyncSaving || !Internal::InternalSaveHandler::BackgroundWriteBusy();
+    });
     while (true) {
         co_await *_autoSaveInterval;
         if (!_dirty) co_await untilDirty;
-        _pendingWrite = UploadDataAndSaveToStorageAsync();
-        _asyncSaving = true;
-        if (!BackgroundWriteDone()) co_await untilWritten;
-        const engine::FileResult result = _pendingWrite.get();
-        _pendingWrite = {};
-        if (!result) {
-            // With saving off the reason was given once; every interval would repeat it.
-            if (!Internal::InternalSaveHandler::SavingIsOff()) ORVIK_ERROR("Autosave failed: ", result.Error());
-            SetDirty(true);  // written again at the next cycle
+        const Start started = UploadDataAndSaveToStorageAsync();
+        if (started.kind != Start::Kind::Started) {
+            FinishAutoSaveWrite(started.result);
+            continue;
         }
-        _asyncSaving = false;
+        _asyncSaving = true;
+        if (Internal::InternalSaveHandler::BackgroundWriteBusy()) co_await untilWritten;
+        if (_asyncSaving) FinishAutoSaveWrite(Internal::InternalSaveHandler::BackgroundWriteResult());
     }
 }
 

@@ -4,13 +4,17 @@
 // and the save on pause. Execution order -210: created right after InternalSaveHandler, so every
 // other component can store and read records from its own creation on.
 //
-// Threads: the only work off the main thread is the autosave's file write. The document is
-// serialised here first, and synchronous saves are skipped while that write is in flight, so two
-// writes of the file never overlap.
+// Threads: the only work off the main thread is the autosave's file write, done by the store's
+// one long-lived writer. The document is serialised here first. A synchronous save (pause, quit,
+// ForceSave) that comes while that write is in flight waits for it and then writes the current
+// document: at quit there is no later autosave to catch up, so skipping would lose what changed
+// since the write began. Two writes of the file never overlap.
+//
+// An autosave whose text is what the last write put on disk writes nothing (the dirty flag is
+// set by every store, changed or not). A pause or forced save always writes.
 //
 // A failed write keeps the data marked dirty: the next autosave (or pause) tries again.
 
-#include <future>
 #include <optional>
 #include <string>
 
@@ -99,6 +103,13 @@ public:
     static SaveEventProxy OnBeforeUpload();
     static SaveEventProxy OnUpload();
 
+    // A run stepped at a fixed delta (headless, tests) plays the same for the same seed only if
+    // the autosave's cadence does not follow the wall clock: with this on, the frame after a
+    // write began waits for that write to end, so it always ends one frame after it began. Off
+    // (a player's window), the routine looks once per frame and never holds the frame.
+    static void SetWritesEndWithinAFrame(bool on);
+    static bool WritesEndWithinAFrame();
+
     // The registered instance, or nullptr.
     static SaveManager* Instance() { return _instance.Get(); }
 
@@ -108,10 +119,10 @@ public:
     bool IsAsyncSaving() const { return _asyncSaving; }
     void DownloadSavedData();
     void UploadData();
-    // Skipped entirely while the autosave's background write is in flight.
+    // While the autosave's background write is in flight, waits for it first.
     void UploadDataAndSaveToStorage();
     // Neither checks nor sets the in-flight flag: the autosave routine does that.
-    std::shared_future<engine::FileResult> UploadDataAndSaveToStorageAsync();
+    Internal::InternalSaveHandler::BackgroundStart UploadDataAndSaveToStorageAsync();
     void SetUpAutoSaveLoop();
 
     void Start() override;
@@ -126,14 +137,13 @@ public:
 private:
     void ForceSaveNow() { UploadDataAndSaveToStorage(); }
     engine::Routine AutoSaveLoop();
-    bool BackgroundWriteDone() const;
+    // The autosave's write has ended: its outcome is taken (a failure logged, the data marked
+    // dirty again) and the in-flight flag cleared.
+    void FinishAutoSaveWrite(const engine::FileResult& result);
 
     bool _dirty = false;
     bool _asyncSaving = false;
     std::optional<engine::WaitForSecondsRealtime> _autoSaveInterval;
-    // Destroying a pending future waits for the write (std::async), so a SaveManager that goes
-    // away mid-write holds the next one off until the file is complete.
-    std::shared_future<engine::FileResult> _pendingWrite;
 };
 
 }  // namespace game::SaveSystem

@@ -1,5 +1,7 @@
 #include "progression/quest_base.h"
 
+#include "platform/base/json_assign.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -86,7 +88,7 @@ void QuestBase::ClearPointer() {
 
 // ---- counters
 
-void to_json(engine::Json& j, const CounterSaveData& d) { j = engine::Json{{"Count", d.Count}}; }
+void to_json(engine::Json& j, const CounterSaveData& d) { engine::AssignMembers(j, "Count", d.Count); }
 
 void from_json(const engine::Json& j, CounterSaveData& d) {
     if (!j.is_object()) throw engine::Json::type_error::create(302, "counter record is not an object", &j);

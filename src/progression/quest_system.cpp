@@ -1,5 +1,7 @@
 #include "progression/quest_system.h"
 
+#include "platform/base/json_assign.h"
+
 #include <limits>
 
 #include "foundation/orvik_logger.h"
@@ -27,7 +29,7 @@ QuestEvents& Events() {
 }  // namespace
 
 void to_json(engine::Json& j, const QuestSystem::QuestSystemSaveData& d) {
-    j = engine::Json{{"CurrentQuestIndex", d.CurrentQuestIndex}};
+    engine::AssignMembers(j, "CurrentQuestIndex", d.CurrentQuestIndex);
 }
 
 void from_json(const engine::Json& j, QuestSystem::QuestSystemSaveData& d) {

@@ -1,5 +1,7 @@
 #include "progression/unlockable_manager.h"
 
+#include "platform/base/json_assign.h"
+
 #include <unordered_set>
 
 #include "foundation/orvik_logger.h"
@@ -7,7 +9,7 @@
 
 namespace game {
 
-void to_json(engine::Json& j, const UnlockableObjectSaveData& d) { j = engine::Json{{"Unlocked", d.Unlocked}}; }
+void to_json(engine::Json& j, const UnlockableObjectSaveData& d) { engine::AssignMembers(j, "Unlocked", d.Unlocked); }
 
 void from_json(const engine::Json& j, UnlockableObjectSaveData& d) {
     if (!j.is_object()) throw engine::Json::type_error::create(302, "expected an object", &j);
@@ -15,6 +17,12 @@ void from_json(const engine::Json& j, UnlockableObjectSaveData& d) {
 }
 
 namespace {
+
+// The record's JSON form: an object of id to entry, in the live objects' order.
+struct SavedUnlocks {
+    const std::vector<std::pair<std::string, UnlockableObjectSaveData>>* entries;
+    friend void to_json(engine::Json& j, const SavedUnlocks& s) { engine::AssignObjectFrom(j, *s.entries); }
+};
 
 void LogNotFound(std::string_view id) {
     ORVIK_ERROR("Unlockable with id:[", id, "] was not found!");
@@ -156,22 +164,24 @@ std::vector<UnlockableLiveObject*> UnlockableManager::GetUnlockableGroup(
 }
 
 void UnlockableManager::SaveToDatabase() {
-    _saveData.clear();
-    _saveDataIndex.clear();
-    _saveData.reserve(_liveObjects.size());
-    _saveDataIndex.reserve(_liveObjects.size());
-    engine::Json record = engine::Json::object();
-    // Members appended straight to the ordered object: its keyed insert searches linearly, and
-    // the ids are unique already.
-    auto& members = record.get_ref<engine::Json::object_t&>();
-    members.reserve(_liveObjects.size());
-    for (const auto& live : _liveObjects) {
-        const UnlockableObjectSaveData data = live->GetSaveData();
-        _saveDataIndex.emplace(live->Id(), _saveData.size());
-        _saveData.emplace_back(live->Id(), data);
-        members.emplace_back(live->Id(), engine::Json(data));
+    // Every save cycle stores this record again. With the same ids in the same order as last
+    // time (the steady state) only the flags change, in place, and the store updates the
+    // document's object member by member: nothing is allocated.
+    bool sameIds = _saveData.size() == _liveObjects.size();
+    for (std::size_t i = 0; sameIds && i < _liveObjects.size(); ++i) sameIds = _saveData[i].first == _liveObjects[i]->Id();
+    if (sameIds) {
+        for (std::size_t i = 0; i < _liveObjects.size(); ++i) _saveData[i].second = _liveObjects[i]->GetSaveData();
+    } else {
+        _saveData.clear();
+        _saveDataIndex.clear();
+        _saveData.reserve(_liveObjects.size());
+        _saveDataIndex.reserve(_liveObjects.size());
+        for (const auto& live : _liveObjects) {
+            _saveDataIndex.emplace(live->Id(), _saveData.size());
+            _saveData.emplace_back(live->Id(), live->GetSaveData());
+        }
     }
-    SaveManager::Upload(_saveSystemKey, record);
+    SaveManager::Upload(_saveSystemKey, SavedUnlocks{&_saveData});
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "app/session.h"
 #include "economy/resource.h"
 #include "guidance/tutorial_manager.h"
+#include "persistence/save_manager.h"
 #include "progression/quest_system.h"
 #include "progression/unlockable_manager.h"
 
@@ -124,6 +125,39 @@ TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksQuestAndTutorialSte
     EXPECT_EQ(after.questIndex, before.questIndex);
     EXPECT_EQ(after.tutorialIndex, before.tutorialIndex);
     EXPECT_GT(before.tutorialIndex, 0);
+}
+
+// The end of a run that lands while an autosave is writing (the headless end, a window's close
+// or focus loss: all raise the pause) still saves what changed after that write began.
+TEST_F(AutoplayTest, APauseDuringAnAutosaveWriteKeepsWhatChangedSinceTheWriteBegan) {
+    fs::path dir = NewDataDir();
+    Snapshot before;
+    {
+        app::Session s(Config(dir));
+        ASSERT_TRUE(s.Boot());
+        app::Autoplay bot(s.engine(), nullptr);
+        for (int f = 0; f < 600; ++f) {  // into the game, with saves behind it
+            bot.Tick();
+            s.Step(kDt);
+        }
+        // Play on until an autosave hands its text to the writer, then change the wallet in the
+        // same frame, after the write began.
+        auto* manager = game::SaveManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        for (int f = 0; f < 300 && !manager->IsAsyncSaving(); ++f) {
+            bot.Tick();
+            s.Step(kDt);
+        }
+        ASSERT_TRUE(manager->IsAsyncSaving());
+        for (auto& [path, asset] : s.content().assets().assets())
+            if (auto* r = dynamic_cast<game::Resource*>(asset.get())) r->SetAmount(r->Amount() + 7);
+        s.Pause();
+        before = Take(s);
+    }
+    app::Session again(Config(dir));
+    ASSERT_TRUE(again.Boot());
+    for (int f = 0; f < 10; ++f) again.Step(kDt);
+    EXPECT_EQ(Take(again).wallet, before.wallet);
 }
 
 TEST_F(AutoplayTest, SameSeedPlaysTheSameEventsAndLeavesTheSameSave) {

@@ -187,12 +187,15 @@ protected:
         engine::files::SetDataDirOverride("/data");
         Boot();
     }
-    // Lets the autosave begin its background write and holds it there.
+    // Lets the autosave begin its background write and holds it there. The write starts in a
+    // frame; the writer thread reaches the disk in its own time, so that is waited for in real
+    // time, not in frames.
     void HoldAnAutosave() {
         gate->Hold();
-        for (int i = 0; i < 180 && !gate->SomeoneWaiting(); ++i) Frames(1);
-        ASSERT_TRUE(gate->SomeoneWaiting());
+        for (int i = 0; i < 180 && !game::SaveManager::Instance()->IsAsyncSaving(); ++i) Frames(1);
         ASSERT_TRUE(game::SaveManager::Instance()->IsAsyncSaving());
+        for (int i = 0; i < 5000 && !gate->SomeoneWaiting(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(gate->SomeoneWaiting());
     }
 
     // Frames until the reload has happened: it waits for a background write, which takes real time.

@@ -64,23 +64,28 @@ TEST_F(SaveFileTest, PowerCutAnywhereLoadsTheOldOrTheNewDocument) {
         {Names::All, Data::Torn},        {Names::All, Data::All},
     };
     const std::string newText = SerializeSaveDocument(kNew);
-    for (const Point& p : points) {
-        for (auto [names, data] : modes) {
-            SCOPED_TRACE(::testing::Message() << p.where << ", names " << static_cast<int>(names) << ", data "
-                                              << static_cast<int>(data));
-            Reset();
-            if (p.crash) fs->CrashBefore(p.op, p.occurrence);
-            const bool ok = WriteSaveFile(*fs, kPath, newText).Ok();
-            EXPECT_EQ(ok, !p.crash);
-            fs->Crash(names, data);
+    // The autosave's write leaves the folder sync out: a finished write may then be undone by the
+    // cut (the old document loads), but nothing torn or older ever does.
+    for (const bool syncFolder : {true, false}) {
+        for (const Point& p : points) {
+            for (auto [names, data] : modes) {
+                SCOPED_TRACE(::testing::Message() << p.where << ", names " << static_cast<int>(names) << ", data "
+                                                  << static_cast<int>(data) << ", folder sync " << syncFolder);
+                Reset();
+                const bool crashes = p.crash && (syncFolder || p.op != Op::SyncDirectory);
+                if (crashes) fs->CrashBefore(p.op, p.occurrence);
+                const bool ok = WriteSaveFile(*fs, kPath, newText, syncFolder).Ok();
+                EXPECT_EQ(ok, !crashes);
+                fs->Crash(names, data);
 
-            LogCapture log;
-            const Json loaded = LoadSaveFile(kPath).root;
-            if (p.crash)
-                EXPECT_TRUE(loaded == Json::parse(kOld) || loaded == kNew) << loaded.dump();
-            else
-                EXPECT_EQ(loaded, kNew);
-            EXPECT_EQ(log.Count(LogLevel::Error), 0);
+                LogCapture log;
+                const Json loaded = LoadSaveFile(kPath).root;
+                if (crashes || !syncFolder)
+                    EXPECT_TRUE(loaded == Json::parse(kOld) || loaded == kNew) << loaded.dump();
+                else
+                    EXPECT_EQ(loaded, kNew);
+                EXPECT_EQ(log.Count(LogLevel::Error), 0);
+            }
         }
     }
 }
@@ -153,8 +158,18 @@ TEST_F(SaveFileTest, TextIsIndentedByTwoWithOneMemberPerLineInDocumentOrder) {
     root["alpha"] = Json{{"on", true}};
     root["empty"] = Json::object();
     root["bad"] = std::string("\xff");  // not UTF-8: replaced, the save still happens
-    EXPECT_EQ(SerializeSaveDocument(root),
-              "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"on\": true\n  },\n  \"empty\": {},\n  \"bad\": \"\xEF\xBF\xBD\"\n}");
+    const std::string expected =
+        "{\n  \"zeta\": 1,\n  \"alpha\": {\n    \"on\": true\n  },\n  \"empty\": {},\n  \"bad\": \"\xEF\xBF\xBD\"\n}";
+    EXPECT_EQ(SerializeSaveDocument(root), expected);
+
+    // The autosave's serialiser, whose buffer lives from one save to the next, writes the same
+    // text every time: a longer document, then a shorter one, leave nothing of the other behind.
+    SaveDocumentSerializer reused;
+    EXPECT_EQ(reused.Serialize(root), expected);
+    Json longer = root;
+    longer["deep"] = Json::parse(R"({"a": [1, [2, [3, {"b": "c"}]]], "d": -1.5})");
+    EXPECT_EQ(reused.Serialize(longer), SerializeSaveDocument(longer));
+    EXPECT_EQ(reused.Serialize(root), expected);
 }
 
 TEST_F(SaveFileTest, DeleteRemovesTheSaveAndItsBackupOnly) {

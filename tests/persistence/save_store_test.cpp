@@ -1,6 +1,9 @@
 // The save store: version check, record operations, the dirty flag and the save cycles.
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "persistence/save_file.h"
 #include "save_store_fixture.h"
@@ -235,37 +238,111 @@ TEST_F(SaveStoreTest, FailedBackgroundWriteIsRetriedAtTheNextInterval) {
     EXPECT_FALSE(Manager().IsDirty());
 }
 
-// While the background write is in flight, ForceSave and a pause collect and write nothing;
-// data changed meanwhile goes out with the next autosave, one interval later.
-TEST_F(SaveStoreTest, SynchronousSavesAreSkippedDuringTheBackgroundWrite) {
+// A pause or ForceSave while the autosave's write is in flight waits for that write, then writes
+// everything: at quit no later autosave would catch up with what changed since the write began.
+TEST_F(SaveStoreTest, SynchronousSavesDuringTheBackgroundWriteWaitForItThenWriteAll) {
     Boot(R"("_dbVersionCode": "1")", R"("_autoSave": true, "_saveIntervalSeconds": 1.0)");
     int uploads = 0;
     SaveManager::OnUpload().Subscribe(world.Create("owner"), [&] { ++uploads; });
     world.Step();
     world.StepSeconds(1.1f);
 
-    gate->Hold();
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"pause", [&] { world.engine().RaiseApplicationPause(true); }},
+        {"ForceSave", [] { SaveManager::ForceSave(); }},
+    };
+    int value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.StepSeconds(1.1f);
+        gate->Hold();
+        SaveManager::Upload("a", ++value);
+        world.Step();
+        ASSERT_TRUE(Manager().IsAsyncSaving());
+        const int before = uploads;
+        SaveManager::Upload("a", ++value);  // after the write began
+        std::thread release([&] {
+            while (!gate->SomeoneWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gate->Release();
+        });
+        c.save();
+        release.join();
+        EXPECT_EQ(uploads, before + 1) << "the save collected the data";
+        EXPECT_EQ(FileDocument()["a"], value) << "and wrote it, after the write in flight";
+        EXPECT_EQ(engine::Json::parse(*disk->Content(std::string(kSavePath) + ".bak"))["a"], value - 1)
+            << "the autosave's write landed first";
+        EXPECT_FALSE(Manager().IsDirty());
+        EXPECT_FALSE(Manager().IsAsyncSaving());
+        world.StepSeconds(2.0f);  // the autosave carries on; nothing is dirty
+        EXPECT_EQ(uploads, before + 1);
+    }
+    EXPECT_EQ(world.log().Count(LogLevel::Error), 0);
+}
+
+// Each autosave writes only what changed on disk: a cycle whose text equals the last write's
+// writes nothing; a pause always writes.
+TEST_F(SaveStoreTest, AutoSaveSkipsTheWriteWhenTheTextIsUnchanged) {
+    Boot(R"("_dbVersionCode": "1")", R"("_autoSave": true, "_saveIntervalSeconds": 1.0)");
+    world.Step();
+    world.StepSeconds(1.1f);
     SaveManager::Upload("a", 1);
     world.Step();
-    ASSERT_TRUE(Manager().IsAsyncSaving());
-    ASSERT_EQ(uploads, 1);
-    SaveManager::Upload("a", 2);
-    SaveManager::ForceSave();
-    world.engine().RaiseApplicationPause(true);
-    EXPECT_EQ(uploads, 1);
-    EXPECT_TRUE(Manager().IsDirty());
-    world.StepSeconds(2.0f);
-    EXPECT_EQ(uploads, 1) << "the next autosave waits for the write in flight";
-
-    gate->Release();
     FinishBackgroundWrite();
-    EXPECT_EQ(FileDocument()["a"], 1);
-    world.StepSeconds(0.5f);
-    EXPECT_EQ(uploads, 1);
-    world.StepSeconds(0.6f);
-    EXPECT_EQ(uploads, 2);
+    const int opens = disk->Calls(engine::FaultFileSystem::Op::Open);
+
+    SaveManager::Upload("a", 1);  // dirty, but the same text
+    world.StepSeconds(1.1f);
+    FinishBackgroundWrite();
+    EXPECT_EQ(disk->Calls(engine::FaultFileSystem::Op::Open), opens);
+    EXPECT_FALSE(Manager().IsDirty());
+
+    SaveManager::Upload("a", 2);
+    world.StepSeconds(1.1f);
+    FinishBackgroundWrite();
+    EXPECT_EQ(disk->Calls(engine::FaultFileSystem::Op::Open), opens + 1);
+    EXPECT_EQ(FileDocument()["a"], 2);
+
+    // Deleted under it: the same text is written again once the store knows the file is gone.
+    SaveManager::ClearSaveData();
+    SaveManager::Upload("a", 2);
+    world.StepSeconds(1.1f);
     FinishBackgroundWrite();
     EXPECT_EQ(FileDocument()["a"], 2);
+
+    // A failed write is not what is on disk: the same text goes out again.
+    disk->FailOn(engine::FaultFileSystem::Op::Write);
+    SaveManager::Upload("a", 3);
+    world.StepSeconds(1.1f);
+    FinishBackgroundWrite();
+    EXPECT_EQ(FileDocument()["a"], 2);
+    world.StepSeconds(1.1f);
+    FinishBackgroundWrite();
+    EXPECT_EQ(FileDocument()["a"], 3);
+}
+
+// A build without threads writes inline, with the same rules.
+TEST_F(SaveStoreTest, InlineWriterKeepsTheAutoSaveRules) {
+    SaveSystem::Internal::InternalSaveHandler::UseWriterMode(engine::files::WriterMode::Inline);
+    Boot(R"("_dbVersionCode": "1")", R"("_autoSave": true, "_saveIntervalSeconds": 1.0)");
+    world.Step();
+    world.StepSeconds(1.1f);
+    SaveManager::Upload("a", 1);
+    world.Step();
+    EXPECT_FALSE(Manager().IsAsyncSaving()) << "written within the frame";
+    EXPECT_EQ(FileDocument()["a"], 1);
+    SaveManager::Upload("a", 2);
+    world.StepSeconds(0.5f);
+    EXPECT_EQ(FileDocument()["a"], 1) << "at most once per interval";
+    world.StepSeconds(0.6f);
+    EXPECT_EQ(FileDocument()["a"], 2);
+    SaveManager::Upload("a", 3);
+    world.engine().RaiseApplicationPause(true);
+    EXPECT_EQ(FileDocument()["a"], 3);
 }
 
 TEST_F(SaveStoreTest, ClearSaveDataDeletesTheFilesButNotTheDocument) {

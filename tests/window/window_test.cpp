@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/window_runner.h"
+#include "economy/resource.h"
+#include "platform/base/json.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -484,6 +486,36 @@ TEST_F(GameWindow, LosingTheFocusPausesOnceAndAClosePausesNoMore) {
     }
     runner->Finish();
     EXPECT_EQ(pauses, (std::vector<bool>{true, false, true})) << "closing while away does not save twice";
+}
+
+// A scripted run plays on while away: what it played then is saved again at the close.
+TEST_F(GameWindow, AScriptedRunThatPlaysOnAfterLosingTheFocusSavesAgainAtTheClose) {
+    std::vector<bool> pauses;
+    engine::GameObject* probe = engine().CreateGameObject("PauseProbe");
+    probe->AddComponent<PauseProbe>()->log = &pauses;
+    const std::string id = WindowId();
+    ASSERT_EQ(RunWhileStepping({"xdotool", "windowfocus", "--sync", id}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    pauses.clear();
+    runner->SetFreezeWhilePaused(false);
+    ASSERT_EQ(RunWhileStepping({"xdotool", "search", "--maxdepth", "0", "--name", "", "windowfocus"}), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
+    ASSERT_EQ(pauses, std::vector<bool>{true});
+    ASSERT_FALSE(runner->frozen());
+    auto* wood = runner->session().content().assets().Load<game::Resource>("assets/resources/wood");
+    ASSERT_NE(wood, nullptr);
+    wood->SetAmount(wood->Amount() + 11);
+    const int expected = wood->Amount();
+    ASSERT_TRUE(Frame());
+    std::raise(SIGTERM);
+    while (Frame()) {
+    }
+    runner->Finish();
+    EXPECT_EQ(pauses, (std::vector<bool>{true, true}));
+    std::ifstream in(dataDir / "SaveData");
+    const engine::Json save = engine::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["gameData"]["resourceData"]["resources"]["wood"], expected);
 }
 
 // The program itself: --screenshot writes the frame at the size asked for.

@@ -125,7 +125,8 @@ std::filesystem::path KeepCopyAside(const std::filesystem::path& path, std::stri
     return aside;
 }
 
-FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& path, std::string_view text) {
+FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                bool syncFolder) {
     // One fixed temp name: writes of one file never overlap, and the loader knows where to look
     // for a complete text whose final rename a crash cut off. A temp left by a crash goes first,
     // since the exclusive create would refuse it.
@@ -159,6 +160,7 @@ FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& pat
         if (hadOld) (void)fs.Rename(backup, path);  // put the last good copy back under its name
         return abandon(std::move(r));
     }
+    if (!syncFolder) return FileResult::Success();
     // The target now holds the new text; a failed folder sync only means the renames may not
     // survive a crash yet. Reported so the caller does not claim the data is safe.
     if (auto r = fs.SyncDirectory(FolderOf(path)); !r)

@@ -51,7 +51,12 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path);
 std::filesystem::path TempPathFor(const std::filesystem::path& path);
 
 FileResult WriteKeepingBackup(const std::filesystem::path& path, std::string_view text);
-FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& path, std::string_view text);
+// `syncFolder` false leaves out the last step, the folder sync: the text is synced before any
+// rename, so a power cut still leaves the old or the new text under a name the loader takes,
+// but the renames may not have reached the disk yet (the old text loads). For writes repeated
+// every few seconds, where the next one follows soon; the writes that must hold sync.
+FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& path, std::string_view text,
+                                bool syncFolder = true);
 // Both steps on a background thread, against the file system in use at the call (see
 // WriteAllTextAsync for the future's hazard). Never run two writes of one file at once: they
 // share NAME.tmp.
