@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/base/json_depth.h"
+#include "platform/base/json_parse.h"
+#include "platform/base/printable.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 
@@ -13,9 +15,13 @@ bool ParseSaveDocument(std::string_view text, engine::Json& out, std::string* wh
         if (why) *why = fmt::format("is nested deeper than {} levels", kMaxSaveDepth);
         return false;
     }
-    auto parsed = engine::Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        if (why) *why = "is not valid JSON";
+    engine::Json parsed;
+    engine::JsonParseError failure;
+    if (!engine::ParseJson(text, parsed, failure)) {
+        if (why)
+            *why = failure.kind == engine::JsonParseError::Kind::NumberOutOfRange
+                       ? fmt::format("holds a number beyond the range of a double at {}", engine::Printable(failure.path))
+                       : std::string("is not valid JSON");
         return false;
     }
     if (!parsed.is_object()) {

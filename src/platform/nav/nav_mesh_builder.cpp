@@ -6,6 +6,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 namespace engine::nav {
 
@@ -71,6 +72,18 @@ void TriangleSoup::AddBox(const glm::vec3& center, const glm::vec3& h, const glm
     }
 }
 
+std::string CheckBuildSettings(const BuildSettings& s) {
+    auto within = [](float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    if (!within(s.cellSize, kMinCellSize, kMaxCellSize) || !within(s.cellHeight, kMinCellSize, kMaxCellSize))
+        return fmt::format("cell size {} x {} is outside {} to {}", s.cellSize, s.cellHeight, kMinCellSize, kMaxCellSize);
+    if (!within(s.agentRadius, 0.0f, kMaxAgentSize)) return fmt::format("agent radius {} is outside 0 to {}", s.agentRadius, kMaxAgentSize);
+    if (!within(s.agentHeight, s.cellHeight, kMaxAgentSize))
+        return fmt::format("agent height {} is outside {} (one cell) to {}", s.agentHeight, s.cellHeight, kMaxAgentSize);
+    if (!within(s.stepHeight, 0.0f, kMaxAgentSize)) return fmt::format("step height {} is outside 0 to {}", s.stepHeight, kMaxAgentSize);
+    if (!within(s.maxSlope, 0.0f, 90.0f)) return fmt::format("slope limit {} is outside 0 to 90 degrees", s.maxSlope);
+    return {};
+}
+
 NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::string* error) {
     const int nverts = static_cast<int>(soup.vertices.size() / 3);
     const int ntris = soup.TriangleCount();
@@ -78,6 +91,17 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
         Fail(error, "no geometry to bake");
         return nullptr;
     }
+    // Cell counts below are cast to int and allocated: sizes from a project file must not make
+    // them overflow or ask for gigabytes.
+    if (std::string why = CheckBuildSettings(s); !why.empty()) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    for (float v : soup.vertices)
+        if (!std::isfinite(v)) {
+            Fail(error, "geometry has a vertex that is not a finite number");
+            return nullptr;
+        }
     rcContext ctx(false);
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
@@ -95,6 +119,18 @@ NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& s, std::s
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(soup.vertices.data(), nverts, cfg.bmin, cfg.bmax);
+    {
+        const float cellsX = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 1.0f;
+        const float cellsZ = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 1.0f;
+        if (!(cellsX <= kMaxGridSide && cellsZ <= kMaxGridSide && cellsX * cellsZ <= kMaxGridCells)) {
+            if (error)
+                *error = fmt::format("a {:.0f} x {:.0f} area at cell size {} needs {:.0f} x {:.0f} cells, more than "
+                                     "the {} x {} (and {} in all) a bake may use",
+                                     cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2], cfg.cs, cellsX, cellsZ,
+                                     kMaxGridSide, kMaxGridSide, kMaxGridCells);
+            return nullptr;
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
