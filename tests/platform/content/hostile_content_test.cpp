@@ -232,6 +232,26 @@ TEST_F(HostileContentTest, FoldersFifosAndMissingScenesAreNamedNotMisread) {
     EXPECT_EQ(content->lastErrors()[0], "project.json: /scenes/1/path: scene file \"scenes/gone.json\" does not exist");
 }
 
+// Validation walks every asset folder: links in a ring, a link to itself and a link back up the
+// tree are named (or skipped) and the walk goes on; nothing throws out of it.
+TEST_F(HostileContentTest, ValidationSurvivesRingsOfLinks) {
+    Write("project.json", R"({"scenes": [{"name": "s", "path": "scenes/test"}]})");
+    Write("scenes/test.json", R"({"objects": []})");
+    Write("assets/gauges/good.json", R"({"type": "Gauge", "_count": 2})");
+    Write("assets/gauges/bad.json", R"({"type": "Gauge", "_count": "lots"})");
+    fs::create_symlink("b", root / "assets/a");
+    fs::create_symlink("a", root / "assets/b");
+    fs::create_symlink("self.json", root / "assets/self.json");
+    fs::create_directory_symlink("..", root / "assets/gauges/up");
+    const std::string all = Joined(ValidateContent(*engine, root));
+    EXPECT_NE(all.find("assets/a: cannot be followed: Too many levels of symbolic links"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/b: cannot be followed"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/self.json: cannot be followed"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/gauges/bad.json: /_count: expected integer"), std::string::npos) << "the walk went on\n" << all;
+    EXPECT_EQ(all.find("good"), std::string::npos) << all;
+    EXPECT_EQ(all.find("up"), std::string::npos) << "a link to a folder is not entered\n" << all;
+}
+
 // A NUL byte in a member name must not cut the error line short.
 TEST_F(HostileContentTest, ErrorLinesShowControlBytesInsteadOfEndingAtThem) {
     auto errors = Build("{\"objects\": [{\"components\": [{\"type\": \"Numbers\", \"_in\\u0000t\": 1}]}]}");
