@@ -243,6 +243,22 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
              WriteText(d / "prefs.json", kGoodPrefs);
          },
          kGoodSave, true, 45, 7, 0, ""},
+        // A folder of the player's own under the temp name every write uses: kept, out of the way.
+        {"SaveData.tmp a non-empty folder",
+         [](const fs::path& d, FailingPosix&) {
+             WriteText(d / "SaveData", kGoodSave);
+             WriteText(d / "prefs.json", kGoodPrefs);
+             fs::create_directory(d / "SaveData.tmp");
+             WriteText(d / "SaveData.tmp" / "inside", "the player's own file");
+         },
+         kGoodSave, true, 45, 7, 1, "SaveData.tmp' is not a regular file; moved aside"},
+        {"prefs.json.tmp a FIFO",
+         [](const fs::path& d, FailingPosix&) {
+             WriteText(d / "SaveData", kGoodSave);
+             WriteText(d / "prefs.json", kGoodPrefs);
+             ASSERT_EQ(::mkfifo((d / "prefs.json.tmp").c_str(), 0644), 0);
+         },
+         kGoodSave, true, 45, 7, 1, "prefs.json.tmp' is not a regular file; moved aside"},
         // 11: temp files of ours left by cuts are cleared.
         {"stale prefs temp files",
          [](const fs::path& d, FailingPosix&) {
@@ -306,8 +322,11 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
                                   ReadText(e.path()) == text);
             EXPECT_TRUE(found) << name << " is gone";
         }
-        for (auto& name : Names())
-            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+        for (auto& name : Names()) {
+            if (name.find(".corrupt") == std::string::npos) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+            }
+        }
         // And the next start is clean.
         engine::testing::World again;
         Start(again);

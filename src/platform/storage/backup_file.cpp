@@ -130,7 +130,17 @@ FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& pat
     // for a complete text whose final rename a crash cut off. A temp left by a crash goes first,
     // since the exclusive create would refuse it.
     const auto temp = TempPathFor(path);
-    if (auto r = fs.Remove(temp); !r && !r.IsNotFound()) return r;
+    if (const FileKind kind = fs.Kind(temp); kind == FileKind::Directory || kind == FileKind::Other) {
+        // Not ours (the loader moves such a thing aside at start; this one came later): kept,
+        // out of the way, rather than blocking every save.
+        auto aside = FreeCorruptPath(fs, temp);
+        if (aside.empty() || !fs.Rename(temp, aside))
+            return FileResult::NotRegular(
+                fmt::format("Could not write '{}': '{}' is not a regular file and could not be moved aside",
+                            path.string(), temp.string()));
+    } else if (auto r = fs.Remove(temp); !r && !r.IsNotFound()) {
+        return r;
+    }
 
     const FileKind existing = fs.Kind(path);
     if (existing == FileKind::Directory || existing == FileKind::Other)
@@ -209,8 +219,21 @@ GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck
             return out;
         }
     }
-    // Whatever NAME.tmp holds now is a write that never completed.
-    if (fs.Kind(temp) == FileKind::Regular && fs.Remove(temp).Ok()) (void)fs.SyncDirectory(FolderOf(path));
+    // Whatever NAME.tmp holds now is a write that never completed. A folder or a FIFO there is
+    // not ours: it goes aside (every write begins by clearing the temp name).
+    if (const FileKind kind = fs.Kind(temp); kind == FileKind::Regular) {
+        if (fs.Remove(temp).Ok()) (void)fs.SyncDirectory(FolderOf(path));
+    } else if (kind != FileKind::Missing) {
+        std::string error;
+        auto aside = MoveAside(temp, error);
+        if (aside.empty()) {
+            Log::Error(fmt::format("'{}' is not a regular file and could not be moved aside ({}); saving will fail",
+                                   temp.string(), error));
+        } else {
+            // Not added to movedAside: the file itself loaded as it was.
+            Log::Error(fmt::format("'{}' is not a regular file; moved aside as '{}'", temp.string(), aside.string()));
+        }
+    }
 
     if (primary == Attempt::Loaded) {
         out.source = LoadSource::Primary;
