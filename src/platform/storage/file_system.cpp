@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -126,6 +127,10 @@ FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mod
 }
 
 FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string& out) {
+    return ReadAtMost(path, out, static_cast<std::size_t>(-1));
+}
+
+FileResult PosixFileSystem::ReadAtMost(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
     out.clear();
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever. The
     // type is checked on the open descriptor, so a name swapped in between cannot slip through.
@@ -142,6 +147,11 @@ FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string&
         return FileResult::NotRegular(
             fmt::format("Could not read '{}': {}", path.string(), S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
     }
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return FileResult::Failure(fmt::format("Could not read '{}': it is {} bytes, more than the {} allowed",
+                                               path.string(), st.st_size, maxBytes));
+    }
     if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16 * 1024];
     for (;;) {
@@ -154,6 +164,12 @@ FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string&
             return FromErrno("Could not read", path, err);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {  // it grew while we read
+            ::close(fd);
+            out.clear();
+            return FileResult::Failure(
+                fmt::format("Could not read '{}': it is more than the {} bytes allowed", path.string(), maxBytes));
+        }
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
