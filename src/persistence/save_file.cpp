@@ -58,6 +58,38 @@ LoadedSave LoadSaveFile(const std::filesystem::path& path) {
     return out;
 }
 
+engine::FileResult KeepOldVersionFiles(const std::filesystem::path& path, std::vector<std::filesystem::path>& kept) {
+    // Nothing is deleted: the save, its backup and a temp file of an unfinished write become
+    // NAME.old, NAME.bak.old (numbered when taken); what is not a regular file goes aside as
+    // .corrupt, as everywhere else. The temp file's text (finished or torn) is the old layout's
+    // too, so it joins NAME.old's numbered names.
+    auto fs = engine::files::CurrentFileSystem();
+    auto old = [](const std::filesystem::path& p) {
+        auto out = p;
+        out += ".old";
+        return out;
+    };
+    engine::FileResult first = engine::FileResult::Success();
+    const std::pair<std::filesystem::path, std::filesystem::path> moves[] = {
+        {path, old(path)},
+        {engine::files::BackupPathFor(path), old(engine::files::BackupPathFor(path))},
+        {engine::files::TempPathFor(path), old(path)},
+    };
+    for (const auto& [name, base] : moves) {
+        const auto kind = fs->Kind(name);
+        if (kind == engine::FileKind::Missing) continue;
+        std::string error;
+        const auto to = kind == engine::FileKind::Regular ? engine::files::MoveToFreeName(name, base, error)
+                                                          : engine::files::MoveAside(name, error);
+        if (to.empty()) {
+            if (first) first = engine::FileResult::Failure(fmt::format("Could not move '{}' aside: {}", name.string(), error));
+            continue;
+        }
+        if (kind == engine::FileKind::Regular) kept.push_back(to);
+    }
+    return first;
+}
+
 engine::FileResult DeleteSaveFiles(const std::filesystem::path& path) {
     // The backup goes too: left behind, it would be loaded in place of the missing file; and so
     // does the temp file, which the loader would otherwise promote.

@@ -22,21 +22,25 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-std::filesystem::path CorruptName(const std::filesystem::path& path, int index) {
-    auto base = WithSuffix(path, ".corrupt");
+std::filesystem::path NumberedName(const std::filesystem::path& base, int index) {
     return index == 0 ? base : WithSuffix(base, fmt::format(".{}", index));
 }
 
-// First free name of NAME.corrupt, NAME.corrupt.1, ...; empty when all are taken. `newest` is
-// the last taken one (empty when none is).
-std::filesystem::path FreeCorruptPath(FileSystem& fs, const std::filesystem::path& path,
-                                      std::filesystem::path* newest = nullptr) {
+// First free name of BASE, BASE.1, BASE.2, ...; empty when all are taken. `newest` is the last
+// taken one (empty when none is).
+std::filesystem::path FreeNumberedPath(FileSystem& fs, const std::filesystem::path& base,
+                                       std::filesystem::path* newest = nullptr) {
     for (int i = 0; i < kMaxCorruptCopies; ++i) {
-        auto candidate = CorruptName(path, i);
+        auto candidate = NumberedName(base, i);
         if (fs.Kind(candidate) == FileKind::Missing) return candidate;
         if (newest) *newest = candidate;
     }
     return {};
+}
+
+std::filesystem::path FreeCorruptPath(FileSystem& fs, const std::filesystem::path& path,
+                                      std::filesystem::path* newest = nullptr) {
+    return FreeNumberedPath(fs, WithSuffix(path, ".corrupt"), newest);
 }
 
 enum class Attempt { Loaded, Missing, Unusable, Blocked };
@@ -93,10 +97,16 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path) { return 
 std::filesystem::path TempPathFor(const std::filesystem::path& path) { return WithSuffix(path, ".tmp"); }
 
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error) {
+    return MoveToFreeName(path, WithSuffix(path, ".corrupt"), error);
+}
+
+std::filesystem::path MoveToFreeName(const std::filesystem::path& path, const std::filesystem::path& base,
+                                     std::string& error) {
     auto& fs = *CurrentFileSystem();
-    auto aside = FreeCorruptPath(fs, path);
+    auto aside = FreeNumberedPath(fs, base);
     if (aside.empty()) {
-        error = "every .corrupt name is taken";
+        error = fmt::format("every name from '{}' to '{}.{}' is taken", base.string(), base.string(),
+                            kMaxCorruptCopies - 1);
         return {};
     }
     if (auto moved = Move(path, aside); !moved) {
