@@ -202,6 +202,12 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
          "9223372036854775808"},
         {"1e308 for an int", save(withWood("1e308")), withWood("1e308"), false, -1, 7, 1, "wood"},
         {"a fraction for an int", save(withWood("4.7")), withWood("4.7"), false, -1, 7, 1, "4.7"},
+        // Past the range of a double: the text cannot be read as a document at all; kept aside,
+        // with the place of the number in the line.
+        {"1e400 in the save", save(withWood("1e400")), withWood("1e400"), false, -1, -1, 1,
+         "beyond the range of a double at /gameData/resourceData/resources/wood"},
+        {"1e400 in the preferences", prefs(R"({"f_dbVersionCode": "1", "volume": -1e400})"), kGoodSave, true, 45, 7,
+         1, "beyond the range of a double at /volume"},
         // 3: unreadable, with no backup: quarantined, never rotated.
         {"SaveData unreadable (EACCES)",
          [](const fs::path& d, FailingPosix& l) {
