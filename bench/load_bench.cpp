@@ -2,11 +2,15 @@
 // object, and a content file with a long array. Counters: ms per parse and keys (or elements) per
 // parse. The library's own ordered parser is measured beside ours on the smaller sizes, to show
 // what the builder in platform/base/json_parse.cpp avoids (its time grows with the square of the
-// member count). Goal: a save of 100 000 keys in well under a second, growth linear in the size.
+// member count), and on the shipped gameplay scene, where small objects are the library's best
+// case (counter ratio: ours / library). Goals: a save of 100 000 keys in well under a second,
+// growth linear in the size, and the scene within 1.25 of the library.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "persistence/save_file.h"
@@ -77,6 +81,32 @@ void BM_PrefsOfKeys(benchmark::State& state) {
     Report(state, ms, keys);
 }
 BENCHMARK(BM_PrefsOfKeys)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// The shipped gameplay scene: thousands of small objects, where the library's parser is at its
+// best. Ours against it in the same run (ratio = ours / library).
+void BM_GameplaySceneBothParsers(benchmark::State& state) {
+    std::ifstream in(std::string(TH_CONTENT_DIR) + "/scenes/gameplay.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double ours = 0, library = 0;
+    for (auto _ : state) {
+        engine::Json root;
+        engine::JsonParseError error;
+        auto t0 = std::chrono::steady_clock::now();
+        if (!engine::ParseJson(text, root, error)) state.SkipWithError("the scene did not parse");
+        auto t1 = std::chrono::steady_clock::now();
+        auto theirs = engine::Json::parse(text);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        library += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        benchmark::DoNotOptimize(root);
+        benchmark::DoNotOptimize(theirs);
+    }
+    state.counters["ms"] = ours / static_cast<double>(state.iterations());
+    state.counters["library_ms"] = library / static_cast<double>(state.iterations());
+    state.counters["ratio"] = library > 0 ? ours / library : 0.0;
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_GameplaySceneBothParsers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
