@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "persistence/dictionary.h"
 #include "persistence/save_file.h"
 #include "platform/base/json.h"
 #include "platform/base/json_parse.h"
@@ -81,6 +82,29 @@ void BM_PrefsOfKeys(benchmark::State& state) {
     Report(state, ms, keys);
 }
 BENCHMARK(BM_PrefsOfKeys)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
+// Writing such a record back, as every save cycle does once it has loaded: a saved dictionary of
+// 100 000 entries to its JSON form.
+void BM_DictionaryOfKeysToJson(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    game::Dictionary<std::string, int> d;
+    d.reserve(static_cast<std::size_t>(keys));
+    for (int i = 0; i < keys; ++i) {
+        std::string key = std::to_string(i);
+        key.insert(key.begin(), 'r');
+        d.AppendUnique(std::move(key), i);
+    }
+    double ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::Json j = d;
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (j.size() != static_cast<std::size_t>(keys)) state.SkipWithError("entries lost");
+        benchmark::DoNotOptimize(j);
+    }
+    Report(state, ms, keys);
+}
+BENCHMARK(BM_DictionaryOfKeysToJson)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The shipped gameplay scene: thousands of small objects, where the library's parser is at its
 // best. Ours against it in the same run (ratio = ours / library).

@@ -68,7 +68,15 @@ private:
 template <class BasicJson, class V>
 void to_json(BasicJson& j, const Dictionary<std::string, V>& d) {
     j = BasicJson::object();
-    for (const auto& [key, value] : d) j[key] = value;
+    auto& members = j.template get_ref<typename BasicJson::object_t&>();
+    if constexpr (requires { members.emplace_back(std::string(), BasicJson()); }) {
+        // An ordered object's keyed insert searches the members before it, which made every
+        // save of a large dictionary quadratic; the keys here are unique already.
+        members.reserve(d.size());
+        for (const auto& [key, value] : d) members.emplace_back(key, BasicJson(value));
+    } else {
+        for (const auto& [key, value] : d) j[key] = value;
+    }
 }
 
 // An entry that does not convert is left out (and reported, see save_read.h); the others load.
