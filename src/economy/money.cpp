@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "persistence/save_manager.h"
+#include "platform/base/log.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -65,12 +66,29 @@ void MoneyStackSaveHandler::Load() {
     if (!stack || !SaveManager::TryDownload(_saveKey, values)) return;
     GlobalObjectPool<MoneyObject>* pool = GlobalObjectPool<MoneyObject>::GetPool();
     if (!pool) return;
+    if (values.size() > kMaxSavedBills) {
+        // A pile no play makes (a damaged or edited save): its money is kept in fewer bills,
+        // bill k's value going to bill k mod kMaxSavedBills (saturating), rather than making one
+        // live object per bill.
+        std::vector<long long> folded(values.begin(), values.begin() + kMaxSavedBills);
+        for (std::size_t k = kMaxSavedBills; k < values.size(); ++k) folded[k % kMaxSavedBills] += values[k];
+        engine::Log::Warning(fmt::format("Saved money pile [{}] holds {} bills; its money is kept in {} bills",
+                                         _saveKey, values.size(), kMaxSavedBills));
+        values.resize(kMaxSavedBills);
+        for (std::size_t k = 0; k < kMaxSavedBills; ++k)
+            values[k] = static_cast<int>(std::clamp<long long>(folded[k], std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+    }
     std::vector<MoneyObject*> bills;
     bills.reserve(values.size());
     for (int v : values) {
         MoneyObject* bill = pool->GetObject();
         if (!bill) break;
         bill->SetValue(v);
+        // Placed at once, while it is the newest scene root: taking roots off the end of the
+        // scene's list is cheap, where placing a whole pile after fetching it took the oldest
+        // first and shifted all the others (quadratic in the pile).
+        stack->InitializeObjectPositionAndRotation(*bill, static_cast<int>(bills.size()));
         bills.push_back(bill);
     }
     stack->InitializeWithObjects(bills);

@@ -90,6 +90,9 @@ public:
 // stack from them before its first frame.
 class MoneyStackSaveHandler : public engine::Component {
 public:
+    // A saved pile of more bills than this loads as this many, with all of its money.
+    static constexpr std::size_t kMaxSavedBills = 1000;
+
     std::string _saveKey;
 
     void Awake() override;

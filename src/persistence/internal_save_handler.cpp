@@ -55,13 +55,23 @@ bool InternalSaveHandler::CheckNewDbVersionValidity() {
         SetSavedDbVersionCode(_dbVersionCode);
         return true;
     }
-    // The files go before the new code is stored: a crash in between then only repeats the
-    // (harmless) delete at the next start, where the other order would load an old layout.
-    if (auto r = DeleteSaveFiles(path); !r) {
-        ORVIK_ERROR("Could not delete the save data of an older version (", r.Error(),
+    // A different layout starts the game without saved data, as a version change means to; the
+    // old files are kept, moved out of the loader's way. They go before the new code is stored:
+    // a crash in between then only repeats the (harmless) move at the next start, where the
+    // other order would load an old layout.
+    std::vector<std::filesystem::path> kept;
+    if (auto r = KeepOldVersionFiles(path, kept); !r) {
+        ORVIK_ERROR("Could not move the save data of an older version aside (", r.Error(),
                     "); it is not loaded, and the game starts without saved data");
         State().pendingVersionCode = _dbVersionCode;
         return false;
+    }
+    if (!kept.empty()) {
+        std::string names;
+        for (const auto& k : kept) names += (names.empty() ? "'" : ", '") + k.string() + "'";
+        engine::Log::Warning(engine::Printable("The save data is of data version \"" + *saved + "\", not \"" +
+                                               _dbVersionCode + "\": kept as " + names +
+                                               ", and the game starts without saved data"));
     }
     SetSavedDbVersionCode(_dbVersionCode);
     return true;
@@ -197,8 +207,9 @@ bool InternalSaveHandler::PrepareWrite() {
         return false;
     }
     if (s.pendingVersionCode) {
-        // Another try at removing the old version's files; on success they are gone for good.
-        if (DeleteSaveFiles(s.saveDataPath)) {
+        // Another try at moving the old version's files aside.
+        std::vector<std::filesystem::path> kept;
+        if (KeepOldVersionFiles(s.saveDataPath, kept)) {
             SetSavedDbVersionCode(*s.pendingVersionCode);
             s.pendingVersionCode.reset();
         }

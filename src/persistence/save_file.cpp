@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/base/json_depth.h"
+#include "platform/base/json_parse.h"
+#include "platform/base/printable.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 
@@ -13,9 +15,13 @@ bool ParseSaveDocument(std::string_view text, engine::Json& out, std::string* wh
         if (why) *why = fmt::format("is nested deeper than {} levels", kMaxSaveDepth);
         return false;
     }
-    auto parsed = engine::Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
-        if (why) *why = "is not valid JSON";
+    engine::Json parsed;
+    engine::JsonParseError failure;
+    if (!engine::ParseJson(text, parsed, failure)) {
+        if (why)
+            *why = failure.kind == engine::JsonParseError::Kind::NumberOutOfRange
+                       ? fmt::format("holds a number beyond the range of a double at {}", engine::Printable(failure.path))
+                       : std::string("is not valid JSON");
         return false;
     }
     if (!parsed.is_object()) {
@@ -57,6 +63,38 @@ LoadedSave LoadSaveFile(const std::filesystem::path& path) {
         out.text = std::move(loaded.text);
     out.blocked = loaded.blocked;
     return out;
+}
+
+engine::FileResult KeepOldVersionFiles(const std::filesystem::path& path, std::vector<std::filesystem::path>& kept) {
+    // Nothing is deleted: the save, its backup and a temp file of an unfinished write become
+    // NAME.old, NAME.bak.old (numbered when taken); what is not a regular file goes aside as
+    // .corrupt, as everywhere else. The temp file's text (finished or torn) is the old layout's
+    // too, so it joins NAME.old's numbered names.
+    auto fs = engine::files::CurrentFileSystem();
+    auto old = [](const std::filesystem::path& p) {
+        auto out = p;
+        out += ".old";
+        return out;
+    };
+    engine::FileResult first = engine::FileResult::Success();
+    const std::pair<std::filesystem::path, std::filesystem::path> moves[] = {
+        {path, old(path)},
+        {engine::files::BackupPathFor(path), old(engine::files::BackupPathFor(path))},
+        {engine::files::TempPathFor(path), old(path)},
+    };
+    for (const auto& [name, base] : moves) {
+        const auto kind = fs->Kind(name);
+        if (kind == engine::FileKind::Missing) continue;
+        std::string error;
+        const auto to = kind == engine::FileKind::Regular ? engine::files::MoveToFreeName(name, base, error)
+                                                          : engine::files::MoveAside(name, error);
+        if (to.empty()) {
+            if (first) first = engine::FileResult::Failure(fmt::format("Could not move '{}' aside: {}", name.string(), error));
+            continue;
+        }
+        if (kind == engine::FileKind::Regular) kept.push_back(to);
+    }
+    return first;
 }
 
 engine::FileResult DeleteSaveFiles(const std::filesystem::path& path) {

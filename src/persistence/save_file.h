@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/type_registry.h"
 #include "platform/storage/file_system.h"
@@ -65,6 +66,11 @@ struct LoadedSave {
 
 // The document to start from; logs what it had to move aside.
 LoadedSave LoadSaveFile(const std::filesystem::path& path);
+
+// A version change: the save, its backup and a temp file of an unfinished write are moved out of
+// the loader's way (NAME.old, NAME.bak.old, numbered when taken), never deleted. `kept` gets
+// where the regular files went.
+engine::FileResult KeepOldVersionFiles(const std::filesystem::path& path, std::vector<std::filesystem::path>& kept);
 
 // Removes the save, its backup and a temp file of an unfinished write (deleting what does not
 // exist is fine). What is not a regular file is moved aside rather than deleted.

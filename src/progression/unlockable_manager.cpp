@@ -12,8 +12,12 @@ namespace game {
 void to_json(engine::Json& j, const UnlockableObjectSaveData& d) { engine::AssignMembers(j, "Unlocked", d.Unlocked); }
 
 void from_json(const engine::Json& j, UnlockableObjectSaveData& d) {
-    if (!j.is_object()) throw engine::Json::type_error::create(302, "expected an object", &j);
-    d.Unlocked = j.at("Unlocked").get<bool>();
+    if (!j.is_object())
+        throw SaveSystem::SavedValueError("expected an object with a boolean \"Unlocked\", found " +
+                                          SaveSystem::detail::Describe(j));
+    auto unlocked = j.find("Unlocked");
+    if (unlocked == j.end()) throw SaveSystem::SavedValueError("has no boolean \"Unlocked\"");
+    SaveSystem::ReadSaved(*unlocked, d.Unlocked);
 }
 
 namespace {
@@ -23,6 +27,23 @@ struct SavedUnlocks {
     const std::vector<std::pair<std::string, UnlockableObjectSaveData>>* entries;
     friend void to_json(engine::Json& j, const SavedUnlocks& s) { engine::AssignObjectFrom(j, *s.entries); }
 };
+
+// The whole record, read entry by entry through the store's lenient reader: an entry that does
+// not convert is reported with its path and left out, and the store keeps a copy of the file as
+// it loaded before anything is dropped (as for every other record).
+struct LoadedUnlocks {
+    std::vector<std::pair<std::string, UnlockableObjectSaveData>> entries;
+};
+
+void from_json(const engine::Json& j, LoadedUnlocks& out) {
+    if (!j.is_object()) throw SaveSystem::SavedValueError("expected an object, found " + SaveSystem::detail::Describe(j));
+    out.entries.clear();
+    out.entries.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        UnlockableObjectSaveData data;
+        if (SaveSystem::ReadSavedEntry(it.key(), it.value(), data)) out.entries.emplace_back(it.key(), data);
+    }
+}
 
 void LogNotFound(std::string_view id) {
     ORVIK_ERROR("Unlockable with id:[", id, "] was not found!");
@@ -84,24 +105,12 @@ void UnlockableManager::LoadFromDatabase() {
         if (_saveDataIndex.emplace(id, _saveData.size()).second) _saveData.emplace_back(id, data);
     };
 
-    // Read member by member, so one damaged entry costs only that entry's state.
-    engine::Json record;
-    if (SaveManager::TryDownload(_saveSystemKey, record)) {
-        if (!record.is_object()) {
-            ORVIK_ERROR("Saved record [", _saveSystemKey, "] is not an object: every unlockable starts at its default");
-        } else {
-            _saveData.reserve(record.size());
-            _saveDataIndex.reserve(record.size());
-            for (const auto& [id, value] : record.items()) {
-                auto unlocked = value.is_object() ? value.find("Unlocked") : value.end();
-                if (!value.is_object() || unlocked == value.end() || !unlocked->is_boolean()) {
-                    ORVIK_ERROR("Saved record [", _saveSystemKey, "] entry [", id,
-                                "] has no boolean \"Unlocked\": it starts at its default");
-                    continue;
-                }
-                add(id, {unlocked->get<bool>()});
-            }
-        }
+    // Entry by entry, so one damaged entry costs only that entry's state.
+    LoadedUnlocks saved;
+    if (SaveManager::TryDownload(_saveSystemKey, saved)) {
+        _saveData.reserve(saved.entries.size());
+        _saveDataIndex.reserve(saved.entries.size());
+        for (auto& [id, data] : saved.entries) add(id, data);
     }
     // Entries the record does not name start at their default; CreateLiveObjects reads that
     // from the database directly rather than copying thousands of ids in here.

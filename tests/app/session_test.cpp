@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,34 @@ TEST(SessionTest, HeadlessSummaryReportsTheTargetFrameRate) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find(" target_fps=60\n"), std::string::npos) << out;
+    fs::remove_all(data);
+}
+
+// FIFOs where the analytics logs belong: the start goes on (a FIFO is never opened for a
+// blocking write), each log says once that it cannot be written, and the game saves.
+TEST(SessionTest, FifosInPlaceOfTheAnalyticsLogsDoNotHoldUpTheStart) {
+    app::Options opts;
+    opts.contentDir = (fs::path(TH_SOURCE_DIR) / "content").string();
+    const fs::path data = TempDataDir("analytics_fifos");
+    for (const char* name : {app::kGameAnalyticsFile, app::kPublisherAnalyticsFile})
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0644), 0);
+    opts.dataDir = data.string();
+    opts.frames = 3;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = app::RunHeadless(opts);
+    std::fflush(stdout);
+    (void)::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    for (const char* name : {app::kGameAnalyticsFile, app::kPublisherAnalyticsFile}) {
+        SCOPED_TRACE(name);
+        const std::string line = std::string(name) + "': it is not a regular file";
+        std::size_t count = 0;
+        for (auto at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << err;
+    }
+    EXPECT_TRUE(fs::exists(data / "SaveData"));
     fs::remove_all(data);
 }
 

@@ -252,6 +252,36 @@ TEST_F(MoneySaveTest, StackIsSavedBottomFirstAndRebuiltInTheSameSlots) {
     }
 }
 
+// A saved pile larger than any play makes (an edited or damaged save) loads as at most
+// kMaxSavedBills bills holding all of its money, with one line; one within the cap loads as saved.
+TEST_F(MoneySaveTest, AnOversizedPileLoadsCappedWithAllItsMoney) {
+    const std::size_t cap = MoneyStackSaveHandler::kMaxSavedBills;
+    struct Case {
+        const char* key;
+        std::size_t bills;
+        std::size_t loaded;
+        long long total = 0;
+    };
+    Case cases[] = {{"at_cap", cap, cap}, {"over_cap", cap * 2 + 7, cap}};
+    Boot();
+    for (Case& c : cases) {
+        std::vector<int> saved(c.bills);
+        for (std::size_t i = 0; i < saved.size(); ++i) c.total += saved[i] = static_cast<int>(i % 50) + 1;
+        SaveManager::Upload(c.key, saved);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        MoneyStack* stack = SavedStack(c.key);
+        Step();
+        ASSERT_EQ(static_cast<std::size_t>(stack->ObjectCount()), c.loaded);
+        long long loaded = 0;
+        for (const auto& bill : stack->GetObjectList()) loaded += bill.Get()->Value();
+        EXPECT_EQ(loaded, c.total);
+    }
+    EXPECT_EQ(world.log().Count(engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(world.log().Contains(engine::LogLevel::Warning, "[over_cap] holds 2007 bills"));
+}
+
 TEST_F(MoneySaveTest, NoSavedKeyLeavesTheStackAsTheSceneMadeIt) {
     Boot();
     MoneyStack* stack = SavedStack("pile_missing");

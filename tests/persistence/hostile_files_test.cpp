@@ -39,6 +39,7 @@ class FailingPosix final : public engine::FileSystem {
 public:
     std::map<fs::path, std::string> unreadable;  // path -> strerror text
     std::set<fs::path> undeletable;
+    std::set<fs::path> unrenamable;  // as the source of a rename
 
     engine::FileResult Open(const fs::path& p, engine::OpenMode m, std::unique_ptr<engine::WritableFile>& out) override {
         return _posix.Open(p, m, out);
@@ -48,7 +49,10 @@ public:
             return engine::FileResult::Failure("Could not read '" + p.string() + "': " + it->second);
         return _posix.Read(p, out);
     }
-    engine::FileResult Rename(const fs::path& a, const fs::path& b) override { return _posix.Rename(a, b); }
+    engine::FileResult Rename(const fs::path& a, const fs::path& b) override {
+        if (unrenamable.count(a)) return engine::FileResult::Failure("Could not rename '" + a.string() + "': Permission denied");
+        return _posix.Rename(a, b);
+    }
     engine::FileResult SyncDirectory(const fs::path& d) override { return _posix.SyncDirectory(d); }
     engine::FileResult Remove(const fs::path& p) override {
         if (undeletable.count(p)) return engine::FileResult::Failure("Could not delete '" + p.string() + "': Permission denied");
@@ -198,6 +202,12 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
          "9223372036854775808"},
         {"1e308 for an int", save(withWood("1e308")), withWood("1e308"), false, -1, 7, 1, "wood"},
         {"a fraction for an int", save(withWood("4.7")), withWood("4.7"), false, -1, 7, 1, "4.7"},
+        // Past the range of a double: the text cannot be read as a document at all; kept aside,
+        // with the place of the number in the line.
+        {"1e400 in the save", save(withWood("1e400")), withWood("1e400"), false, -1, -1, 1,
+         "beyond the range of a double at /gameData/resourceData/resources/wood"},
+        {"1e400 in the preferences", prefs(R"({"f_dbVersionCode": "1", "volume": -1e400})"), kGoodSave, true, 45, 7,
+         1, "beyond the range of a double at /volume"},
         // 3: unreadable, with no backup: quarantined, never rotated.
         {"SaveData unreadable (EACCES)",
          [](const fs::path& d, FailingPosix& l) {
@@ -243,6 +253,22 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
              WriteText(d / "prefs.json", kGoodPrefs);
          },
          kGoodSave, true, 45, 7, 0, ""},
+        // A folder of the player's own under the temp name every write uses: kept, out of the way.
+        {"SaveData.tmp a non-empty folder",
+         [](const fs::path& d, FailingPosix&) {
+             WriteText(d / "SaveData", kGoodSave);
+             WriteText(d / "prefs.json", kGoodPrefs);
+             fs::create_directory(d / "SaveData.tmp");
+             WriteText(d / "SaveData.tmp" / "inside", "the player's own file");
+         },
+         kGoodSave, true, 45, 7, 1, "SaveData.tmp' is not a regular file; moved aside"},
+        {"prefs.json.tmp a FIFO",
+         [](const fs::path& d, FailingPosix&) {
+             WriteText(d / "SaveData", kGoodSave);
+             WriteText(d / "prefs.json", kGoodPrefs);
+             ASSERT_EQ(::mkfifo((d / "prefs.json.tmp").c_str(), 0644), 0);
+         },
+         kGoodSave, true, 45, 7, 1, "prefs.json.tmp' is not a regular file; moved aside"},
         // 11: temp files of ours left by cuts are cleared.
         {"stale prefs temp files",
          [](const fs::path& d, FailingPosix&) {
@@ -306,8 +332,11 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
                                   ReadText(e.path()) == text);
             EXPECT_TRUE(found) << name << " is gone";
         }
-        for (auto& name : Names())
-            EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+        for (auto& name : Names()) {
+            if (name.find(".corrupt") == std::string::npos) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " left behind";
+            }
+        }
         // And the next start is clean.
         engine::testing::World again;
         Start(again);
@@ -315,12 +344,47 @@ TEST_F(HostileFilesTest, NoHostileFileCostsTheSaveOrStopsTheGame) {
     }
 }
 
-// A version change deletes the old layout's files; when that fails they are not loaded as the
-// current layout, and the new code is stored only once a save has replaced them.
-TEST_F(HostileFilesTest, VersionChangeWhoseDeleteFailsLoadsNothingOld) {
+// A version code that differs from the stored one, a damaged one included, starts the game
+// without saved data, as a version change means to; the old layout's files are kept beside the
+// new save under names the loader never takes, and one line says where.
+TEST_F(HostileFilesTest, AVersionChangeKeepsTheOldFilesAsideAndStartsEmpty) {
+    const std::string bak = R"({"lastSavedXpLevelIndex": 1})", torn = R"({"lastSaved)";
+    for (const char* stored : {R"("0")", R"("1\u0000")", R"("")", R"(" 1")"}) {
+        SCOPED_TRACE(stored);
+        TearDown();
+        SetUp();
+        WriteText(dir / "SaveData", kGoodSave);
+        WriteText(dir / "SaveData.bak", bak);
+        WriteText(dir / "SaveData.tmp", torn);
+        WriteText(dir / "prefs.json", std::string(R"({"f_dbVersionCode": )") + stored + "}");
+        {
+            engine::testing::World world;
+            Start(world);
+            EXPECT_FALSE(InternalSaveHandler::HasKey("gameData")) << "the old layout is not read as the new one";
+            EXPECT_EQ(world.log().Count(LogLevel::Error), 0) << Errors(world);
+            EXPECT_EQ(world.log().Count(LogLevel::Warning), 1);
+            EXPECT_TRUE(world.log().Contains(LogLevel::Warning, "SaveData.old")) << "the line names where they went";
+            EXPECT_EQ(engine::Prefs::GetString(InternalSaveHandler::DB_VERSION_CODE_KEY), "1");
+            SaveManager::Upload("lastSavedXpLevelIndex", 5);
+            SaveManager::ForceSave();
+        }
+        EXPECT_EQ(ReadText(dir / "SaveData.old"), kGoodSave);
+        EXPECT_EQ(ReadText(dir / "SaveData.bak.old"), bak);
+        EXPECT_EQ(ReadText(dir / "SaveData.old.1"), torn);
+        engine::testing::World again;
+        Start(again);
+        EXPECT_EQ(InternalSaveHandler::Download<int>("lastSavedXpLevelIndex"), 5) << "the new save is kept";
+        EXPECT_EQ(again.log().Count(LogLevel::Error) + again.log().Count(LogLevel::Warning), 0);
+        EXPECT_EQ(ReadText(dir / "SaveData.old"), kGoodSave) << "and so are the old files";
+    }
+}
+
+// When the old files cannot be moved they are not loaded as the current layout, and nothing
+// writes over them; the new code is stored only once a save has replaced them.
+TEST_F(HostileFilesTest, VersionChangeWhoseMoveFailsLoadsNothingOld) {
     WriteText(dir / "SaveData", kGoodSave);
     WriteText(dir / "prefs.json", R"({"f_dbVersionCode": "0"})");
-    layer->undeletable.insert(dir / "SaveData");
+    layer->unrenamable.insert(dir / "SaveData");
     {
         engine::testing::World world;
         Start(world);
@@ -332,8 +396,12 @@ TEST_F(HostileFilesTest, VersionChangeWhoseDeleteFailsLoadsNothingOld) {
             << "stored only once a save holds the new layout";
         SaveManager::Upload("lastSavedXpLevelIndex", 1);
         SaveManager::ForceSave();
+        EXPECT_EQ(ReadText(dir / "SaveData"), kGoodSave) << "a save that cannot move the old file aside fails";
+        layer->unrenamable.clear();
+        SaveManager::ForceSave();
         EXPECT_EQ(engine::Prefs::GetString(InternalSaveHandler::DB_VERSION_CODE_KEY), "1");
     }
+    EXPECT_EQ(ReadText(dir / "SaveData.old"), kGoodSave);
     engine::testing::World again;
     Start(again);
     EXPECT_EQ(InternalSaveHandler::Download<int>("lastSavedXpLevelIndex"), 1) << "the new save is kept";

@@ -176,17 +176,22 @@ TEST_F(Unlocks, DamagedRecordCostsOnlyTheDamagedEntries) {
     const std::vector<Case> cases = {
         {"a string instead of a boolean", R"({"A": {"Unlocked": "yes"}, "B": {"Unlocked": true}})", {"B"}},
         {"an entry that is not an object", R"({"A": true, "B": {"Unlocked": true}})", {"B"}},
+        {"an entry without its member", R"({"A": {"unlocked": true}, "B": {"Unlocked": true}})", {"B"}},
         {"a record that is not an object", R"([{"A": {"Unlocked": true}}])", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        disk = std::make_shared<engine::FaultFileSystem>();  // no copy kept by an earlier case
         Restart();
-        SetSaveFile(std::string(R"({"lastSavedXpLevelIndex": 2, "unlockableData": )") + c.record + "}");
+        const std::string file = std::string(R"({"lastSavedXpLevelIndex": 2, "unlockableData": )") + c.record + "}";
+        SetSaveFile(file);
         BootWith({E("A"), E("B")});
         EXPECT_EQ(UnlockedIds(), c.unlocked);
         EXPECT_EQ(log().Count(engine::LogLevel::Error), 1);
-        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[unlockableData]"));
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "[unlockableData"));
         EXPECT_EQ(SaveManager::Download<int>("lastSavedXpLevelIndex"), 2) << "the rest of the save loads";
+        // Before the damaged entries are dropped by the next save, the file as it loaded is kept.
+        EXPECT_EQ(disk->Content("/data/SaveData.corrupt"), file);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -148,6 +150,20 @@ TEST(ImageFiles, ReadBackWhatWasWrittenAndRefuseWhatIsNotAPicture) {
     EXPECT_FALSE(engine::window::ReadImage(dir / "missing.png", back, error));
     engine::window::Picture empty;
     EXPECT_FALSE(engine::window::WritePng(dir / "e.png", empty, error));
+
+    // What is not a picture file is refused before anything is read: a FIFO (never opened for a
+    // blocking read), a folder, and a 3 GB file (sparse here; read whole it took seconds and GBs).
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.png");
+    { std::ofstream(dir / "huge.png") << "\x89PNG"; }
+    fs::resize_file(dir / "huge.png", 3ull << 30);
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo.png", "not a regular file"}, {"folder.png", "not a regular file"}, {"huge.png", "more than the 67108864"}};
+    for (auto [name, why] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(engine::window::ReadImage(dir / name, back, error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
     fs::remove_all(dir);
 }
 

@@ -3,10 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
+
+#include "platform/storage/file_system.h"
 
 namespace engine::audio {
 namespace {
@@ -124,10 +124,16 @@ WavResult DecodeWav(std::span<const std::uint8_t> bytes, std::string_view name) 
 }
 
 WavResult LoadWavFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path, "cannot open file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Fail(path, "read error");
+    // Never opened for a blocking read (a FIFO named like a sound would stall the start for
+    // good), and the size is checked before a byte is read.
+    std::string text;
+    PosixFileSystem disk;
+    if (auto read = disk.ReadAtMost(path, text, kMaxWavFileBytes); !read) {
+        if (read.IsNotFound()) return Fail(path, "cannot open file");
+        if (read.IsNotRegular()) return Fail(path, "not a regular file");
+        return Fail(path, read.Error());
+    }
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     return DecodeWav(bytes, path);
 }
 

@@ -36,6 +36,8 @@ struct WavResult {
 // `name` is used in error messages only (normally the file path).
 WavResult DecodeWav(std::span<const std::uint8_t> bytes, std::string_view name);
 // Reads and decodes a file; an unreadable file is an error like any other.
+// Sound files larger than this are refused before any of it is read.
+inline constexpr std::size_t kMaxWavFileBytes = 256u << 20;
 WavResult LoadWavFile(const std::string& path);
 
 // Encodes 16-bit PCM or 32-bit float WAV bytes. Used by tests and tools to make fixtures.

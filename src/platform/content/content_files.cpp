@@ -1,6 +1,7 @@
 #include "platform/content/content_files.h"
 
 #include "platform/base/json_depth.h"
+#include "platform/base/json_parse.h"
 #include "platform/base/printable.h"
 #include "platform/storage/file_system.h"
 
@@ -37,12 +38,14 @@ std::optional<Json> ParseContentJson(const std::string& text, const std::string&
         errors.push_back(Printable(displayName + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels"));
         return std::nullopt;
     }
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(Printable(displayName + ": malformed JSON: " + e.what()));
-        return std::nullopt;
-    }
+    Json parsed;
+    JsonParseError failure;
+    if (ParseJson(text, parsed, failure)) return parsed;
+    if (failure.kind == JsonParseError::Kind::NumberOutOfRange)
+        errors.push_back(Printable(displayName + ": " + (failure.path.empty() ? "/" : failure.path) + ": " + failure.message));
+    else
+        errors.push_back(Printable(displayName + ": malformed JSON: " + failure.message));
+    return std::nullopt;
 }
 
 std::optional<fs::path> ContentFile(const fs::path& root, const std::string& contentPath, const char* extension,

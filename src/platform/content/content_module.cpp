@@ -115,8 +115,33 @@ std::vector<std::string> ValidateContent(Engine& engine, const fs::path& root) {
         fs::path dir = root / folder;
         std::error_code ec;
         if (!fs::exists(dir, ec)) return;
-        for (auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        // Every step reports through `ec`: a ring of links or an unreadable folder is an error
+        // line naming it, never an exception out of the walk. Linked folders are not entered (a
+        // ring would have no end), linked files are read.
+        auto named = [&](const fs::path& p) {
+            std::error_code relEc;
+            auto rel = fs::relative(p, root, relEc);
+            return Printable(relEc ? p.string() : rel.generic_string());
+        };
+        fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec);
+        if (ec) {
+            errors.push_back(named(dir) + ": cannot list the folder: " + ec.message());
+            return;
+        }
+        for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) {
+                errors.push_back(named(dir) + ": the walk stopped: " + ec.message());
+                break;
+            }
+            const fs::directory_entry& entry = *it;
+            std::error_code kindEc;
+            const bool regular = entry.is_regular_file(kindEc);
+            if (kindEc) {
+                // A link that leads nowhere or round in a ring.
+                errors.push_back(named(entry.path()) + ": cannot be followed: " + kindEc.message());
+                continue;
+            }
+            if (!regular || entry.path().extension() != ".json") continue;
             std::string rel = fs::relative(entry.path(), root, ec).replace_extension("").generic_string();
             std::vector<std::string> errs;
             LoadContext ctx("(validate)", engine.types(), &content->assets(), errs);

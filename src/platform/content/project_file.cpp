@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/base/json.h"
 #include "platform/base/json_number.h"
 #include "platform/content/content_files.h"
@@ -109,16 +111,36 @@ bool LoadProject(const fs::path& root, ProjectSettings& settings, std::vector<st
                 err("/navigation", "expected object");
                 continue;
             }
+            // Ranges a bake can use: a cell size of 0 divides by zero, a tiny one asks for
+            // billions of cells, a negative radius or height has no meaning.
+            struct NavField {
+                const char* name;
+                float* target;
+                float min, max;
+            };
+            const NavField fields[] = {
+                {"agentRadius", &settings.navAgentRadius, 0.0f, 10.0f},
+                {"agentHeight", &settings.navAgentHeight, 0.1f, 20.0f},
+                {"cellSize", &settings.navCellSize, 0.05f, 2.0f},
+                {"maxSlope", &settings.navMaxSlope, 0.0f, 90.0f},
+                {"stepHeight", &settings.navStepHeight, 0.0f, 10.0f},
+            };
             for (auto n = v.begin(); n != v.end(); ++n) {
-                float* target = n.key() == "agentRadius"   ? &settings.navAgentRadius
-                                : n.key() == "agentHeight" ? &settings.navAgentHeight
-                                : n.key() == "cellSize"    ? &settings.navCellSize
-                                : n.key() == "maxSlope"    ? &settings.navMaxSlope
-                                : n.key() == "stepHeight"  ? &settings.navStepHeight
-                                                           : nullptr;
-                if (!target) err("/navigation/" + n.key(), "unknown member");
-                else if (!JsonNumberFits(n.value(), *target)) err("/navigation/" + n.key(), "expected number in float range");
+                const NavField* field = nullptr;
+                for (const NavField& f : fields)
+                    if (n.key() == f.name) field = &f;
+                float value = 0.0f;
+                if (!field) err("/navigation/" + n.key(), "unknown member");
+                else if (!JsonNumberFits(n.value(), value) || !(value >= field->min && value <= field->max))
+                    err("/navigation/" + n.key(), fmt::format("expected a number from {} to {}, got {}", field->min,
+                                                              field->max,
+                                                              n.value().is_number() ? n.value().dump()
+                                                                                    : std::string(n.value().type_name())));
+                else
+                    *field->target = value;
             }
+            if (settings.navAgentHeight < settings.navCellSize * 0.5f)
+                err("/navigation/agentHeight", "expected at least half the cell size (one cell of height)");
         } else {
             err("/" + k, "unknown member of the project");
         }

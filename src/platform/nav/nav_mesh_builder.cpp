@@ -9,6 +9,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 namespace engine::nav {
 
@@ -74,11 +75,31 @@ void TriangleSoup::AddBox(const glm::vec3& center, const glm::vec3& h, const glm
     }
 }
 
+std::string CheckBuildSettings(const BuildSettings& s) {
+    auto within = [](float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+    if (!within(s.cellSize, kMinCellSize, kMaxCellSize) || !within(s.cellHeight, kMinCellSize, kMaxCellSize))
+        return fmt::format("cell size {} x {} is outside {} to {}", s.cellSize, s.cellHeight, kMinCellSize, kMaxCellSize);
+    if (!within(s.agentRadius, 0.0f, kMaxAgentSize)) return fmt::format("agent radius {} is outside 0 to {}", s.agentRadius, kMaxAgentSize);
+    if (!within(s.agentHeight, s.cellHeight, kMaxAgentSize))
+        return fmt::format("agent height {} is outside {} (one cell) to {}", s.agentHeight, s.cellHeight, kMaxAgentSize);
+    if (!within(s.stepHeight, 0.0f, kMaxAgentSize)) return fmt::format("step height {} is outside 0 to {}", s.stepHeight, kMaxAgentSize);
+    if (!within(s.maxSlope, 0.0f, 90.0f)) return fmt::format("slope limit {} is outside 0 to 90 degrees", s.maxSlope);
+    return {};
+}
+
 bool BakeMesh(const TriangleSoup& soup, const BuildSettings& s, BakedMesh& out, std::string* error) {
     const int nverts = static_cast<int>(soup.vertices.size() / 3);
     const int ntris = soup.TriangleCount();
     if (ntris == 0)
         return Fail(error, "no geometry to bake");
+    // Cell counts below are cast to int and allocated: sizes from a project file must not make
+    // them overflow or ask for gigabytes.
+    if (std::string why = CheckBuildSettings(s); !why.empty()) {
+        if (error) *error = why;
+        return false;
+    }
+    for (float v : soup.vertices)
+        if (!std::isfinite(v)) return Fail(error, "geometry has a vertex that is not a finite number");
     rcContext ctx(false);
     rcConfig cfg;
     std::memset(&cfg, 0, sizeof(cfg));
@@ -96,6 +117,18 @@ bool BakeMesh(const TriangleSoup& soup, const BuildSettings& s, BakedMesh& out, 
     cfg.detailSampleDist = 6.0f * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(soup.vertices.data(), nverts, cfg.bmin, cfg.bmax);
+    {
+        const float cellsX = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 1.0f;
+        const float cellsZ = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 1.0f;
+        if (!(cellsX <= kMaxGridSide && cellsZ <= kMaxGridSide && cellsX * cellsZ <= kMaxGridCells)) {
+            if (error)
+                *error = fmt::format("a {:.0f} x {:.0f} area at cell size {} needs {:.0f} x {:.0f} cells, more than "
+                                     "the {} x {} (and {} in all) a bake may use",
+                                     cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2], cfg.cs, cellsX, cellsZ,
+                                     kMaxGridSide, kMaxGridSide, kMaxGridCells);
+            return false;
+        }
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());

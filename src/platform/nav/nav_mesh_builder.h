@@ -45,7 +45,18 @@ struct NavMeshDeleter {
 };
 using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
-// Returns null (and a reason in `error`) when there is nothing walkable or Recast fails.
+// What a bake accepts. Sizes in world units; cell counts follow from the geometry's bounds.
+inline constexpr float kMinCellSize = 0.01f;
+inline constexpr float kMaxCellSize = 10.0f;
+inline constexpr float kMaxAgentSize = 100.0f;
+inline constexpr int kMaxGridSide = 4096;
+inline constexpr float kMaxGridCells = 4096.0f * 1024.0f;
+
+// Empty when the settings can be baked; otherwise what is wrong with them.
+std::string CheckBuildSettings(const BuildSettings& settings);
+
+// Returns null (and a reason in `error`) when the settings are out of range, when the grid the
+// geometry needs at this cell size is too large, when there is nothing walkable or Recast fails.
 NavMeshPtr BuildNavMesh(const TriangleSoup& soup, const BuildSettings& settings, std::string* error = nullptr);
 
 // What a bake produces before Detour turns it into a mesh: Recast's polygon mesh and its detail

@@ -32,17 +32,44 @@ std::string FileAnalyticsBackend::FormatLine(const AnalyticsEvent& event, std::c
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::size_t FileAnalyticsBackend::CurrentSize(const std::filesystem::path& path) {
+    if (_sizeKnown) return _size;
+    _sizeKnown = true;
+    // Once per run: the size the file had when this run began (a rotated log is at most
+    // kMaxFileBytes, so reading it is cheap). What cannot be read counts as empty.
+    auto read = files::ReadAllText(path);
+    _size = read.Ok() ? read.text.size() : 0;
+    return _size;
+}
+
 void FileAnalyticsBackend::Send(const AnalyticsEvent& event) {
     auto path = files::DataPath(_fileName);
     auto text = FormatLine(event, std::chrono::system_clock::now());
     text += '\n';
+    if (CurrentSize(path) > 0 && CurrentSize(path) + text.size() > kMaxFileBytes) {
+        // The full log becomes NAME.1 (replacing the one before it) and a new one begins.
+        auto older = path;
+        older += ".1";
+        if (auto moved = files::Move(path, older); moved || moved.IsNotFound()) _size = 0;
+    }
     auto result = files::AppendText(path, text);
     if (result.IsNotFound()) {
         // First event of a fresh install: the data folder may not exist yet.
         if (auto made = files::CreateDirectory(path.parent_path()); made) result = files::AppendText(path, text);
         else result = made;
     }
-    if (!result) Log::Error(fmt::format("Analytics: could not record [{}] {}: {}", event.service, event.event, result.Error()));
+    if (result) {
+        _size += text.size();
+        _failureReported = false;
+        return;
+    }
+    // Once until a write works again: a log that cannot be written (a FIFO or a folder in its
+    // place, a full disk) would otherwise add an error line for every event.
+    if (_failureReported) return;
+    _failureReported = true;
+    Log::Error(fmt::format("Analytics: could not record [{}] {}: {}; further events are dropped until '{}' can be "
+                           "written",
+                           event.service, event.event, result.Error(), path.string()));
 }
 
 }  // namespace engine

@@ -22,21 +22,25 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-std::filesystem::path CorruptName(const std::filesystem::path& path, int index) {
-    auto base = WithSuffix(path, ".corrupt");
+std::filesystem::path NumberedName(const std::filesystem::path& base, int index) {
     return index == 0 ? base : WithSuffix(base, fmt::format(".{}", index));
 }
 
-// First free name of NAME.corrupt, NAME.corrupt.1, ...; empty when all are taken. `newest` is
-// the last taken one (empty when none is).
-std::filesystem::path FreeCorruptPath(FileSystem& fs, const std::filesystem::path& path,
-                                      std::filesystem::path* newest = nullptr) {
+// First free name of BASE, BASE.1, BASE.2, ...; empty when all are taken. `newest` is the last
+// taken one (empty when none is).
+std::filesystem::path FreeNumberedPath(FileSystem& fs, const std::filesystem::path& base,
+                                       std::filesystem::path* newest = nullptr) {
     for (int i = 0; i < kMaxCorruptCopies; ++i) {
-        auto candidate = CorruptName(path, i);
+        auto candidate = NumberedName(base, i);
         if (fs.Kind(candidate) == FileKind::Missing) return candidate;
         if (newest) *newest = candidate;
     }
     return {};
+}
+
+std::filesystem::path FreeCorruptPath(FileSystem& fs, const std::filesystem::path& path,
+                                      std::filesystem::path* newest = nullptr) {
+    return FreeNumberedPath(fs, WithSuffix(path, ".corrupt"), newest);
 }
 
 enum class Attempt { Loaded, Missing, Unusable, Blocked };
@@ -93,10 +97,16 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path) { return 
 std::filesystem::path TempPathFor(const std::filesystem::path& path) { return WithSuffix(path, ".tmp"); }
 
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error) {
+    return MoveToFreeName(path, WithSuffix(path, ".corrupt"), error);
+}
+
+std::filesystem::path MoveToFreeName(const std::filesystem::path& path, const std::filesystem::path& base,
+                                     std::string& error) {
     auto& fs = *CurrentFileSystem();
-    auto aside = FreeCorruptPath(fs, path);
+    auto aside = FreeNumberedPath(fs, base);
     if (aside.empty()) {
-        error = "every .corrupt name is taken";
+        error = fmt::format("every name from '{}' to '{}.{}' is taken", base.string(), base.string(),
+                            kMaxCorruptCopies - 1);
         return {};
     }
     if (auto moved = Move(path, aside); !moved) {
@@ -131,7 +141,17 @@ FileResult WriteKeepingBackupOn(FileSystem& fs, const std::filesystem::path& pat
     // for a complete text whose final rename a crash cut off. A temp left by a crash goes first,
     // since the exclusive create would refuse it.
     const auto temp = TempPathFor(path);
-    if (auto r = fs.Remove(temp); !r && !r.IsNotFound()) return r;
+    if (const FileKind kind = fs.Kind(temp); kind == FileKind::Directory || kind == FileKind::Other) {
+        // Not ours (the loader moves such a thing aside at start; this one came later): kept,
+        // out of the way, rather than blocking every save.
+        auto aside = FreeCorruptPath(fs, temp);
+        if (aside.empty() || !fs.Rename(temp, aside))
+            return FileResult::NotRegular(
+                fmt::format("Could not write '{}': '{}' is not a regular file and could not be moved aside",
+                            path.string(), temp.string()));
+    } else if (auto r = fs.Remove(temp); !r && !r.IsNotFound()) {
+        return r;
+    }
 
     const FileKind existing = fs.Kind(path);
     if (existing == FileKind::Directory || existing == FileKind::Other)
@@ -211,8 +231,21 @@ GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck
             return out;
         }
     }
-    // Whatever NAME.tmp holds now is a write that never completed.
-    if (fs.Kind(temp) == FileKind::Regular && fs.Remove(temp).Ok()) (void)fs.SyncDirectory(FolderOf(path));
+    // Whatever NAME.tmp holds now is a write that never completed. A folder or a FIFO there is
+    // not ours: it goes aside (every write begins by clearing the temp name).
+    if (const FileKind kind = fs.Kind(temp); kind == FileKind::Regular) {
+        if (fs.Remove(temp).Ok()) (void)fs.SyncDirectory(FolderOf(path));
+    } else if (kind != FileKind::Missing) {
+        std::string error;
+        auto aside = MoveAside(temp, error);
+        if (aside.empty()) {
+            Log::Error(fmt::format("'{}' is not a regular file and could not be moved aside ({}); saving will fail",
+                                   temp.string(), error));
+        } else {
+            // Not added to movedAside: the file itself loaded as it was.
+            Log::Error(fmt::format("'{}' is not a regular file; moved aside as '{}'", temp.string(), aside.string()));
+        }
+    }
 
     if (primary == Attempt::Loaded) {
         out.source = LoadSource::Primary;

@@ -67,6 +67,10 @@ GuardedLoad LoadWithFallback(const std::filesystem::path& path, const ParseCheck
 // Moves `path` to the first free NAME.corrupt[.N] and returns where it went (empty and `error`
 // set when that failed).
 std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& error);
+// Moves `path` to the first free one of BASE, BASE.1, BASE.2, ... and returns where it went
+// (empty and `error` set when that failed).
+std::filesystem::path MoveToFreeName(const std::filesystem::path& path, const std::filesystem::path& base,
+                                     std::string& error);
 // Writes `text` to the first free NAME.corrupt[.N] (a copy kept before data is dropped); empty
 // and `error` set on failure. Skipped (and the existing name returned) when the newest such copy
 // already holds exactly this text.

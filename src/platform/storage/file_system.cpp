@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -20,6 +22,24 @@ std::string Describe(std::string_view what, const std::filesystem::path& path, i
 FileResult FromErrno(std::string_view what, const std::filesystem::path& path, int err) {
     if (err == ENOENT) return FileResult::NotFound(Describe(what, path, err));
     return FileResult::Failure(Describe(what, path, err));
+}
+
+// A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose default action
+// ends the program on the spot; ignored, the write fails with EFBIG and the caller reports it
+// like any other failed write. A handler someone installed on purpose is left alone.
+void IgnoreFileSizeSignal() {
+    static const bool once = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO)) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            (void)::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        return true;
+    }();
+    (void)once;
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -78,14 +98,39 @@ private:
 
 FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode,
                                  std::unique_ptr<WritableFile>& out) {
-    int flags = O_WRONLY | O_CREAT | (mode == OpenMode::CreateNew ? O_EXCL : O_APPEND);
+    IgnoreFileSizeSignal();
+    // Non-blocking for the open only: opening a FIFO for writing would otherwise wait for a
+    // reader forever (with none it fails with ENXIO instead). What opened is checked on the
+    // descriptor, so only regular files are ever written.
+    int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (mode == OpenMode::CreateNew ? O_EXCL : O_APPEND);
     int fd = OpenRetrying(path.c_str(), flags, 0644);
-    if (fd < 0) return FromErrno("Could not create", path, errno);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENXIO || err == EISDIR)
+            return FileResult::NotRegular(fmt::format("Could not write '{}': {}", path.string(),
+                                                      err == EISDIR ? "it is a folder" : "it is not a regular file"));
+        return FromErrno("Could not create", path, err);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return FromErrno("Could not create", path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileResult::NotRegular(fmt::format("Could not write '{}': it is not a regular file", path.string()));
+    }
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     out = std::make_unique<PosixWritableFile>(fd, path);
     return FileResult::Success();
 }
 
 FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string& out) {
+    return ReadAtMost(path, out, static_cast<std::size_t>(-1));
+}
+
+FileResult PosixFileSystem::ReadAtMost(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
     out.clear();
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever. The
     // type is checked on the open descriptor, so a name swapped in between cannot slip through.
@@ -102,6 +147,11 @@ FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string&
         return FileResult::NotRegular(
             fmt::format("Could not read '{}': {}", path.string(), S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
     }
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return FileResult::Failure(fmt::format("Could not read '{}': it is {} bytes, more than the {} allowed",
+                                               path.string(), st.st_size, maxBytes));
+    }
     if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16 * 1024];
     for (;;) {
@@ -114,6 +164,12 @@ FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string&
             return FromErrno("Could not read", path, err);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - out.size()) {  // it grew while we read
+            ::close(fd);
+            out.clear();
+            return FileResult::Failure(
+                fmt::format("Could not read '{}': it is more than the {} bytes allowed", path.string(), maxBytes));
+        }
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -86,6 +86,8 @@ public:
     FileResult Open(const std::filesystem::path& path, OpenMode mode,
                     std::unique_ptr<WritableFile>& out) override;
     FileResult Read(const std::filesystem::path& path, std::string& out) override;
+    // Read, refusing (before reading anything) a file larger than `maxBytes`.
+    FileResult ReadAtMost(const std::filesystem::path& path, std::string& out, std::size_t maxBytes);
     FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     FileResult SyncDirectory(const std::filesystem::path& dir) override;
     FileResult Remove(const std::filesystem::path& path) override;

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include "platform/base/json.h"
 #include "platform/base/json_depth.h"
+#include "platform/base/json_parse.h"
+#include "platform/base/printable.h"
 #include "platform/base/log.h"
 #include "platform/base/statics.h"
 #include "platform/storage/backup_file.h"
@@ -35,8 +37,13 @@ PrefsState& Loaded() {
             why = fmt::format("is nested deeper than {} levels", Prefs::kMaxDepth);
             return false;
         }
-        parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-        return !parsed.is_discarded() && parsed.is_object();
+        JsonParseError failure;
+        if (!ParseJson(text, parsed, failure)) {
+            if (failure.kind == JsonParseError::Kind::NumberOutOfRange)
+                why = fmt::format("holds a number beyond the range of a double at {}", Printable(failure.path));
+            return false;
+        }
+        return parsed.is_object();
     });
     // `parsed` holds the last text checked, which is the one that loaded when any did.
     s.values = load.source == files::LoadSource::None ? Json::object() : std::move(parsed);

@@ -22,6 +22,8 @@ public:
     glm::vec2 size() const { return _size; }
 
     static void Reflect(Reflector<Sprite>& r);
+    using Asset::OnLoaded;
+    void OnLoaded(LoadContext& ctx) override;
 
 private:
     std::string _file;

@@ -1,8 +1,8 @@
 #include "platform/window/image_file.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "platform/storage/file_system.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -14,19 +14,23 @@
 namespace engine::window {
 
 bool ReadImage(const std::filesystem::path& file, Picture& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
+    // The size is checked on the open descriptor before a byte is read, and the open does not
+    // block: a FIFO named like a sprite would otherwise stall the window for good.
+    std::string bytes;
+    PosixFileSystem disk;
+    if (auto read = disk.ReadAtMost(file, bytes, kMaxImageFileBytes); !read) {
+        error = read.IsNotFound()     ? std::string("cannot open the file (it does not exist)")
+                : read.IsNotRegular() ? std::string("not a regular file")
+                                      : read.Error();
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || bytes.size() > (64u << 20)) {
-        error = bytes.empty() ? "the file is empty" : "the file is too large";
+    if (bytes.empty()) {
+        error = "the file is empty";
         return false;
     }
     int w = 0, h = 0, channels = 0;
     // Check the size from the header before decoding anything.
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &channels)) {
         error = std::string("not a readable image (") + stbi_failure_reason() + ")";
         return false;
     }
@@ -34,7 +38,7 @@ bool ReadImage(const std::filesystem::path& file, Picture& out, std::string& err
         error = "image is " + std::to_string(w) + "x" + std::to_string(h) + ", beyond the sprite limit";
         return false;
     }
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
         error = std::string("cannot decode the image (") + stbi_failure_reason() + ")";
         return false;

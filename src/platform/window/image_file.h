@@ -1,6 +1,7 @@
 #pragma once
 // RGBA8 pictures: reading PNG files for sprites and writing PNG screenshots.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,8 @@ struct Picture {
 
 // Sprites larger than this on either side are refused (a hostile file cannot ask for gigabytes).
 inline constexpr int kMaxImageSide = 4096;
+// Sprite files larger than this are refused before any of it is read.
+inline constexpr std::size_t kMaxImageFileBytes = 64u << 20;
 
 // Decodes a PNG (or any format stb_image reads) into RGBA8. On failure returns false with the reason.
 bool ReadImage(const std::filesystem::path& file, Picture& out, std::string& error);

@@ -23,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/base/log.h"
+#include "platform/storage/file_system.h"
 #include "platform/window/gl_util.h"
 #include "platform/window/mesh_data.h"
 
@@ -371,15 +372,15 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
     int index = -1;
     std::string why;
     if (auto file = ContentFile(root, path, ".obj", &why)) {
-        std::ifstream in(*file, std::ios::binary);
-        std::error_code ec;
-        auto size = std::filesystem::file_size(*file, ec);
-        if (!in || ec) {
-            why = "cannot read " + path + ".obj";
-        } else if (size > kMaxObjBytes) {
-            why = path + ".obj is larger than the model limit";
+        // Not opened for a blocking read (a FIFO named like a model would stall the window),
+        // and the size is checked before a byte is read.
+        std::string text;
+        PosixFileSystem disk;
+        if (auto read = disk.ReadAtMost(*file, text, kMaxObjBytes); !read) {
+            why = read.IsNotRegular() ? path + ".obj is not a regular file"
+                  : read.IsNotFound() ? "cannot read " + path + ".obj"
+                                      : path + ".obj: " + read.Error();
         } else {
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             MeshData data;
             if (ParseObj(text, data, why))
                 index = Upload(data);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/audio/audio_clip.h"
@@ -84,10 +85,14 @@ TEST_F(AudioContentTest, BrokenSoundFilesFailTheirLoadWithTheFileNamed) {
     Write("assets/audio/cut.json", R"({"type": "AudioClip", "file": "sounds/cut.wav"})");
     Write("assets/audio/escape.json", R"({"type": "AudioClip", "file": "../outside.wav"})");
     Write("assets/audio/bad_mixer.json", R"({"type": "AudioMixer", "groups": [{"name": "SFX", "parent": "Master"}]})");
+    // A FIFO named like a sound: never opened for a blocking read, which would stall the start.
+    ASSERT_EQ(::mkfifo((root / "sounds/fifo.wav").c_str(), 0644), 0);
+    Write("assets/audio/fifo.json", R"({"type": "AudioClip", "file": "sounds/fifo.wav"})");
     Log::SetStderrEnabled(false);
     LogCapture log;
     auto* cut = content->assets().Load<AudioClip>("assets/audio/cut");
     auto* escape = content->assets().Load<AudioClip>("assets/audio/escape");
+    EXPECT_EQ(content->assets().Load<AudioClip>("assets/audio/fifo"), nullptr);
     auto* mixer = content->assets().Load<AudioMixer>("assets/audio/bad_mixer");
     Log::SetStderrEnabled(true);
     // A sound that cannot be played is bad content: the asset does not load, and the error
@@ -102,6 +107,7 @@ TEST_F(AudioContentTest, BrokenSoundFilesFailTheirLoadWithTheFileNamed) {
     };
     EXPECT_TRUE(has("cut.wav: truncated 'data' chunk"));
     EXPECT_TRUE(has("assets/audio/escape"));
+    EXPECT_TRUE(has("fifo.wav: not a regular file"));
     ASSERT_NE(mixer, nullptr);
     EXPECT_TRUE(log.Contains("\"Master\", which is not listed before it"));
 }

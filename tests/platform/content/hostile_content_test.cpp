@@ -140,6 +140,8 @@ TEST_F(HostileContentTest, NumbersThatDoNotFitTheirFieldAreErrors) {
         {"_int", "1e308"},       {"_int", "4.7"},         {"_unsigned", "-1"},
         {"_float", "1e308"},     {"_float", "-1e39"},     {"_vector", "[0, 1e308, 0]"},
         {"_mask", "4294967296"}, {"_curve", R"({"keys": [{"time": 0, "value": 1e308}]})"},
+        // past the range of a double: the parser itself refuses them, at their place
+        {"_float", "1e400"},     {"_int", "-1e400"},      {"_vector", "[0, 1e400, 0]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.member) + " = " + c.value);
@@ -160,6 +162,48 @@ TEST_F(HostileContentTest, NumbersThatDoNotFitTheirFieldAreErrors) {
     std::vector<std::string> errors;
     EXPECT_FALSE(LoadProject(root, settings, errors));
     EXPECT_EQ(errors.size(), 2u) << Joined(errors);
+
+    Write("project.json", R"({"scenes": [{"name": "s", "path": "scenes/test"}], "fixedDeltaTime": 1e400})");
+    errors.clear();
+    EXPECT_FALSE(LoadProject(root, settings, errors));
+    ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+    EXPECT_EQ(errors[0], "project.json: /fixedDeltaTime: number 1e400 is beyond the range of a double");
+}
+
+// Navigation sizes a bake cannot use (a cell size of 0 divides by zero, 1e-4 asks for billions
+// of cells) fail the project, naming the member; sound ones load.
+TEST_F(HostileContentTest, NavigationSizesABakeCannotUseAreErrors) {
+    struct Case {
+        const char* navigation;
+        const char* error;  // "" when the project loads
+    };
+    const Case cases[] = {
+        {R"({"cellSize": 0})", "project.json: /navigation/cellSize: expected a number from 0.05 to 2, got 0"},
+        {R"({"cellSize": 1e-4})", "project.json: /navigation/cellSize: expected a number from 0.05 to 2, got 0.0001"},
+        {R"({"cellSize": -0.2})", "/navigation/cellSize"},
+        {R"({"agentRadius": -0.5})", "project.json: /navigation/agentRadius: expected a number from 0 to 10, got -0.5"},
+        {R"({"agentHeight": 0})", "/navigation/agentHeight"},
+        {R"({"cellSize": 2, "agentHeight": 0.5})", "/navigation/agentHeight: expected at least half the cell size"},
+        {R"({"maxSlope": 91})", "/navigation/maxSlope"},
+        {R"({"stepHeight": "high"})", "project.json: /navigation/stepHeight: expected a number from 0 to 10, got string"},
+        {R"({"agentRadius": 0, "agentHeight": 2, "cellSize": 0.05, "maxSlope": 90, "stepHeight": 0})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.navigation);
+        Write("project.json", std::string(R"({"scenes": [{"name": "s", "path": "scenes/test"}], "navigation": )") +
+                                  c.navigation + "}");
+        Write("scenes/test.json", R"({"objects": []})");
+        ProjectSettings settings;
+        std::vector<std::string> errors;
+        EXPECT_EQ(LoadProject(root, settings, errors), std::string(c.error).empty());
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(errors.empty()) << Joined(errors);
+            EXPECT_EQ(settings.navCellSize, 0.05f);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
 }
 
 // A folder or a FIFO where an asset file belongs is named for what it is, and the FIFO is never
@@ -186,6 +230,26 @@ TEST_F(HostileContentTest, FoldersFifosAndMissingScenesAreNamedNotMisread) {
     EXPECT_FALSE(content->BuildScene(1, staged));
     ASSERT_EQ(content->lastErrors().size(), 1u);
     EXPECT_EQ(content->lastErrors()[0], "project.json: /scenes/1/path: scene file \"scenes/gone.json\" does not exist");
+}
+
+// Validation walks every asset folder: links in a ring, a link to itself and a link back up the
+// tree are named (or skipped) and the walk goes on; nothing throws out of it.
+TEST_F(HostileContentTest, ValidationSurvivesRingsOfLinks) {
+    Write("project.json", R"({"scenes": [{"name": "s", "path": "scenes/test"}]})");
+    Write("scenes/test.json", R"({"objects": []})");
+    Write("assets/gauges/good.json", R"({"type": "Gauge", "_count": 2})");
+    Write("assets/gauges/bad.json", R"({"type": "Gauge", "_count": "lots"})");
+    fs::create_symlink("b", root / "assets/a");
+    fs::create_symlink("a", root / "assets/b");
+    fs::create_symlink("self.json", root / "assets/self.json");
+    fs::create_directory_symlink("..", root / "assets/gauges/up");
+    const std::string all = Joined(ValidateContent(*engine, root));
+    EXPECT_NE(all.find("assets/a: cannot be followed: Too many levels of symbolic links"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/b: cannot be followed"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/self.json: cannot be followed"), std::string::npos) << all;
+    EXPECT_NE(all.find("assets/gauges/bad.json: /_count: expected integer"), std::string::npos) << "the walk went on\n" << all;
+    EXPECT_EQ(all.find("good"), std::string::npos) << all;
+    EXPECT_EQ(all.find("up"), std::string::npos) << "a link to a folder is not entered\n" << all;
 }
 
 // A NUL byte in a member name must not cut the error line short.

@@ -25,6 +25,47 @@ TEST(NavMeshBake, EmptySoupFailsWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+// Sizes that would divide by zero, overflow the cell counts or ask for gigabytes are refused
+// with the reason before anything is allocated, whoever passes them in.
+TEST(NavMeshBake, SettingsABakeCannotUseAreRefusedWithAReason) {
+    struct Case {
+        const char* what;
+        BuildSettings settings;
+        const char* mentions;
+    };
+    auto with = [](auto change) {
+        BuildSettings s;
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"cell size 0", with([](BuildSettings& s) { s.cellSize = 0; }), "cell size"},
+        {"cell size NaN", with([](BuildSettings& s) { s.cellSize = std::nanf(""); }), "cell size"},
+        {"cell height 0", with([](BuildSettings& s) { s.cellHeight = 0; }), "cell size"},
+        {"negative radius", with([](BuildSettings& s) { s.agentRadius = -0.5f; }), "agent radius"},
+        {"height below a cell", with([](BuildSettings& s) { s.agentHeight = 0.01f; }), "agent height"},
+        {"infinite step", with([](BuildSettings& s) { s.stepHeight = INFINITY; }), "step height"},
+        {"slope past 90", with([](BuildSettings& s) { s.maxSlope = 120; }), "slope"},
+        {"cell size 0.01 over a 24 x 24 floor: 5.8 million cells",
+         with([](BuildSettings& s) {
+             s.cellSize = 0.01f;
+             s.cellHeight = 0.01f;
+         }),
+         "cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(BuildNavMesh(FloorWithWall(), c.settings, &error), nullptr);
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+    TriangleSoup nan = FloorWithWall();
+    nan.vertices[4] = std::nanf("");
+    std::string error;
+    EXPECT_EQ(BuildNavMesh(nan, BuildSettings{}, &error), nullptr);
+    EXPECT_NE(error.find("finite"), std::string::npos) << error;
+}
+
 TEST(NavMeshBake, WallAndItsSurroundingsAreNotWalkable) {
     NavWorld world;
     std::string error;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -104,6 +107,57 @@ TEST_F(AnalyticsTest, WriteFailureIsLoggedNotThrown) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "read-only file system"));
     GameAnalyticsService::DesignEvent("next");
     EXPECT_NE(fs->Content("/data/analytics.jsonl")->find("next"), std::string::npos);
+}
+
+// A FIFO or a folder where a log belongs: the call returns at once (a FIFO is never opened for a
+// blocking write), one error says so however many events follow, and the other log is written.
+TEST_F(AnalyticsTest, AFifoOrFolderInPlaceOfTheLogNeitherHangsNorFloodsTheLog) {
+    std::filesystem::create_directories(root / "data");
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const auto blocked = root / "data" / (fifo ? "blocked_fifo.jsonl" : "blocked_dir.jsonl");
+        if (fifo) ASSERT_EQ(::mkfifo(blocked.c_str(), 0644), 0);
+        else std::filesystem::create_directory(blocked);
+        FileAnalyticsBackend backend(blocked.filename().string()), other("other.jsonl");
+        LogCapture log;
+        for (int i = 0; i < 5; ++i) {
+            backend.Send({"game_analytics", "design"});
+            other.Send({"game_analytics", "design"});
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, fifo ? "it is not a regular file" : "it is a folder"));
+        const std::string written = files::ReadAllText(root / "data" / "other.jsonl").text;
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), fifo ? 5 : 10);
+    }
+}
+
+// The log is capped: past kMaxFileBytes it becomes NAME.1 and a new one begins, in this run and
+// when a run starts on a full log. Every line stays whole.
+TEST_F(AnalyticsTest, LogsRotateAtTheirCap) {
+    const std::string big(100 * 1024, 'x');
+    auto event = [&] {
+        AnalyticsEvent e{"game_analytics", "design"};
+        e.fields["eventId"] = big;
+        return e;
+    };
+    const auto log = root / "data" / "analytics.jsonl", older = root / "data" / "analytics.jsonl.1";
+    {
+        FileAnalyticsBackend backend;
+        for (int i = 0; i < 25; ++i) backend.Send(event());
+    }
+    FileAnalyticsBackend restarted;
+    for (int i = 0; i < 8; ++i) restarted.Send(event());
+    std::size_t lines = 0;
+    for (const auto& file : {log, older}) {
+        auto text = files::ReadAllText(file);
+        ASSERT_TRUE(text.Ok()) << file;
+        EXPECT_LE(text.text.size(), FileAnalyticsBackend::kMaxFileBytes) << file;
+        std::istringstream in(text.text);
+        for (std::string line; std::getline(in, line); ++lines) EXPECT_TRUE(Json::accept(line)) << file;
+    }
+    // 33 events of about 100 kB: ten to a log, so the newest three and the ten before them are kept.
+    EXPECT_EQ(lines, 13u);
+    EXPECT_FALSE(std::filesystem::exists(root / "data" / "analytics.jsonl.2"));
 }
 
 TEST_F(AnalyticsTest, FacadeCompletesTheStepItLastStarted) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +54,48 @@ TEST_F(BackupFileTest, BackgroundWriteRotatesToo) {
     ASSERT_TRUE(pending.get().Ok());
     EXPECT_EQ(fs->Content("/d/save"), "{new}");
     EXPECT_EQ(fs->Content("/d/save.bak"), "{old}");
+}
+
+// A folder that turns up under the temp name during a run is moved aside by the next write,
+// which then goes through; one that cannot be moved fails the write and leaves NAME as it was.
+TEST_F(BackupFileTest, AFolderUnderTheTempNameIsMovedAsideNotAStop) {
+    fs->SetFile("/d/save", "{old}");
+    fs->SetFile("/d/save.tmp/own", "the player's");
+    ASSERT_TRUE(files::WriteKeepingBackup("/d/save", "{new}").Ok());
+    EXPECT_EQ(fs->Content("/d/save"), "{new}");
+    EXPECT_EQ(fs->Content("/d/save.tmp.corrupt/own"), "the player's");
+
+    fs->SetFile("/d/save.tmp/own", "again");
+    fs->FailOn(Op::Rename, 1, "Read-only file system");
+    auto r = files::WriteKeepingBackup("/d/save", "{newer}");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Error().find("could not be moved aside"), std::string::npos) << r.Error();
+    EXPECT_EQ(fs->Content("/d/save"), "{new}");
+    EXPECT_EQ(fs->Content("/d/save.tmp/own"), "again");
+}
+
+// Under a file-size limit the write fails with an error the caller can report; the process is
+// not ended by SIGXFSZ, and the last good content stays.
+TEST_F(BackupFileTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    files::SetFileSystem(nullptr);
+    const auto path = Root() / "save";
+    ASSERT_TRUE(files::WriteKeepingBackup(path, "{old}").Ok());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        auto result = files::WriteKeepingBackup(path, "{" + std::string(64 * 1024, 'x') + "}");
+        if (result.Ok()) ::_exit(11);
+        if (result.Error().find("File too large") == std::string::npos) ::_exit(12);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(files::ReadAllText(path).text, "{old}");
+    EXPECT_FALSE(files::Exists(files::TempPathFor(path)));
 }
 
 TEST_F(BackupFileTest, WriteKeepingBackupOnTheRealFileSystem) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/input/input.h"
 #include "platform/content/content.h"
 #include "platform/ui/canvas.h"
@@ -121,6 +123,26 @@ TEST_F(UiContentTest, AuthoredHudReadsAndClicks) {
     Input::InjectMouseButton(0, false);
     engine.Step(1.0f / 60.0f);
     EXPECT_TRUE(toggle->isOn());
+}
+
+// A sprite whose picture is a FIFO or a folder fails its load, naming the file (the window would
+// wait on the FIFO for good); a picture that is simply missing is the window's to report.
+TEST_F(UiContentTest, ASpritePictureThatIsAFifoOrAFolderIsAnError) {
+    engine.project().contentRoot = root.string();
+    fs::create_directories(root / "sprites/folder.png");
+    ASSERT_EQ(::mkfifo((root / "sprites/fifo.png").c_str(), 0644), 0);
+    Write("assets/sprites/fifo.json", R"({"type": "Sprite", "file": "sprites/fifo.png"})");
+    Write("assets/sprites/folder.json", R"({"type": "Sprite", "file": "sprites/folder.png"})");
+    Write("assets/sprites/gone.json", R"({"type": "Sprite", "file": "sprites/gone.png"})");
+    std::string all;
+    for (const char* name : {"fifo", "folder", "gone"}) {
+        auto errors = Load(std::string(R"({"objects": [{"components": [{"type": "RectTransform"},
+            {"type": "Image", "sprite": "assets/sprites/)") + name + R"("}]}]})");
+        for (auto& e : errors) all += e + "\n";
+    }
+    EXPECT_NE(all.find("sprite file \"sprites/fifo.png\" is not a regular file"), std::string::npos) << all;
+    EXPECT_NE(all.find("sprite file \"sprites/folder.png\" is a folder, not a file"), std::string::npos) << all;
+    EXPECT_EQ(all.find("gone"), std::string::npos) << all;
 }
 
 TEST_F(UiContentTest, BadValuesAreReportedWithTheirPath) {
