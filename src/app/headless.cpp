@@ -11,6 +11,7 @@
 #include "economy/resource.h"
 #include "platform/core/application.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/stop_signals.h"
 #include "platform/base/log.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
@@ -52,7 +53,14 @@ int RunHeadless(const Options& opts) {
         std::printf("frame %d: quest \"%s\" claimed (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
                     game::QuestSystem::QuestIndex());
     });
+    // Ctrl-C, SIGTERM or a closed terminal ends the run the way its last frame does: saved.
+    engine::StopSignals::Install();
     for (int frame = 0; frame < opts.frames; ++frame) {
+        if (int sig = engine::StopSignals::Take()) {
+            std::fprintf(stderr, "frame %d: %s received: saving and stopping\n", e.time().frameCount,
+                         engine::StopSignals::Name(sig));
+            break;
+        }
         if (bot) bot->Tick();
         session.Step(opts.dt);
         if (e.lastSceneLoadFailed()) {

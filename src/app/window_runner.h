@@ -8,6 +8,10 @@
 // the game is already paused, so a close after a focus loss does not save twice. For that to
 // lose nothing, a player's game stands still while it is paused, as a phone's does in the
 // background: frames are drawn but not stepped (SetFreezeWhilePaused; scripted runs keep going).
+//
+// A stop signal (SIGINT, SIGTERM, SIGHUP) closes the window like a click on its close button;
+// closedBy() names it. If the display goes away the runner saves (Finish) from inside the window
+// system's call and the process ends there (Window::kDisplayLostExitCode).
 
 #include <memory>
 #include <string>
@@ -55,6 +59,8 @@ public:
     // The end of the run: OnApplicationPause(true) unless already paused. Runs once.
     void Finish();
     bool failed() const { return _failed; }
+    // The stop signal that closed the window, or 0.
+    int closedBy() const { return _closedBy; }
 
 private:
     WindowRunner() = default;
@@ -68,6 +74,7 @@ private:
     bool _finished = false;
     bool _failed = false;
     bool _closed = false;
+    int _closedBy = 0;
 };
 
 // Parses "WxH" (each side 64..8192); false when malformed.
