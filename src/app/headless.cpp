@@ -28,7 +28,7 @@ int CountObjects(const engine::GameObject& o) {
 }
 }  // namespace
 
-int RunHeadless(const Options& opts) {
+int RunHeadless(const Options& opts, HeadlessObserver* observer) {
     SessionConfig config;
     config.contentDir = opts.contentDir;
     config.dataDir = opts.dataDir;
@@ -53,6 +53,7 @@ int RunHeadless(const Options& opts) {
         std::printf("frame %d: quest \"%s\" claimed (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
                     game::QuestSystem::QuestIndex());
     });
+    if (observer) observer->Booted(session);
     // Ctrl-C, SIGTERM or a closed terminal ends the run the way its last frame does: saved.
     engine::StopSignals::Install();
     for (int frame = 0; frame < opts.frames; ++frame) {
@@ -63,6 +64,7 @@ int RunHeadless(const Options& opts) {
         }
         if (bot) bot->Tick();
         session.Step(opts.dt);
+        if (observer) observer->FrameDone(session);
         if (e.lastSceneLoadFailed()) {
             std::fprintf(stderr, "frame %d: a scene failed to load\n", frame);
             return 2;
