@@ -163,6 +163,20 @@ protected:
                 << "a kill alone made " << e.path().filename();
         }
         EXPECT_LE(files, 12) << "the data folder keeps growing";
+        // The files a started game leaves are all there, and the logs hold whole lines only.
+        for (const char* name : {"prefs.json", "game_analytics.jsonl", "publisher_analytics.jsonl"})
+            EXPECT_TRUE(fs::exists(data / name)) << name << " is gone";
+        // (A kill between a write's two renames leaves the new text as SaveData.tmp, which the
+        // next start takes.)
+        if (run.uploads.size() >= 2) {
+            EXPECT_TRUE(fs::exists(data / "SaveData") || fs::exists(data / "SaveData.tmp")) << "a save completed, yet none is left";
+        }
+        for (const char* log : {"game_analytics.jsonl", "publisher_analytics.jsonl"}) {
+            std::istringstream lines(Slurp(data / log));
+            int n = 0;
+            for (std::string line; std::getline(lines, line); ++n)
+                EXPECT_FALSE(Json::parse(line, nullptr, false).is_discarded()) << log << " line " << n + 1 << ": " << line;
+        }
     }
 
     fs::path root, data;
@@ -186,24 +200,32 @@ TEST_F(KillLoop, EveryRestartResumesFromOneOfTheLastTwoSaveCycles) {
         CheckRun(run, where);
         if (HasFatalFailure()) return;
         if (i > 0) {
-            // What the restart loaded against the save cycles the killed run went through.
-            const auto& ups = previous.uploads;
+            // What the restart loaded against the save cycles the killed run went through: the
+            // last one, or the one before it (the killed run's start when it had only one).
+            std::vector<Upload> ups{{0, previous.resumed}};
+            ups.insert(ups.end(), previous.uploads.begin(), previous.uploads.end());
             bool matched = false;
-            if (ups.empty()) {
-                matched = run.resumed == previous.resumed;
-            } else if (run.resumed == ups.back().progress) {
+            for (std::size_t back = 1; back <= 2 && back <= ups.size() && !matched; ++back) {
+                const Upload& u = ups[ups.size() - back];
+                if (run.resumed != u.progress) continue;
                 matched = true;
-                mostLostFrames = std::max(mostLostFrames, previous.lastTick - ups.back().frame);
-                lostFramesTotal += std::max(0, previous.lastTick - ups.back().frame);
-            } else if (ups.size() >= 2 && run.resumed == ups[ups.size() - 2].progress) {
-                matched = true;
-                ++lostCycles;
-                mostLostFrames = std::max(mostLostFrames, previous.lastTick - ups[ups.size() - 2].frame);
-                lostFramesTotal += std::max(0, previous.lastTick - ups[ups.size() - 2].frame);
+                lostCycles += back == 2;
+                if (back == 1 || ups.size() > 2) {
+                    const int lost = std::max(0, previous.lastTick - u.frame);
+                    mostLostFrames = std::max(mostLostFrames, lost);
+                    lostFramesTotal += lost;
+                }
             }
-            EXPECT_TRUE(matched) << where << ": resumed " << run.resumed.dump() << "\nlast save cycle "
-                                 << (ups.empty() ? previous.resumed.dump() : ups.back().progress.dump());
-            landed += !ups.empty();
+            if (!matched) {
+                std::string cycles, files;
+                for (std::size_t k = ups.size() > 3 ? ups.size() - 3 : 0; k < ups.size(); ++k)
+                    cycles += "\n  frame " + std::to_string(ups[k].frame) + ": " + ups[k].progress.dump();
+                for (const auto& e : fs::directory_iterator(data)) files += " " + e.path().filename().string();
+                ADD_FAILURE() << where << ": resumed " << run.resumed.dump() << "\nthe killed run's last save cycles"
+                              << cycles << "\nfiles:" << files
+                              << "\nits stderr: " << run.err;
+            }
+            landed += !previous.uploads.empty();
         }
         // Loading kept what the save held: the first save cycle after it is not behind it.
         if (!run.uploads.empty()) {
