@@ -72,6 +72,7 @@ struct Seen {
         struct Works {
             glm::vec3 zone;
             const game::Resource* takes;
+            bool full;  // holds all it can: it takes nothing until the car is back
         };
         struct Pile {
             glm::vec3 position;
@@ -181,7 +182,7 @@ void SeeQuarry(engine::GameObject& o, engine::Component& c, Seen& seen) {
     Seen::Quarry& q = seen.quarry;
     if (auto* w = As<game::NewMainBuilding_Gold>(c); w && w->isActiveAndEnabled()) {
         if (auto* zone = o.GetComponent<engine::BoxCollider>())
-            q.works.push_back({o.transform().TransformPoint(zone->center()), w->_source});
+            q.works.push_back({o.transform().TransformPoint(zone->center()), w->_source, w->IsFull()});
         return;
     }
     if (auto* pile = As<game::CollectableMoneyStack>(c); pile && pile->isActiveAndEnabled()) {
@@ -385,7 +386,8 @@ bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& tar
         return FlatDistance(me, p) > near;
     };
 
-    if (feeding && iron > 0) return walkTo(works.zone, 0.5f);
+    // A full works takes nothing until its car is back: mine meanwhile rather than wait.
+    if (feeding && iron > 0 && !works.full) return walkTo(works.zone, 0.5f);
     feeding = false;
 
     // A money collector, when the wallet holds what its sign asks.
@@ -436,7 +438,7 @@ bool Autoplay::Impl::QuarryErrand(const Seen& seen, glm::vec3 me, glm::vec3& tar
         float d = FlatDistance(me, r.position);
         if (d < near) near = d, rock = &r;
     }
-    if (iron >= 9 || (iron > 0 && !rock)) {
+    if ((iron >= 9 || (iron > 0 && !rock)) && !(works.full && rock)) {
         feeding = true;
         return walkTo(works.zone, 0.5f);
     }

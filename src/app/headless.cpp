@@ -14,6 +14,7 @@
 #include "economy/resource.h"
 #include "platform/core/application.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/stop_signals.h"
 #include "platform/base/log.h"
 #include "progression/quest_base.h"
 #include "progression/quest_system.h"
@@ -29,40 +30,12 @@ int CountObjects(const engine::GameObject& o) {
     return n;
 }
 
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
-
-// Ctrl-C or a SIGTERM ends the run at the next frame boundary, the way its last frame does: the
-// pause that saves, then the summary. The handlers go back to the default after the first
-// signal, so a second one stops a run that hangs on its way out.
-class StopSignals {
-public:
-    StopSignals() {
-        g_stopSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        ::sigaction(SIGINT, &action, &_oldInt);
-        ::sigaction(SIGTERM, &action, &_oldTerm);
-    }
-    ~StopSignals() {
-        ::sigaction(SIGINT, &_oldInt, nullptr);
-        ::sigaction(SIGTERM, &_oldTerm, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-    int Received() const { return g_stopSignal; }
-
-private:
-    struct sigaction _oldInt {};
-    struct sigaction _oldTerm {};
-};
 }  // namespace
 
-int RunHeadless(const Options& opts) {
-    StopSignals signals;
+int RunHeadless(const Options& opts, HeadlessObserver* observer) {
+    // Ctrl-C, SIGTERM or a closed terminal ends the run the way its last frame does: saved. A
+    // signal that comes while the game boots is noted too and stops it at its first frame.
+    engine::StopSignals::Install();
     SessionConfig config;
     config.contentDir = opts.contentDir;
     config.dataDir = opts.dataDir;
@@ -87,14 +60,16 @@ int RunHeadless(const Options& opts) {
         std::printf("frame %d: quest \"%s\" claimed (index %d)\n", e.time().frameCount, q.QuestId().c_str(),
                     game::QuestSystem::QuestIndex());
     });
+    if (observer) observer->Booted(session);
     for (int frame = 0; frame < opts.frames; ++frame) {
-        if (signals.Received()) {
-            std::printf("frame %d: stopped by %s; saving\n", e.time().frameCount,
-                        signals.Received() == SIGINT ? "SIGINT" : "SIGTERM");
+        if (int sig = engine::StopSignals::Take()) {
+            std::fprintf(stderr, "frame %d: %s received: saving and stopping\n", e.time().frameCount,
+                         engine::StopSignals::Name(sig));
             break;
         }
         if (bot) bot->Tick();
         session.Step(opts.dt);
+        if (observer) observer->FrameDone(session);
         if (e.lastSceneLoadFailed()) {
             std::fprintf(stderr, "frame %d: a scene failed to load\n", frame);
             return 2;
@@ -123,8 +98,7 @@ int RunHeadless(const Options& opts) {
     for (auto* r : resources) wallet += " " + r->Id() + "=" + std::to_string(r->Amount());
     std::printf("wallet:%s\n", wallet.empty() ? " (none)" : wallet.c_str());
     std::fflush(stdout);
-    // Stopped by a signal: the shell's convention, 128 + the signal, after a complete save.
-    return signals.Received() ? 128 + signals.Received() : 0;
+    return 0;
 }
 
 int RunValidate(const Options& opts) {

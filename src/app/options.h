@@ -26,9 +26,20 @@ struct Options {
 // Parses argv. Returns an exit code >= 0 when the program should stop (help, bad flags).
 int ParseOptions(int argc, char** argv, Options& out);
 
+class Session;
+
+// What a driver program (the kill and soak tests) may watch of a headless run: the session once
+// booted (the start scene loaded, no frame run yet), and the end of every frame.
+class HeadlessObserver {
+public:
+    virtual ~HeadlessObserver() = default;
+    virtual void Booted(Session&) {}
+    virtual void FrameDone(Session&) {}
+};
+
 // Runs the game without a window for opts.frames frames, printing what happens; returns the
 // process exit status.
-int RunHeadless(const Options& opts);
+int RunHeadless(const Options& opts, HeadlessObserver* observer = nullptr);
 // Checks every scene, template and asset; prints each error; 0 when the content is clean.
 int RunValidate(const Options& opts);
 // Plays in a window: until it is closed, or for opts.frames fixed 1/60 s frames when --frames,

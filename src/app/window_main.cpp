@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/window_runner.h"
 #include "platform/core/application.h"
+#include "platform/runtime/stop_signals.h"
 
 namespace app {
 
@@ -123,6 +124,7 @@ int RunWindow(const Options& opts) {
             if (next > Clock::now()) std::this_thread::sleep_until(next);
         }
     }
+    if (int sig = runner->closedBy()) std::fprintf(stderr, "%s received: saving and closing\n", engine::StopSignals::Name(sig));
     runner->Finish();
     if (opts.report) PrintReport(frameMs, runner->window());
     if (runner->failed()) return 2;

@@ -39,6 +39,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
     wo.contentRoot = r->_session->content().root();
     r->_window = engine::window::Window::Open(wo, why);
     if (!r->_window) return nullptr;
+    engine::window::Window::SetDisplayLostHandler([runner = r.get()] { runner->Finish(); });
     std::string audioWhy;
     if (auto device = engine::window::Window::OpenAudio(audioWhy)) {
         if (auto* audio = r->_session->engine().FindModule<engine::AudioModule>()) {
@@ -52,6 +53,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
 }
 
 WindowRunner::~WindowRunner() {
+    if (_window) engine::window::Window::SetDisplayLostHandler({});
     // The window (and its GL context) goes before the engine whose objects it drew.
     _window.reset();
     _session.reset();
@@ -79,6 +81,7 @@ bool WindowRunner::StepAndDraw(float dt) {
     }
     if (events.quit) {
         _closed = true;
+        _closedBy = events.signal;
         return false;
     }
     if (frozen()) {

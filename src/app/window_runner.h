@@ -9,6 +9,10 @@
 // save twice. A player's game stands still while it is paused, as a phone's does in the
 // background: frames are drawn but not stepped (SetFreezeWhilePaused). Scripted runs keep going,
 // and what they play while paused is saved at the close.
+//
+// A stop signal (SIGINT, SIGTERM, SIGHUP) closes the window like a click on its close button;
+// closedBy() names it. If the display goes away the runner saves (Finish) from inside the window
+// system's call and the process ends there (Window::kDisplayLostExitCode).
 
 #include <memory>
 #include <string>
@@ -57,6 +61,8 @@ public:
     // since. Runs once.
     void Finish();
     bool failed() const { return _failed; }
+    // The stop signal that closed the window, or 0.
+    int closedBy() const { return _closedBy; }
 
 private:
     WindowRunner() = default;
@@ -71,6 +77,7 @@ private:
     bool _finished = false;
     bool _failed = false;
     bool _closed = false;
+    int _closedBy = 0;
 };
 
 // Parses "WxH" (each side 64..8192); false when malformed.

@@ -1,6 +1,21 @@
 #include "buildings/production_building.h"
 
+#include "persistence/save_read.h"
+
 namespace game {
+
+void to_json(engine::Json& j, const NewMainBuildingSaveData& d) {
+    j = engine::Json::object();
+    j["inMachines"] = d.inMachines;
+    j["carLoad"] = d.carLoad;
+    j["unpaidBills"] = d.unpaidBills;
+}
+
+void from_json(const engine::Json& j, NewMainBuildingSaveData& d) {
+    SaveSystem::ReadMember(j, "inMachines", d.inMachines);
+    SaveSystem::ReadMember(j, "carLoad", d.carLoad);
+    SaveSystem::ReadMember(j, "unpaidBills", d.unpaidBills);
+}
 
 void MainBuilding::OnEnable() { Effects::PlayAt("build", transform().position() + glm::vec3(0.0f, 1.0f, 0.0f)); }
 

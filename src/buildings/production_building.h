@@ -19,9 +19,23 @@
 // launch; receipts count the units launched but not yet paid for, so a delay longer than the
 // receipt interval never takes more units than the wallet holds.
 //
+// Capacity: the machines hold three car loads beside the load in the car. The building takes
+// nothing while the units it holds (launched, in a machine or in the car's current load) come to
+// kLoadsHeld x _amountToGo; the rest stays in the wallet until the car is back and has room. The
+// player feeds faster than the car converts, so without a bound the units (live objects) and the
+// iron they cost would pile up without end. Three waiting loads keep the car busy while the
+// player is off mining (with one, the car stood idle and the island took minutes longer).
+//
+// Saving: with a _saveKey, every save cycle stores what the player has paid for and not yet been
+// paid: the units the wallet gave up that wait in the machines, the units of the car's current
+// load (before it is full) and the bills of a car load not yet handed out. A restart puts the
+// units back into the machines and pays the bills, so a save never keeps the lower wallet
+// without what it bought. A save without the record (an older one) starts the building empty.
+//
 // Units and bills are held by checked handles: one returned to its pool or destroyed by someone
 // else on the way is dropped from the books, never touched again.
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -35,7 +49,9 @@
 #include "economy/resource_object.h"
 #include "foundation/effect_player.h"
 #include "foundation/global_object_pool.h"
+#include "foundation/orvik_logger.h"
 #include "foundation/sound_player.h"
+#include "persistence/save_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
@@ -48,6 +64,15 @@
 #include "platform/tween/tweens.h"
 
 namespace game {
+
+// What a processing plant holds that the player has paid for (see the header comment).
+struct NewMainBuildingSaveData {
+    int inMachines = 0;
+    int carLoad = 0;
+    int unpaidBills = 0;
+};
+void to_json(engine::Json& j, const NewMainBuildingSaveData& d);
+void from_json(const engine::Json& j, NewMainBuildingSaveData& d);
 
 struct NewMainMachine_ReceivePoints {
     engine::Ref<engine::Transform> ReceivePoint;
@@ -62,6 +87,8 @@ struct NewMainMachine_ReceivePoints {
 template <class TResourceObject>
 class NewMainBuilding : public engine::Component {
 public:
+    static constexpr int kLoadsHeld = 4;
+
     engine::Ref<engine::Transform> _car;
     engine::Ref<engine::Transform> _drill;
     engine::Ref<MoneyStack> _moneyStack;
@@ -88,6 +115,7 @@ public:
     float _carReturnDelay = 0.0f;
     float _carSpeed = 0.0f;
     glm::vec3 _carDestination{0.0f};
+    std::string _saveKey;  // empty: nothing is saved
 
     // Bound in the editor to the zone's enter and exit events.
     void PlayerEntered(engine::GameObject* player) {
@@ -103,6 +131,16 @@ public:
             if (engine::GameObject* go = ref.Get()) go->SetActive(true);
         if (engine::Transform* car = _car.Get()) _carDefaultPosition = car->localPosition();
         _canWork = true;
+        if (!_saveKey.empty()) {
+            SaveManager::OnUpload().Subscribe(this, &NewMainBuilding::Save);
+            _subscribed = true;
+            Load();
+        }
+    }
+
+    void OnDestroy() override {
+        if (_subscribed) SaveManager::OnUpload().Unsubscribe(this, &NewMainBuilding::Save);
+        _subscribed = false;
     }
 
     void Update() override {
@@ -115,7 +153,7 @@ public:
                 _dropTimer = 0.0f;
             }
         }
-        if (AvailableAmount() <= 0 || !_player.Get()) return;
+        if (AvailableAmount() <= 0 || !_player.Get() || IsFull()) return;
         _delayTimer += dt;
         _timer += dt;
         if (_delayTimer >= _delay && _timer >= _receiveInterval) {
@@ -128,6 +166,18 @@ public:
     int CarCounter() const { return _carCounter; }
     bool CanWork() const { return _canWork; }
     int DroppedCount() const { return static_cast<int>(_droppedResources.size()); }
+    // Units launched, in a machine or in the car's load; at Capacity() nothing more is taken.
+    int HeldCount() const { return DroppedCount() + _carCounter; }
+    int Capacity() const { return kLoadsHeld * std::max(_amountToGo, 1); }
+    bool IsFull() const { return HeldCount() >= Capacity(); }
+    // What a save cycle stores.
+    NewMainBuildingSaveData PaidFor() const {
+        NewMainBuildingSaveData d;
+        d.inMachines = DroppedCount() - _unpaidReceipts;
+        d.carLoad = _canWork ? _carCounter : 0;
+        d.unpaidBills = _unpaidBills;
+        return d;
+    }
 
     static void Reflect(engine::Reflector<NewMainBuilding>& r) {
         r.Field("_car", &NewMainBuilding::_car);
@@ -156,6 +206,7 @@ public:
         r.Field("_carReturnDelay", &NewMainBuilding::_carReturnDelay);
         r.Field("_carSpeed", &NewMainBuilding::_carSpeed);
         r.Field("_carDestination", &NewMainBuilding::_carDestination);
+        r.Field("_saveKey", &NewMainBuilding::_saveKey);
         r.Method("PlayerEntered", &NewMainBuilding::PlayerEntered);
         r.Method("PlayerExited", &NewMainBuilding::PlayerExited);
     }
@@ -229,6 +280,48 @@ private:
             });
         _convertDelayTimer = 0.0f;
         if (_source) _source->SetAmount(_source->Amount() - 1);
+        MarkChanged();
+    }
+
+    void MarkChanged() {
+        if (_subscribed) SaveManager::SetDirty();
+    }
+
+    void Save() { SaveManager::Upload(_saveKey, PaidFor()); }
+
+    // Puts back what the last save held: the units into the machines (waiting for the car as
+    // after a receipt), the car's partial load, the bills still owed. Values out of range are
+    // brought into it with a warning: a damaged save never puts more in than the building holds.
+    void Load() {
+        NewMainBuildingSaveData d;
+        if (!SaveManager::TryDownload(_saveKey, d)) return;
+        const int loads = std::max(_amountToGo, 1);
+        NewMainBuildingSaveData kept;
+        kept.carLoad = std::clamp(d.carLoad, 0, loads - 1);
+        kept.inMachines = std::clamp(d.inMachines, 0, Capacity() - kept.carLoad);
+        kept.unpaidBills = std::clamp(d.unpaidBills, 0, std::max(_moneyObjectAmount, 0));
+        if (kept.carLoad != d.carLoad || kept.inMachines != d.inMachines || kept.unpaidBills != d.unpaidBills)
+            OrvikLogger::Warning("NewMainBuilding [", _saveKey, "]: saved load out of range, kept ", kept.inMachines,
+                                 " in the machines, ", kept.carLoad, " in the car, ", kept.unpaidBills, " bills");
+        _carCounter = kept.carLoad;
+        GlobalObjectPool<TResourceObject>* pool = GlobalObjectPool<TResourceObject>::GetPool();
+        for (int i = 0; i < kept.inMachines; ++i) {
+            // A unit the pool cannot give still counts: its place in the list holds it.
+            TResourceObject* u = pool ? pool->GetObject() : nullptr;
+            if (u && !_machinePoints.empty()) {
+                const auto& machine = _machinePoints[static_cast<std::size_t>(i) % _machinePoints.size()];
+                u->transform().SetLocalScale(glm::vec3(1.0f));
+                u->transform().SetParent(machine.ReceivePoint.Get(), false);
+                u->transform().SetLocalPosition(glm::vec3(0.0f));
+                u->ChangeModel(true);
+            }
+            _droppedResources.push_back(Unit(u));
+            _counter += 1;
+        }
+        if (kept.unpaidBills > 0) {
+            _unpaidBills += kept.unpaidBills;
+            StartRoutine(PaymentRoutine(kept.unpaidBills));
+        }
     }
 
     void Forget(const Unit& unit) {
@@ -252,15 +345,18 @@ private:
         }
         _counter -= 1;
         _carCounter += 1;
+        MarkChanged();
         if (_carCounter == _amountToGo) {
             SetWorking(false);
             _canWork = false;
+            // Owed from this moment, whenever the routine hands the first bill out.
+            _unpaidBills += std::max(_moneyObjectAmount, 0);
             StartRoutine(CarRoutine());
         }
     }
 
     engine::Routine CarRoutine() {
-        StartRoutine(PaymentRoutine());
+        StartRoutine(PaymentRoutine(_moneyObjectAmount));
         co_await engine::WaitForSeconds(_carGoDelay + _moneyDropInterval * static_cast<float>(_moneyObjectAmount));
         if (engine::Transform* car = _car.Get()) engine::tween::DoLocalMove(*car, _carDestination, _carSpeed);
         co_await engine::WaitForSeconds(_carReturnDelay);
@@ -278,9 +374,9 @@ private:
             back();
     }
 
-    engine::Routine PaymentRoutine() {
+    engine::Routine PaymentRoutine(int bills) {
         engine::WaitForSeconds interval(_moneyDropInterval);
-        for (int i = 0; i < _moneyObjectAmount; ++i) {
+        for (int i = 0; i < bills; ++i) {
             GlobalObjectPool<MoneyObject>* pool = GlobalObjectPool<MoneyObject>::GetPool();
             MoneyObject* money = pool ? pool->GetObject() : nullptr;
             engine::Transform* car = _car.Get();
@@ -292,6 +388,8 @@ private:
                 else
                     money->ReturnToPool();
             }
+            _unpaidBills -= 1;
+            MarkChanged();
             co_await interval;
         }
     }
@@ -302,6 +400,8 @@ private:
     int _counter = 0;
     int _carCounter = 0;
     int _unpaidReceipts = 0;
+    int _unpaidBills = 0;  // bills of started payments not yet handed out
+    bool _subscribed = false;
     float _timer = 0.0f;
     float _dropTimer = 0.0f;
     float _delayTimer = 0.0f;

@@ -59,15 +59,17 @@ TEST(HeadlessStopTest, ASignalEndsTheRunWithASaveOfWhatItPrinted) {
             if (!done) ::kill(::getpid(), signal);
         });
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const int code = app::RunHeadless(opts);
+        const std::string err = ::testing::internal::GetCapturedStderr();
         const std::string out = ::testing::internal::GetCapturedStdout();
         done = true;
         sender.join();
 
-        EXPECT_EQ(code, 128 + signal);
-        EXPECT_NE(out.find(signal == SIGINT ? "stopped by SIGINT; saving" : "stopped by SIGTERM; saving"),
+        EXPECT_EQ(code, 0) << "a stop that saved is a clean exit";
+        EXPECT_NE(err.find(signal == SIGINT ? "SIGINT received: saving and stopping" : "SIGTERM received: saving and stopping"),
                   std::string::npos)
-            << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+            << err.substr(err.size() > 2000 ? err.size() - 2000 : 0);
         const auto printed = PrintedWallet(out);
         ASSERT_FALSE(printed.empty());
         std::ifstream in(dir / "SaveData");

@@ -132,8 +132,13 @@ class ProcessingTest : public EconomyWorld {
 protected:
     static constexpr float kFrame = 1.0f / 64.0f;
 
-    void BootPlant() {
-        iron = AddResource("iron", 3);
+    // `saveFile`: the save a previous run left (the plant's record under "works").
+    void BootPlant(int ironAmount = 3, const std::string& saveFile = "") {
+        iron = AddResource("iron", ironAmount);
+        if (!saveFile.empty()) {
+            SetStoredVersion("1");
+            disk->SetFile(kSavePath, saveFile);
+        }
         Boot(R"("_dbVersionCode": "1")", "", R"(,
           {"id": "piece", "active": false, "components": [{"type": "GoldObject"}]},
           {"id": "pieces", "components": [{"type": "IronObjectPool", "_pooledObject": "#piece:GoldObject"}]},
@@ -151,7 +156,8 @@ protected:
              "_dropInterval": 0.125, "_delay": 0.5, "_convertDelay": 0.25,
              "_machinePoints": [{"ReceivePoint": "#machineIn", "ConverterPoint": "#machineConv"}],
              "_dropPoints": ["#drop"], "_carDropPoint": "#carDrop", "_moveDuration": 0.25, "_jumpDuration": 0.25,
-             "_carGoDelay": 0.5, "_carReturnDelay": 2, "_carSpeed": 1, "_carDestination": [10, 0, 20]}]}
+             "_carGoDelay": 0.5, "_carReturnDelay": 2, "_carSpeed": 1, "_carDestination": [10, 0, 20],
+             "_saveKey": "works"}]}
         )");
         plant = world.Find("plant")->GetComponent<NewMainBuilding_Gold>();
         pile = world.Find("pile")->GetComponent<MoneyStack>();
@@ -164,6 +170,16 @@ protected:
         for (const auto& ref : pile->GetObjectList())
             if (MoneyObject* m = ref.Get()) total += m->Value();
         return total;
+    }
+
+    int LiveUnits() { return static_cast<int>(world.engine().FindObjectsOfType<GoldObject>().size()); }
+    // What the wallet gave up, counted from what the plant and the pile hold: iron in the
+    // machines and the car's load, three per load paid (five bills each, on the pile or owed).
+    int Accounted() {
+        const NewMainBuildingSaveData d = plant->PaidFor();
+        const int bills = pile->ObjectCount() + d.unpaidBills;
+        EXPECT_EQ(bills % 5, 0) << "bills come in rows of five";
+        return iron->Amount() + d.inMachines + d.carLoad + 3 * (bills / 5);
     }
 
     Resource* iron = nullptr;
@@ -243,6 +259,88 @@ TEST_F(ProcessingTest, NothingIsTakenFromAnEmptyWalletAndLeavingRestartsTheEntry
     world.StepSeconds(0.15f, kFrame);
     EXPECT_EQ(plant->DroppedCount(), 1);
 }
+
+// The player feeds four units a second, the car takes three every few seconds: the plant stops
+// at its bound with the rest left in the wallet, and at every frame the wallet, the plant and the
+// pile account for every unit (what a save of that frame keeps).
+TEST_F(ProcessingTest, ItTakesNoMoreThanItsBoundAndEveryFrameAccountsForEveryUnit) {
+    BootPlant(40);
+    Frame();
+    plant->PlayerEntered(world.Find("player"));
+    const int bound = NewMainBuilding_Gold::kLoadsHeld * 3;
+    ASSERT_EQ(plant->Capacity(), bound);
+    int mostHeld = 0, mostLive = 0;
+    bool stoppedWithIronLeft = false;
+    for (int i = 0; i < 64 * 90 && (iron->Amount() > 0 || plant->HeldCount() > 1); ++i) {
+        Frame();
+        mostHeld = std::max(mostHeld, plant->HeldCount());
+        mostLive = std::max(mostLive, LiveUnits());
+        stoppedWithIronLeft |= plant->IsFull() && iron->Amount() > 0;
+        ASSERT_EQ(Accounted(), 40) << "frame " << i;
+    }
+    EXPECT_TRUE(stoppedWithIronLeft) << "the car is slower than the player";
+    EXPECT_EQ(mostHeld, bound);
+    EXPECT_LE(mostLive, bound) << "live units stay bounded";
+    Frame(64 * 6);
+    EXPECT_EQ(iron->Amount(), 0);
+    EXPECT_EQ(PileValue(), 13 * 50) << "thirteen loads";
+    EXPECT_EQ(plant->CarCounter(), 1) << "the fortieth unit waits in the car for the next load";
+    EXPECT_EQ(plant->DroppedCount(), 0);
+
+    // The record a save stores is what the plant holds.
+    SaveManager::ForceSave();
+    EXPECT_EQ(FileDocument()["works"], (engine::Json{{"inMachines", 0}, {"carLoad", 1}, {"unpaidBills", 0}}));
+}
+
+// A save taken while the car was away with a load half paid and more units waiting: the restart
+// pays the owed bills, converts the waiting units and keeps the car's part load.
+TEST_F(ProcessingTest, ARestartPaysWhatWasOwedAndConvertsWhatWaited) {
+    BootPlant(0, R"({"works": {"inMachines": 5, "carLoad": 2, "unpaidBills": 3}})");
+    Frame();
+    EXPECT_EQ(plant->PaidFor().inMachines, 5);
+    EXPECT_EQ(LiveUnits(), 5) << "the units are back in the machine";
+    EXPECT_EQ(pile->ObjectCount(), 1) << "the first owed bill goes out at once";
+    world.StepSeconds(15.0f, kFrame);
+    // 2 + 5 units: two loads of three, one unit left in the car.
+    EXPECT_EQ(PileValue(), 3 * 10 + 2 * 50);
+    EXPECT_EQ(plant->CarCounter(), 1);
+    EXPECT_EQ(plant->DroppedCount(), 0);
+    EXPECT_EQ(LiveUnits(), 0);
+    EXPECT_EQ(iron->Amount(), 0) << "nothing came from the wallet";
+}
+
+// What a record from an older version, a damaged one or a tampered one gives back: never more
+// than the plant holds, never less than nothing, and a line for what was changed.
+struct RecordCase {
+    const char* save;
+    NewMainBuildingSaveData kept;
+    bool logged;
+};
+
+class ProcessingRecordTest : public ProcessingTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(ProcessingRecordTest, LoadsWithinTheBound) {
+    const RecordCase& c = GetParam();
+    BootPlant(0, c.save);
+    Frame();
+    const NewMainBuildingSaveData d = plant->PaidFor();
+    EXPECT_EQ(d.inMachines, c.kept.inMachines);
+    EXPECT_EQ(d.carLoad, c.kept.carLoad);
+    EXPECT_EQ(d.unpaidBills + pile->ObjectCount(), c.kept.unpaidBills);
+    EXPECT_LE(LiveUnits(), plant->Capacity());
+    const int lines = world.log().Count(engine::LogLevel::Warning) + world.log().Count(engine::LogLevel::Error);
+    EXPECT_EQ(lines > 0, c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ProcessingRecordTest,
+    ::testing::Values(
+        RecordCase{R"({})", {0, 0, 0}, false},  // saved before the plant kept a record
+        RecordCase{R"({"works": {"inMachines": 4, "carLoad": 1, "unpaidBills": 0}})", {4, 1, 0}, false},
+        RecordCase{R"({"works": {"inMachines": 1000000, "carLoad": 7, "unpaidBills": 99}})", {10, 2, 5}, true},
+        RecordCase{R"({"works": {"inMachines": -4, "carLoad": -1, "unpaidBills": -2}})", {0, 0, 0}, true},
+        RecordCase{R"({"works": {"inMachines": "many", "carLoad": 1}})", {0, 1, 0}, true},
+        RecordCase{R"({"works": [1, 2, 3]})", {0, 0, 0}, true}));
 
 }  // namespace
 }  // namespace game::testing

@@ -153,6 +153,39 @@ TEST_F(QuarryContentTest, TheWorksPayIronAsBillsThatThePilePutsInTheWalletOrKeep
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
+// Fed faster than its car converts, the works stop at their bound with the rest in the wallet;
+// a restart with units waiting and bills owed loses none of the iron it took.
+TEST_F(QuarryContentTest, TheWorksTakeNoMoreThanTheyHoldAndKeepWhatTheyTookOverARestart) {
+    constexpr int kFed = 24;
+    auto works = [&] { return Find("IronWorks")->GetComponent<game::NewMainBuilding_Gold>(); };
+    {
+        engine::LogCapture log;
+        Start();
+        OpenQuarry();
+        Res("iron")->SetAmount(kFed);
+        PlayerTo(WorksZone());
+        ASSERT_TRUE(FramesUntil(20.0f, [&] { return works()->IsFull(); }));
+        EXPECT_GT(Res("iron")->Amount(), 0) << "what the works cannot hold stays in the wallet";
+        Frames(20);
+        ASSERT_GT(works()->PaidFor().inMachines, 0) << "units wait for the car";
+        session->Pause();
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    }
+    engine::LogCapture log;
+    Start();
+    game::MoneyStack* pile = Pile();
+    ASSERT_NE(pile, nullptr);
+    PlayerTo(WorksZone());
+    ASSERT_TRUE(FramesUntil(120.0f, [&] {
+        return Res("iron")->Amount() == 0 && works()->DroppedCount() == 0 && works()->PaidFor().unpaidBills == 0 &&
+               works()->CanWork();
+    }));
+    const int loads = pile->ObjectCount() / works()->_moneyObjectAmount;
+    EXPECT_EQ(pile->ObjectCount() % works()->_moneyObjectAmount, 0);
+    EXPECT_EQ(loads * works()->_amountToGo + works()->CarCounter(), kFed) << "every unit taken was paid for or is in the car";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(QuarryContentTest, TheUpgradePadOpensTheMenuWhoseBuyButtonRaisesTheStatForGood) {
     const std::string stat = "assets/stats/pickaxe_damage";
     float bought = 0.0f;

@@ -6,11 +6,17 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <thread>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -36,6 +42,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "platform/window/image_file.h"
+#include "platform/window/window.h"
 
 extern char** environ;
 
@@ -566,5 +573,143 @@ TEST(WindowProgram, WithoutADisplayItRunsHeadlessOrRefusesTheScreenshot) {
     }
     fs::remove_all(dir);
 }
+
+// The ways a player's game ends from outside: the X server goes away under it (killed, crashed,
+// the session ended), or a signal comes (Ctrl-C, a shutdown, the terminal closing). Each time
+// the game saves, says on stderr what happened, and the next start loads the save. Each case
+// runs the program on an X server of its own, with the bot playing until a tutorial step is saved.
+struct OutsideEnd {
+    const char* name;
+    int signal;          // sent to the game; 0: the X server is killed instead
+    int exitCode;
+    const char* message;
+};
+
+class WindowProgramEnd : public ::testing::TestWithParam<OutsideEnd> {
+protected:
+    void TearDown() override {
+        if (game > 0) {
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+        }
+        StopServer();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // An X server on a free display; false when none could start.
+    bool StartServer() {
+        for (int n = 90 + getpid() % 400, tries = 0; tries < 50; ++n, ++tries) {
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            display = ":" + std::to_string(n);
+            server = Spawn({"Xvfb", display, "-screen", "0", "640x1000x24", "-nolisten", "tcp"});
+            if (server <= 0) return false;
+            for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (fs::exists(socket)) return true;
+            StopServer();
+        }
+        return false;
+    }
+    void StopServer() {
+        if (server <= 0) return;
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = -1;
+    }
+    pid_t SpawnGame(const std::vector<std::string>& args) {
+        std::vector<std::string> env{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+        std::vector<char*> envp, argv;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        return pid;
+    }
+    static std::string Slurp(const fs::path& f) {
+        std::ifstream in(f);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    fs::path dir;
+    std::string display;
+    pid_t server = -1;
+    pid_t game = -1;
+};
+
+TEST_P(WindowProgramEnd, SavesSaysWhyAndTheNextStartLoadsIt) {
+    const OutsideEnd& c = GetParam();
+    dir = fs::path(::testing::TempDir()) / ("th_window_end_" + std::string(c.name) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    ASSERT_TRUE(StartServer()) << "no X server of its own";
+    const std::string content = std::string(TH_SOURCE_DIR) + "/content";
+    game = SpawnGame({TH_PROGRAM, "--autoplay", "--frames", "1000000", "--size", "270x480", "--data-dir",
+                      (dir / "data").string(), "--content", content});
+    ASSERT_GT(game, 0);
+    // Play on until an autosave holds the first tutorial step done.
+    const fs::path saveFile = dir / "data" / "SaveData";
+    auto tutorialIndex = [&] {
+        auto doc = nlohmann::json::parse(Slurp(saveFile), nullptr, false);
+        const auto* index = doc.is_object() && doc.contains("tutorialData") ? &doc["tutorialData"]["currentIndex"] : nullptr;
+        return index && index->is_number_integer() ? index->get<int>() : -1;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (tutorialIndex() < 1) {
+        int status = 0;
+        ASSERT_NE(waitpid(game, &status, WNOHANG), game) << "the game ended early: " << Slurp(dir / "err");
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no tutorial step saved";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Every save puts a new file in place (written aside, then renamed over the old one).
+    auto fileId = [&] {
+        struct stat st {};
+        return ::stat(saveFile.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = fileId();
+    if (c.signal)
+        kill(game, c.signal);
+    else
+        StopServer();
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    game = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    const std::string err = Slurp(dir / "err");
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+
+    // Saved on the way out, and what the save holds is what the next start (headless) loads.
+    EXPECT_NE(fileId(), before) << "nothing saved after the end came";
+    EXPECT_GE(tutorialIndex(), 1);
+    auto save = nlohmann::json::parse(Slurp(saveFile), nullptr, false);
+    ASSERT_TRUE(save.is_object()) << "no save";
+    const std::string next = std::string("'") + TH_PROGRAM + "' --headless --frames 1 --data-dir '" +
+                             (dir / "data").string() + "' --content '" + content + "' > '" + (dir / "next").string() +
+                             "' 2>&1";
+    ASSERT_EQ(std::system(next.c_str()), 0) << Slurp(dir / "next");
+    const std::string loaded = Slurp(dir / "next");
+    EXPECT_EQ(loaded.find("[error]"), std::string::npos) << loaded;
+    for (auto& [id, amount] : save["gameData"]["resourceData"]["resources"].items())
+        EXPECT_NE(loaded.find(" " + id + "=" + std::to_string(amount.get<int>())), std::string::npos)
+            << id << " " << amount << " in " << loaded;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WindowProgramEnd,
+    ::testing::Values(OutsideEnd{"XServerGone", 0, engine::window::Window::kDisplayLostExitCode, "the display went away"},
+                      OutsideEnd{"Hangup", SIGHUP, 0, "SIGHUP received: saving and closing"},
+                      OutsideEnd{"Terminate", SIGTERM, 0, "SIGTERM received: saving and closing"},
+                      OutsideEnd{"Interrupt", SIGINT, 0, "SIGINT received: saving and closing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

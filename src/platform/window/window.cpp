@@ -1,21 +1,43 @@
 #include "platform/window/window.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <epoxy/gl.h>
 #include <SDL.h>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/runtime/stop_signals.h"
 #include "platform/window/sdl_audio_device.h"
 #include "platform/window/ui_renderer.h"
 
 namespace engine::window {
 
 std::uint64_t NativeWindowId(SDL_Window* window);
+void InstallDisplayLostGuard(void (*onLost)());
 
 namespace {
+
+std::function<void()> g_displayLost;
+
+[[noreturn]] void DisplayLost() {
+    std::fprintf(stderr, "the display went away (the connection to the X server is lost): saving and exiting\n");
+    // Once only: a handler that touches the display again must not come back here.
+    static bool inside = false;
+    if (!inside) {
+        inside = true;
+        if (g_displayLost) g_displayLost();
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No exit(): destructors and atexit handlers of the window system would talk to the dead
+    // connection again.
+    std::_Exit(Window::kDisplayLostExitCode);
+}
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -100,6 +122,10 @@ Window::~Window() = default;
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     std::unique_ptr<Window> w(new Window());
     Impl& s = *w->_impl;
+    // The stop signals are ours (StopSignals), not SDL's: a close then says which signal it was,
+    // and SIGHUP is caught as well.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals::Install();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
@@ -147,12 +173,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     s.UpdateSize();
     SDL_StartTextInput();
+    if (driver && std::strcmp(driver, "x11") == 0) InstallDisplayLostGuard(&DisplayLost);
     return w;
 }
 
 PollResult Window::Poll() {
     Impl& s = *_impl;
     PollResult r;
+    if (int sig = StopSignals::Take()) {
+        r.quit = true;
+        r.signal = sig;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -264,5 +295,7 @@ bool Window::offscreen() const { return _impl->offscreen; }
 std::uint64_t Window::nativeId() const { return NativeWindowId(_impl->window); }
 
 std::unique_ptr<AudioDevice> Window::OpenAudio(std::string& error) { return SdlAudioDevice::Open(error); }
+
+void Window::SetDisplayLostHandler(std::function<void()> handler) { g_displayLost = std::move(handler); }
 
 }  // namespace engine::window

@@ -9,10 +9,15 @@
 // drawable pixels); mouse events SDL synthesises from touches are dropped, since touches come on
 // their own. Typed text feeds Input::InjectText. Losing focus releases everything held.
 // Resizing updates engine::Screen, so screen-space canvases lay out again that frame.
-// SIGINT and SIGTERM arrive as a close (SDL's handlers), so Ctrl-C in a terminal still saves.
+// SIGINT, SIGTERM and SIGHUP arrive as a close that names the signal (StopSignals), so Ctrl-C,
+// a shutdown or a closed terminal still saves.
+// The X server going away (killed, crashed, the session ended) cannot be survived: the window
+// calls the display-lost handler (which saves), says so on stderr, and ends the process with
+// kDisplayLostExitCode.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +47,7 @@ struct PollResult {
     bool quit = false;         // the window was closed (or the system asked the program to end)
     bool focusLost = false;    // the window lost the keyboard focus this poll
     bool focusGained = false;  // and got it back
+    int signal = 0;            // with quit: the stop signal that asked for it (SIGTERM, ...), 0 for a close
 };
 
 class Window {
@@ -73,6 +79,12 @@ public:
 
     // The sound card as the audio module's device; nullptr (and `error`) when none opens.
     static std::unique_ptr<AudioDevice> OpenAudio(std::string& error);
+
+    static constexpr int kDisplayLostExitCode = 3;
+    // What runs when the display goes away, from inside the window system's call that found out
+    // (Poll, Render or Present): it must save without touching the window, and returns to an
+    // exit. One handler for the process; an empty one clears it.
+    static void SetDisplayLostHandler(std::function<void()> handler);
 
 private:
     Window();
