@@ -1,5 +1,8 @@
-// The log: a line names its context object (any engine object, or none), and every sink sees
-// every line even while sinks come and go during delivery.
+// The log: a line names its context object (any engine object, or none), every sink sees every
+// line even while sinks come and go during delivery, and rich-text tags reach a terminal as
+// colours and anything else as plain text.
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,51 @@ TEST(LogTest, SinkRemovingItselfDuringALineLeavesTheOthersServed) {
     EXPECT_EQ(selfRemoving, 1);
     EXPECT_EQ(before.Lines().size(), 2u);
     EXPECT_EQ(after.Lines().size(), 2u);
+}
+
+struct RichTextCase {
+    const char* name;
+    const char* text;
+    const char* plain;
+    const char* terminal;
+};
+
+class RichText : public ::testing::TestWithParam<RichTextCase> {};
+
+TEST_P(RichText, RendersOrStripsTheTags) {
+    const RichTextCase& c = GetParam();
+    EXPECT_EQ(RenderRichText(c.text, RichTextOutput::Plain), c.plain);
+    EXPECT_EQ(RenderRichText(c.text, RichTextOutput::Terminal), c.terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RichText,
+    ::testing::Values(
+        RichTextCase{"AnalyticsTag", "<b><color=#4650F0>[Orvik Game Analytics]</color></b>: Gameplay Started",
+                     "[Orvik Game Analytics]: Gameplay Started",
+                     "\x1b[1m\x1b[38;2;70;80;240m[Orvik Game Analytics]\x1b[39m\x1b[22m: Gameplay Started"},
+        RichTextCase{"AlphaIgnored", "<color=#FFCFFDFF>x</color>", "x", "\x1b[38;2;255;207;253mx\x1b[39m"},
+        RichTextCase{"NamedColour", "<color=red>x</color>", "x", "\x1b[31mx\x1b[39m"},
+        RichTextCase{"NestedColoursGoBack", "<color=red>a<color=#000000>b</color>c</color>", "abc",
+                     "\x1b[31ma\x1b[38;2;0;0;0mb\x1b[31mc\x1b[39m"},
+        RichTextCase{"NestedBoldEndsOnce", "<b>a<b>b</b>c</b>", "abc", "\x1b[1mabc\x1b[22m"},
+        RichTextCase{"LeftOpenIsReset", "<i><color=#FF0000>warm", "warm", "\x1b[3m\x1b[38;2;255;0;0mwarm\x1b[0m"},
+        RichTextCase{"BadHexStripsWithoutColour", "<color=#GG0000>x</color>", "x", "x\x1b[39m"},
+        RichTextCase{"OtherAnglesStay", "a < b, <none>, <color=> and x>y", "a < b, <none>, <color=> and x>y",
+                     "a < b, <none>, <color=> and x>y"},
+        RichTextCase{"UnclosedAngle", "<b", "<b", "<b"},
+        RichTextCase{"Empty", "", "", ""}),
+    [](const ::testing::TestParamInfo<RichTextCase>& info) { return std::string(info.param.name); });
+
+TEST(LogTest, StderrThatIsNoTerminalGetsPlainTextAndSinksTheTextAsWritten) {
+    LogCapture capture;
+    ::testing::internal::CaptureStderr();
+    Log::Info("<b><color=#4650F0>[Tag]</color></b>: hello");
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(shown, "[info] [Tag]: hello\n");
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].message, "<b><color=#4650F0>[Tag]</color></b>: hello");
 }
 
 }  // namespace
