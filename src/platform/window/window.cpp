@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -39,6 +40,12 @@ KeyCode MapKey(SDL_Keycode k) {
         case SDLK_RALT: return KeyCode::RightAlt;
         default: return KeyCode::None;
     }
+}
+
+bool HasDisplayVariable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 }  // namespace
@@ -100,6 +107,10 @@ Window::~Window() = default;
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     std::unique_ptr<Window> w(new Window());
     Impl& s = *w->_impl;
+    // With no display to find, go straight to drawing offscreen: SDL would otherwise probe the
+    // window systems first, and Wayland's client library reports its missing runtime folder on
+    // stderr as an error. A driver the user names (SDL_VIDEODRIVER) still wins over this hint.
+    if (options.allowOffscreen && !HasDisplayVariable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;
