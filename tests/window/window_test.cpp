@@ -2,6 +2,7 @@
 // steering the player, the program's screenshot mode, and the window's end of the run.
 // Every test leaves its frames as PNGs in the build folder.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -64,7 +65,7 @@ bool Near(Rgb a, const engine::Color& c, int tolerance = 3) {
 }
 
 std::string Describe(Rgb c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return fmt::format("({}, {}, {})", c.r, c.g, c.b);
 }
 
 // Runs a command in the background (no shell); returns its pid.
