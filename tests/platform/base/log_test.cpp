@@ -2,7 +2,12 @@
 // line even while sinks come and go during delivery, and rich-text tags reach a terminal as
 // colours and anything else as plain text.
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,57 @@ TEST(LogTest, StderrThatIsNoTerminalGetsPlainTextAndSinksTheTextAsWritten) {
     EXPECT_EQ(shown, "[info] [Tag]: hello\n");
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0].message, "<b><color=#4650F0>[Tag]</color></b>: hello");
+}
+
+// stderr on a terminal (a pseudo-terminal here): colours, unless NO_COLOR or a dumb terminal asks
+// for plain text.
+TEST(LogTest, StderrThatIsATerminalGetsColoursUnlessAskedForPlainText) {
+    struct Case {
+        const char* term;
+        const char* noColour;  // nullptr: unset
+        bool coloured;
+    };
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    const std::string savedTerm = std::getenv("TERM") ? std::getenv("TERM") : "";
+    const bool hadTerm = std::getenv("TERM") != nullptr;
+    const char* noColour = std::getenv("NO_COLOR");
+    const std::string savedNoColour = noColour ? noColour : "";
+    std::fflush(stderr);
+    const int savedStderr = dup(2);
+    for (const Case& c : {Case{"xterm-256color", nullptr, true}, Case{"xterm-256color", "1", false},
+                          Case{"dumb", nullptr, false}}) {
+        setenv("TERM", c.term, 1);
+        if (c.noColour)
+            setenv("NO_COLOR", c.noColour, 1);
+        else
+            unsetenv("NO_COLOR");
+        dup2(terminal, 2);
+        Log::Info("<b>bold</b>");
+        std::fflush(stderr);
+        dup2(savedStderr, 2);
+        char buffer[256] = {};
+        const ssize_t n = read(master, buffer, sizeof buffer - 1);
+        ASSERT_GT(n, 0);
+        const std::string shown(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(shown.find("[info] \x1b[1mbold\x1b[22m") != std::string::npos, c.coloured) << c.term << " " << shown;
+        EXPECT_EQ(shown.find("[info] bold") != std::string::npos, !c.coloured) << c.term << " " << shown;
+    }
+    close(savedStderr);
+    if (hadTerm)
+        setenv("TERM", savedTerm.c_str(), 1);
+    else
+        unsetenv("TERM");
+    if (noColour)
+        setenv("NO_COLOR", savedNoColour.c_str(), 1);
+    else
+        unsetenv("NO_COLOR");
+    close(terminal);
+    close(master);
 }
 
 }  // namespace
