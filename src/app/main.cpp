@@ -1,11 +1,13 @@
 #include <cstdio>
 
+#include "app/describe.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
     app::Options opts;
     if (int code = app::ParseOptions(argc, argv, opts); code >= 0) return code;
     if (opts.hasWindowQuery) return app::WindowAvailable() ? 0 : 1;
+    if (opts.describeGiven) return app::RunDescribe(opts);
     if (opts.validate) return app::RunValidate(opts);
     if (opts.bakeNavMesh) return app::RunBakeNavMesh(opts);
     if (opts.headless && (!opts.screenshot.empty() || opts.report)) {

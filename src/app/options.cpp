@@ -69,10 +69,14 @@ int ParseOptions(int argc, char** argv, Options& o) {
         ->check(NotEmpty("a file name for the PNG"));
     cli.add_option("--size", o.size, "Window size in pixels, WxH (default 540x960)");
     cli.add_flag("--report", o.report, "After a window run, print frame times and draw calls");
+    auto* describe = cli.add_option("--describe", o.describe,
+                   "Print the authored fields of a component, asset or record type (kind and default), then exit")
+        ->type_name("TYPE");
     cli.add_flag("--has-window", o.hasWindowQuery, "Exit 0 when this build can open a window");
     try {
         cli.parse(argc, argv);
         o.framesGiven = frames->count() > 0;
+        o.describeGiven = describe->count() > 0;
     } catch (const CLI::ParseError& e) {
         const int code = cli.exit(e);  // prints help, or the error and a hint
         return code == 0 ? 0 : kUsageError;

@@ -21,6 +21,8 @@ struct Options {
     std::string screenshot;  // PNG of the last window frame
     std::string size;        // window size "WxH"
     bool report = false;     // print frame-time figures at the end of a window run
+    std::string describe;    // a type whose authored fields to print
+    bool describeGiven = false;
 };
 
 // Parses argv. Returns an exit code >= 0 when the program should stop (help, bad flags).

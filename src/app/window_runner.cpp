@@ -47,7 +47,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
             r->_hasSound = true;
         }
     } else {
-        std::fprintf(stderr, "no sound: %s; playing without it\n", audioWhy.c_str());
+        std::fprintf(stderr, "no audio device: %s; playing without sound\n", audioWhy.c_str());
     }
     return r;
 }

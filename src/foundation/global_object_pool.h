@@ -102,9 +102,11 @@ public:
     // Takes an object from the registered pool; enables its collider when `collectable` (disables
     // it otherwise), moves it to `position` and sets its value. nullptr, after an error line,
     // when no pool is registered or it has nothing to copy.
-    static T* Get(const glm::vec3& position, int value, bool collectable)
-        requires requires(T& t, int v) { t.SetValue(v); }
-    {
+    static T* Get(const glm::vec3& position, int value, bool collectable) {
+        // Asked here rather than as a constraint on the declaration: a pool class is declared
+        // over its still incomplete object class (object_pools.h), and clang keeps the answer
+        // it found then.
+        static_assert(requires(T& t, int v) { t.SetValue(v); }, "an extended pool's objects take SetValue(int)");
         GlobalObjectPool<T>* pool = GlobalObjectPool<T>::GetPool();
         if (!pool) {
             detail::ErrorNoPoolInstance(typeid(T));

@@ -54,4 +54,10 @@ struct FieldTraits<game::DatabaseSubsystemObject> {
     }
 };
 
+template <>
+struct FieldDescriber<game::DatabaseSubsystemObject> {
+    static std::string Name() { return "IDatabaseSubsystem reference or asset"; }
+    static Json Value(const game::DatabaseSubsystemObject& v) { return v.object.Get() ? Json("(set)") : Json(nullptr); }
+};
+
 }  // namespace engine

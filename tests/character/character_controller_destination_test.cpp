@@ -151,7 +151,15 @@ TEST_P(DestinationMoverTurn, RotationUpdaterDecidesWhoTurns) {
 INSTANTIATE_TEST_SUITE_P(Cases, DestinationMoverTurn,
                          ::testing::Values(TurnCase{RotationUpdater::None, false, false},
                                            TurnCase{RotationUpdater::Controller, false, true},
-                                           TurnCase{RotationUpdater::NavigationAgent, true, true}));
+                                           TurnCase{RotationUpdater::NavigationAgent, true, true}),
+                         [](const ::testing::TestParamInfo<TurnCase>& info) -> std::string {
+                             switch (info.param.updater) {
+                                 case RotationUpdater::None: return "None";
+                                 case RotationUpdater::Controller: return "Controller";
+                                 case RotationUpdater::NavigationAgent: return "NavigationAgent";
+                             }
+                             return "Updater" + std::to_string(info.index);
+                         });
 
 TEST_F(DestinationMover, WritingTheSameRotationUpdaterChangesNothing) {
     LoadWalker(Speed(4));

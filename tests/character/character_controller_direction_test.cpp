@@ -10,6 +10,7 @@
 #include "character/turn_step.h"
 #include "character_world.h"
 #include "platform/math/rotation.h"
+#include "support/case_name.h"
 
 namespace game::testing {
 namespace {
@@ -62,7 +63,10 @@ TEST_P(DirectionMoverFall, AirborneMoveFallsByGravityTimesMultiplierInOneFrame) 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectionMoverFall,
                          ::testing::Values(FallCase{1.0f, 6.0f, 1.0f},          // lands at once
                                            FallCase{0.1f, 6.0f, 6.0f - 0.981f},  // 0.981 per frame
-                                           FallCase{0.0f, 6.0f, 6.0f}));
+                                           FallCase{0.0f, 6.0f, 6.0f}),
+                         [](const ::testing::TestParamInfo<FallCase>& info) {
+                             return "Multiplier" + testnames::Number(info.param.multiplier);
+                         });
 
 // Intensity 0 with a direction: nothing moves, nothing falls; the turn depends on whether the
 // speed scales it.
@@ -87,7 +91,10 @@ TEST_P(DirectionMoverStanding, ZeroIntensityNeitherMovesNorFalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectionMoverStanding,
-                         ::testing::Values(StandingCase{true, false}, StandingCase{false, true}));
+                         ::testing::Values(StandingCase{true, false}, StandingCase{false, true}),
+                         [](const ::testing::TestParamInfo<StandingCase>& info) {
+                             return testnames::Flag(info.param.speedAffectsTurn, "SpeedScalesTurn", "SpeedDoesNotScaleTurn");
+                         });
 
 TEST_F(DirectionMover, NegativeIntensityStandsToo) {
     LoadPlayer(6.0f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/number_formatter.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -16,6 +17,15 @@ struct FormatCase {
 };
 
 class FormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+// "1005_HpHH": the number, then the pattern with '#' as H, '.' as p and ',' as c ("default"
+// for none).
+std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& info) {
+    std::string pattern;
+    for (const char* p = info.param.format; *p; ++p)
+        pattern += *p == '#' ? 'H' : *p == '.' ? 'p' : *p == ',' ? 'c' : *p == '0' ? '0' : '_';
+    return testnames::Word(std::to_string(info.param.number)) + "_" + (pattern.empty() ? "default" : pattern);
+}
 
 TEST_P(FormatTest, Writes) {
     const FormatCase& c = GetParam();
@@ -29,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1500, "#.##", "1.5K"}, FormatCase{999999, "#.##", "1000K"},
                       FormatCase{1000000, "#.##", "1M"}, FormatCase{1234567, "#.##", "1.23M"},
                       FormatCase{999999999, "#.##", "1000M"}, FormatCase{1000000000, "#.##", "1B"},
-                      FormatCase{INT_MAX, "#.##", "2.15B"}));
+                      FormatCase{INT_MAX, "#.##", "2.15B"}),
+    FormatCaseName);
 
 // Halves go away from zero on the exact decimal: 1.005 (from 1005) rounds up, which a binary
 // float (1.00499999...) would not.
@@ -38,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{1005, "#.##", "1.01K"}, FormatCase{1004, "#.##", "1K"},
                       FormatCase{1995, "#.##", "2K"}, FormatCase{2675, "#.##", "2.68K"},
                       FormatCase{1015000, "#.##", "1.02M"}, FormatCase{1250, "#.#", "1.3K"},
-                      FormatCase{1249, "#.#", "1.2K"}, FormatCase{1500, "#", "2K"}, FormatCase{2499, "#", "2K"}));
+                      FormatCase{1249, "#.#", "1.2K"}, FormatCase{1500, "#", "2K"}, FormatCase{2499, "#", "2K"}),
+    FormatCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatTest,
@@ -47,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{123456789, "#,##0.00", "123.46M"}, FormatCase{1500, "", "1.5K"},
                       FormatCase{1234567, "", "1.234567M"}, FormatCase{1500, "0.0 'x'", "1.5 xK"},
                       FormatCase{1500, "\\##.#", "#1.5K"}, FormatCase{1500, "#.##;(#.##)", "1.5K"},
-                      FormatCase{1500, ".##", "1.5K"}));
+                      FormatCase{1500, ".##", "1.5K"}),
+    FormatCaseName);
 
 TEST(FormatDecimalTest, GroupsScalesAndHandlesSigns) {
     using game::NumberFormatter;

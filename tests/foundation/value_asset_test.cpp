@@ -9,6 +9,7 @@
 
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
+#include "support/case_name.h"
 #include "support/world.h"
 
 namespace {
@@ -36,7 +37,10 @@ TEST_P(FloatAssetWrite, RaisesOnlyForARealChange) {
 INSTANTIATE_TEST_SUITE_P(Cases, FloatAssetWrite,
                          ::testing::Values(EqualityCase{1.0f, 1.0f, false}, EqualityCase{1.0f, 1.5f, true},
                                            EqualityCase{kNaN, kNaN, false}, EqualityCase{1.0f, kNaN, true},
-                                           EqualityCase{kNaN, 0.0f, true}, EqualityCase{0.0f, -0.0f, false}));
+                                           EqualityCase{kNaN, 0.0f, true}, EqualityCase{0.0f, -0.0f, false}),
+                         [](const ::testing::TestParamInfo<EqualityCase>& info) {
+                             return testnames::Number(info.param.before) + "_to_" + testnames::Number(info.param.after);
+                         });
 
 TEST(ValueAssetTest, HandlersSeeTheAssetAlreadyHoldingTheNewValue) {
     World w;

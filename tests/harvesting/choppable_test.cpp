@@ -1,6 +1,7 @@
 // Choppables: a tree through its four states, regrowth frozen while the player stands by, the
 // model by health, the shake, the locked look.
 
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,7 @@ TEST_F(HarvestingWorld, ModelFollowsTheHealthFraction) {
                                            {1, 100, 0},
                                            {0, 50, 0}}) {
         c->_models.clear();
-        for (int i = 0; i < k.models; ++i) c->_models.emplace_back(world.Create("m" + std::to_string(i)));
+        for (int i = 0; i < k.models; ++i) c->_models.emplace_back(world.Create(fmt::format("m{}", i)));
         EXPECT_EQ(c->GetModelIndexByHealth(k.health), k.index) << k.models << " models, health " << k.health;
         c->SetCurrentHealth(k.health);
         for (int i = 0; i < k.models; ++i) EXPECT_EQ(c->_models[i]->activeSelf(), i == k.index);

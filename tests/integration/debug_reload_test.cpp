@@ -2,6 +2,7 @@
 // again from the save file (or from nothing), as often as the player asks, and what comes back
 // is one of everything, hooked up afresh.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,7 +89,7 @@ protected:
         return session->content().assets().Load<game::Resource>("assets/resources/" + id);
     }
     std::string CounterText(const std::string& id) {
-        engine::GameObject* counter = Find(std::string(1, static_cast<char>(std::toupper(id[0]))) + id.substr(1) + "Counter");
+        engine::GameObject* counter = Find(fmt::format("{}{}Counter", static_cast<char>(std::toupper(id[0])), id.substr(1)));
         return counter ? counter->transform().Find("Amount")->gameObject().GetComponent<engine::Text>()->text() : "";
     }
     template <class T>

@@ -1,6 +1,7 @@
 // MultiLayerTriggerHolder copies and LayerMaskExtensions.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "triggers/layer_mask_extensions.h"
@@ -39,8 +40,10 @@ constexpr const char* kHolderScene = R"({"objects": [
 class Holder : public TriggerWorld {
 protected:
     MultiLayerTriggerHolder* Make(std::uint32_t mask) {
-        std::string scene = kHolderScene;
-        scene.replace(scene.find("%MASK%"), 6, std::to_string(mask));
+        const std::string_view text = kHolderScene;
+        const std::size_t at = text.find("%MASK%");
+        std::string scene(text.substr(0, at));
+        scene.append(std::to_string(mask)).append(text.substr(at + 6));
         Load(scene);
         return Find("owner")->GetComponent<MultiLayerTriggerHolder>();
     }

@@ -2,6 +2,7 @@
 // steering the player, the program's screenshot mode, and the window's end of the run.
 // Every test leaves its frames as PNGs in the build folder.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -73,7 +74,7 @@ bool Near(Rgb a, const engine::Color& c, int tolerance = 3) {
 }
 
 std::string Describe(Rgb c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return fmt::format("({}, {}, {})", c.r, c.g, c.b);
 }
 
 // Runs a command in the background (no shell); returns its pid.
@@ -711,5 +712,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideEnd{"Terminate", SIGTERM, 0, "SIGTERM received: saving and closing"},
                       OutsideEnd{"Interrupt", SIGINT, 0, "SIGINT received: saving and closing"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// A screenshot without a display, with no sound card to be had and nothing of a desktop session
+// in the environment, is a normal run: its only complaint is one line saying there is no audio
+// device (none where one opens), with no report from the window system or the sound library.
+TEST(WindowProgram, AnOffscreenScreenshotSaysOnlyThatThereIsNoAudioDevice) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "th_window_quiet";
+    fs::create_directories(dir);
+    const std::string shot = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_AUDIODRIVER '") +
+                             TH_PROGRAM + "' --data-dir '" + (dir / "data").string() + "' --content '" + TH_SOURCE_DIR +
+                             "/content' --screenshot '" + (dir / "s.png").string() + "' --frames 3 2> '" +
+                             (dir / "err").string() + "' > /dev/null";
+    if (std::system(shot.c_str()) != 0) GTEST_SKIP() << "this machine's GL driver cannot draw offscreen";
+    std::ifstream err(dir / "err");
+    std::vector<std::string> complaints;
+    int audioLines = 0;
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("[info] ", 0) == 0) continue;
+        if (line.rfind("no audio device: ", 0) == 0 && ++audioLines == 1) continue;
+        complaints.push_back(line);
+    }
+    EXPECT_TRUE(complaints.empty()) << ::testing::PrintToString(complaints);
+    fs::remove_all(dir);
+}
 
 }  // namespace

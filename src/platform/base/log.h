@@ -1,6 +1,8 @@
 #pragma once
 // The platform log: information, warning and error lines, each with an optional context object.
 // Lines go to stderr (unless muted) and to every capture sink, which tests install to read them.
+// A message may carry the development console's rich-text tags (<b>, <color=#4650F0>); sinks get
+// the text as written, stderr gets it rendered: terminal colours on a terminal, plain otherwise.
 // The log sits below the object model: a context is whatever has a Name() and an instance id,
 // read where the line is written.
 
@@ -42,6 +44,18 @@ private:
     std::string_view _name;
     int _id = 0;
 };
+
+enum class RichTextOutput { Plain, Terminal };
+
+// The rich-text tags <b>, <i> and <color=#RRGGBB> (also #RRGGBBAA or a plain colour name) with
+// their closing tags, as terminal escape sequences or removed. Text that is not one of these tags
+// ("a < b", "<none>") stays as written; a line whose tags are left open ends with every
+// attribute reset, so nothing bleeds into the next line.
+std::string RenderRichText(std::string_view text, RichTextOutput output);
+
+// Terminal when stderr is a terminal, TERM is not "dumb" and NO_COLOR is unset; asked per line,
+// since stderr may be redirected while the program runs.
+RichTextOutput StderrRichTextOutput();
 
 struct LogLine {
     LogLevel level;

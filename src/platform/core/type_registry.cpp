@@ -93,6 +93,12 @@ const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
     return it == _enums.end() ? nullptr : &it->second;
 }
 
+const EnumInfo* TypeRegistry::FindEnum(const std::string& name) const {
+    for (auto& [type, info] : _enums)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
 const ComponentTypeInfo* TypeRegistry::FindComponentInfo(const std::type_info& type) const {
     auto it = _byType.find(std::type_index(type));
     if (it == _byType.end() || it->second->kind != TypeKind::Component) return nullptr;

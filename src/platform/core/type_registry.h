@@ -29,6 +29,10 @@ public:
     const std::string& name() const { return _name; }
     virtual void Read(const Json& value, void* self, LoadContext& ctx) const = 0;
     virtual void Clone(const void* src, void* dst, CloneContext& ctx) const = 0;
+    // For designers (`--describe`): the field's kind as content writes it, and its value on
+    // `self` in content form.
+    virtual std::string TypeName() const = 0;
+    virtual Json Describe(const void* self) const = 0;
 
 private:
     std::string _name;
@@ -111,6 +115,7 @@ public:
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
     const EnumInfo* FindEnum(std::type_index type) const;
+    const EnumInfo* FindEnum(const std::string& name) const;
     const ComponentTypeInfo* FindComponentInfo(const std::type_info& type) const;
     // The most derived registered type of a live object (walks its dynamic type).
     const TypeInfo* TypeOf(const engine::Component& c) const;

@@ -224,7 +224,7 @@ private:
         std::unique_ptr<btCollisionObject> object;  // null for a free slot
         std::unique_ptr<btConvexInternalShape> shape;
         ShapeDesc desc;
-        btTransform pose;  // mirrors the object's world transform, kept here for cache-friendly tests
+        btTransform pose = btTransform::getIdentity();  // mirrors the object's world transform, kept here for cache-friendly tests
         void* user = nullptr;
         std::uint64_t userTag = 0;
         std::uint64_t group = 0;

@@ -88,6 +88,30 @@ bool ReadPersistentCall(const Json& j, PersistentCall& call, std::type_index dyn
                         LoadContext& ctx);
 void ClonePersistentCall(const PersistentCall& s, PersistentCall& d, CloneContext& ctx);
 
+// An event argument by name: an object the event passes (a collider, a game object) by its type.
+template <class T>
+std::string EventArgumentName() {
+    using V = std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<T>>>;
+    if constexpr (std::is_base_of_v<Object, V>)
+        return DescribedTypeName(typeid(V));
+    else
+        return FieldDescriber<std::remove_cvref_t<T>>::Name();
+}
+
+template <class... A>
+struct FieldDescriber<EditorEvent<A...>> {
+    static std::string Name() {
+        std::string args;
+        ((args += (args.empty() ? "" : ", ") + EventArgumentName<A>()), ...);
+        return "event(" + args + ")";
+    }
+    static Json Value(const EditorEvent<A...>& v) {
+        Json calls = Json::array();
+        for (auto& c : v.persistentCalls()) calls.push_back(c.method ? Json(c.method->name) : Json(nullptr));
+        return calls;
+    }
+};
+
 template <class... A>
 struct FieldTraits<EditorEvent<A...>> {
     static void Read(const Json& j, EditorEvent<A...>& v, LoadContext& ctx) {

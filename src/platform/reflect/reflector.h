@@ -22,6 +22,7 @@
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/animation_curve.h"
+#include "platform/reflect/field_description.h"
 #include "platform/reflect/load_context.h"
 
 namespace engine {
@@ -400,6 +401,8 @@ private:
         void Clone(const void* src, void* dst, CloneContext& ctx) const override {
             FieldTraits<F>::Clone(static_cast<const T*>(src)->*_m, static_cast<T*>(dst)->*_m, ctx);
         }
+        std::string TypeName() const override { return FieldDescriber<F>::Name(); }
+        Json Describe(const void* self) const override { return FieldDescriber<F>::Value(static_cast<const T*>(self)->*_m); }
 
     private:
         F T::*_m;

@@ -63,6 +63,12 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
+bool HasDisplayVariable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -126,6 +132,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     // and SIGHUP is caught as well.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StopSignals::Install();
+    // With no display to find, go straight to drawing offscreen: SDL would otherwise probe the
+    // window systems first, and Wayland's client library reports its missing runtime folder on
+    // stderr as an error. A driver the user names (SDL_VIDEODRIVER) still wins over this hint.
+    if (options.allowOffscreen && !HasDisplayVariable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display (") + SDL_GetError() + ")";
         return nullptr;

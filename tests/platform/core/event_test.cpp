@@ -1,5 +1,6 @@
 #include "platform/core/event.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ struct IHandler {
 class InterfaceListener : public engine::Object, public IHandler {
 public:
     explicit InterfaceListener(Log& log) : _log(&log) {}
-    void Handle(int v) override { _log->push_back("I" + std::to_string(v)); }
+    void Handle(int v) override { _log->push_back(fmt::format("I{}", v)); }
     void Kill() { MarkDead(); }
 
 private:
@@ -287,7 +288,7 @@ TEST_P(EventAtSize, UnsubscribesKeepTheSnapshotAndTheOrder) {
     std::vector<std::unique_ptr<Listener>> listeners;
     engine::Event<int> e;
     for (int i = 0; i < n; ++i) {
-        listeners.push_back(std::make_unique<Listener>("L" + std::to_string(i), log));
+        listeners.push_back(std::make_unique<Listener>(fmt::format("L{}", i), log));
         e.Subscribe(listeners.back().get(), &Listener::OnA);
     }
     e.Subscribe(listeners[0].get(), &Listener::OnB);

@@ -1,5 +1,6 @@
 // Lifecycle rules and frame order, shown with a component that records its callbacks.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -321,13 +322,13 @@ TEST_F(LifecycleScaleTest, InstantiateUnderAnInactiveParentJoinsTheWorldAsleep) 
 TEST_F(LifecycleScaleTest, BatchDestroyKeepsCallbackOrderAndSurvivorOrder) {
     std::vector<GameObject*> roots;
     for (int i = 0; i < 6; ++i) {
-        roots.push_back(engine.CreateGameObject("r" + std::to_string(i)));
-        roots.back()->AddComponent<Recorder>("R" + std::to_string(i));
+        roots.push_back(engine.CreateGameObject(fmt::format("r{}", i)));
+        roots.back()->AddComponent<Recorder>(fmt::format("R{}", i));
     }
     GameObject* kid = engine.CreateGameObject("k", &roots[2]->transform());
     kid->AddComponent<Recorder>("K");
     std::vector<GameObject*> kids;
-    for (int i = 0; i < 4; ++i) kids.push_back(engine.CreateGameObject("c" + std::to_string(i), &roots[5]->transform()));
+    for (int i = 0; i < 4; ++i) kids.push_back(engine.CreateGameObject(fmt::format("c{}", i), &roots[5]->transform()));
     engine.Step(0.01f);
     Take();
     engine.Destroy(roots[0]);

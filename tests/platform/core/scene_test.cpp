@@ -1,5 +1,6 @@
 // Scene loads, kept-alive objects, FindObjectsOfType, and Transform conventions.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -26,7 +27,7 @@ struct Thing : Component, IThing {};
 bool BuildNumbered(int index, Scene& scene) {
     if (index > 5) return false;
     for (int i = 0; i <= index; ++i) {
-        auto go = std::make_unique<GameObject>("s" + std::to_string(index) + "_" + std::to_string(i));
+        auto go = std::make_unique<GameObject>(fmt::format("s{}_{}", index, i));
         go->AddComponent<Marker>();
         scene.AddRoot(std::move(go));
     }
