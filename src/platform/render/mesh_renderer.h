@@ -1,7 +1,8 @@
 #pragma once
 // MeshRenderer: draws a mesh with a material (the window backend draws; headless it is data).
-// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad") or the
-// content path of an OBJ model ("models/tree_1").
+// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"; for
+// tests and debugging) or the content path of a model ("models/trees/oak": a glTF file, see
+// content/model_file.h, or an OBJ one).
 //
 // Materials: sharedMaterial() is the asset, shared with every renderer using it. material()
 // gives this renderer its own copy on first call and draws with it from then on, so writes to

@@ -17,6 +17,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/content/content.h"
+#include "platform/content/model_file.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -370,9 +371,13 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
     if (auto it = modelIndex.find(path); it != modelIndex.end()) return it->second;
     int index = -1;
     std::string why;
-    if (auto file = ContentFile(root, path, ".obj", &why)) {
+    // glTF first (.gltf, then .glb); an OBJ of the same name is the fallback.
+    std::error_code ec;
+    if (auto model = FindModelFile(root, path, &why)) {
+        ModelData data;
+        if (LoadModelFile(*model, data, why)) index = Upload(MeshFromModel(data));
+    } else if (auto file = ContentFile(root, path, ".obj", &why); file && std::filesystem::is_regular_file(*file, ec)) {
         std::ifstream in(*file, std::ios::binary);
-        std::error_code ec;
         auto size = std::filesystem::file_size(*file, ec);
         if (!in || ec) {
             why = "cannot read " + path + ".obj";
@@ -386,7 +391,7 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
             else
                 why = path + ".obj: " + why;
         }
-    } else {
+    } else if (!file) {
         why = "bad model path \"" + path + "\": " + why;
     }
     if (index < 0) Log::Error("mesh not drawn: " + why, &r);
