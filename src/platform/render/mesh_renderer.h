@@ -39,6 +39,12 @@ public:
     std::optional<PrimitiveMesh> primitive() const { return ParsePrimitive(_mesh); }
     static std::optional<PrimitiveMesh> ParsePrimitive(std::string_view name);
 
+    // Whether the renderer draws into the sun's shadow map (it receives shadows either way).
+    // Ground, pads and decals that lie flat turn it off: they would only shadow themselves, at
+    // the cost of a draw call each.
+    bool castShadows() const { return _castShadows; }
+    void SetCastShadows(bool cast) { _castShadows = cast; }
+
     Material* sharedMaterial() const { return _sharedMaterial; }
     // Draws with `m` from now on; an existing instance stops being drawn (see above).
     void SetSharedMaterial(Material* m);
@@ -69,6 +75,7 @@ private:
     Material* _sharedMaterial = nullptr;
     std::unique_ptr<Material> _instance;
     bool _instanceActive = false;
+    bool _castShadows = true;
 };
 
 }  // namespace engine

@@ -614,7 +614,8 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
         bool transparent = m && (m->color().a < 0.999f || Contains(m->shader(), "Transparent") ||
                                  m->HasProperty(s.idScroll));
         Impl::Item item{mesh, m, model, glm::dot(centre - cam.position, forward)};
-        if (!transparent && shadowStrength > 0.0f && SphereVisible(lightFrustum, centre, radius)) s.casters.push_back(item);
+        if (!transparent && r->castShadows() && shadowStrength > 0.0f && SphereVisible(lightFrustum, centre, radius))
+            s.casters.push_back(item);
         if (!SphereVisible(frustum, centre, radius)) continue;
         (transparent ? s.transparent : s.opaque).push_back(item);
     }
