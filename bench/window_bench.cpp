@@ -6,6 +6,12 @@
 // Counters: mean_frame_ms, p99_frame_ms, draw_calls (last frame), allocs_per_frame (operator new
 // calls per frame in steady state; the GL driver's own allocations are not counted).
 // Needs a display; scripts/bench starts a virtual one when there is none.
+//
+// Measured (Release, Xvfb with Mesa's software rasteriser, 540x960, a 15-core machine shared with
+// other builds, so frame times are upper bounds): the shipped scene drawn with the generated
+// models takes 36 draw calls and a mean frame of 6.6 ms (p99 13 ms); the same scene drawn with
+// bare primitives took 21 calls and 4.9 ms. The start view of the game (`--report`) is 36 calls
+// against 21. The forest scene, all models, 61 calls for 1061 instances.
 
 #include <benchmark/benchmark.h>
 
