@@ -10,11 +10,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/base/json_depth.h"
 #include "platform/content/content_files.h"
 #include "platform/content/tiny_gltf_images.h"
 
 namespace engine {
 namespace {
+
+constexpr int kMaxJsonDepth = 64;
 
 // Mirrors x: the one change of handedness between glTF and the engine.
 const glm::mat4 kMirror = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
@@ -442,6 +445,19 @@ bool ParseModel(const std::vector<unsigned char>& bytes, const std::filesystem::
         error = "the file is too large";
         return false;
     }
+    // The reader turns JSON (extras above all) into its own values recursively: a file must not
+    // choose how deep that goes. A .glb's JSON is its first chunk.
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (binary) {
+        std::uint32_t length = 0;
+        if (bytes.size() >= 20) std::memcpy(&length, bytes.data() + 12, 4);
+        json = bytes.size() >= 20 ? json.substr(20, std::min<std::size_t>(length, bytes.size() - 20)) : std::string_view();
+    }
+    if (!JsonDepthWithin(json, kMaxJsonDepth)) {
+        error = "the file's JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
     FsContext fs{folder, limits.maxFileBytes};
     int maxPixels = limits.maxImagePixels;
     tinygltf::TinyGLTF loader;
@@ -449,7 +465,6 @@ bool ParseModel(const std::vector<unsigned char>& bytes, const std::filesystem::
     loader.SetImageLoader(&detail::LoadModelImage, &maxPixels);
     tinygltf::Model model;
     std::string err, warn;
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
     const std::string base = folder.string();
     const auto size = static_cast<unsigned int>(bytes.size());
     bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), size, base)

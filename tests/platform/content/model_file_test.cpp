@@ -223,6 +223,13 @@ TEST(ModelFile, RefusesBrokenAndHostileFiles) {
         {"required extension", [](Doc& d) { d.j["extensionsRequired"] = {"KHR_draco_mesh_compression"}; }, ""},
         {"buffer outside the folder", [](Doc& d) { d.j["buffers"] = {{{"byteLength", 36}, {"uri", "../../secret.bin"}}}; }, ""},
         {"no triangles", [](Doc& d) { d.j["nodes"][1].erase("mesh"); }, "no triangles"},
+        {"deeply nested extras",
+         [](Doc& d) {
+             json deep = json::array();
+             for (int i = 0; i < 100; ++i) deep = json::array({deep});
+             d.j["asset"]["extras"] = deep;
+         },
+         "nests deeper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
