@@ -7,11 +7,11 @@
 // calls per frame in steady state; the GL driver's own allocations are not counted).
 // Needs a display; scripts/bench starts a virtual one when there is none.
 //
-// Measured (Release, Xvfb with Mesa's software rasteriser, 540x960, a 15-core machine shared with
-// other builds, so frame times are upper bounds): the shipped scene drawn with the generated
-// models takes 36 draw calls and a mean frame of 6.6 ms (p99 13 ms); the same scene drawn with
-// bare primitives took 21 calls and 4.9 ms. The start view of the game (`--report`) is 36 calls
-// against 21. The forest scene, all models, 61 calls for 1061 instances.
+// Measured (Release, Xvfb with Mesa's software rasteriser, 540x960, on a 15-core machine that
+// other builds kept at a load of 20, so single runs scatter by +-40 %; medians of three runs
+// taken in turn): the shipped scene drawn with the generated models, 36 draw calls and a mean
+// frame of 7.4 ms (5.2 to 10.5); the same scene drawn with bare primitives, 21 calls and 6.2 ms
+// (6.0 to 6.8). The forest scene, all models: 61 calls for 1022 instances, 26 ms.
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -311,6 +312,10 @@ ojson Write(const std::string& name, const std::vector<Group>& groups, bool doub
     std::vector<unsigned char> buffer;
     for (const Group& g : groups) {
         std::vector<float> pos, nrm, uv, col;
+        std::vector<std::uint32_t> idx;
+        // Corners that agree in everything (the two triangles of a flat quad) are written once.
+        // Normals are compared at 1e-4, so rounding in the cross product cannot split a face.
+        std::map<std::array<std::int64_t, 11>, std::uint32_t> corners;
         glm::vec3 lo(1e30f), hi(-1e30f);
         for (const Tri& t : g.tris) {
             glm::vec3 p[3];
@@ -325,16 +330,27 @@ ojson Write(const std::string& name, const std::vector<Group>& groups, bool doub
             if (!(len > 1e-12)) continue;  // a sliver snapped flat
             n /= len;
             for (int k = 0; k < 3; ++k) {
-                pos.insert(pos.end(), {p[k].x, p[k].y, p[k].z});
-                nrm.insert(nrm.end(), {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
-                uv.insert(uv.end(), {Snap(tuv[k].x), Snap(tuv[k].y)});
-                col.insert(col.end(), {t.color.r, t.color.g, t.color.b});
-                lo = glm::min(lo, p[k]);
-                hi = glm::max(hi, p[k]);
+                const glm::vec2 u(Snap(tuv[k].x), Snap(tuv[k].y));
+                auto q = [](double v, double step) { return static_cast<std::int64_t>(std::llround(v / step)); };
+                const std::array<std::int64_t, 11> key = {
+                    q(p[k].x, 1.0 / kSnap), q(p[k].y, 1.0 / kSnap), q(p[k].z, 1.0 / kSnap), q(n.x, 1e-4), q(n.y, 1e-4),
+                    q(n.z, 1e-4),           q(u.x, 1.0 / kSnap),    q(u.y, 1.0 / kSnap),    q(t.color.r, 1e-6),
+                    q(t.color.g, 1e-6),     q(t.color.b, 1e-6)};
+                auto [it, fresh] = corners.emplace(key, static_cast<std::uint32_t>(pos.size() / 3));
+                if (fresh) {
+                    pos.insert(pos.end(), {p[k].x, p[k].y, p[k].z});
+                    nrm.insert(nrm.end(), {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+                    uv.insert(uv.end(), {u.x, u.y});
+                    col.insert(col.end(), {t.color.r, t.color.g, t.color.b});
+                    lo = glm::min(lo, p[k]);
+                    hi = glm::max(hi, p[k]);
+                }
+                idx.push_back(it->second);
             }
         }
         if (pos.empty()) Fail("group \"" + g.name + "\" has no faces");
         const std::size_t count = pos.size() / 3;
+        if (count > 65535) Fail("group \"" + g.name + "\" has more than 65535 corners");
         auto view = [&](const std::vector<float>& data) {
             views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", data.size() * 4}, {"target", 34962}});
             Append(buffer, data.data(), data.size());
@@ -346,8 +362,19 @@ ojson Write(const std::string& name, const std::vector<Group>& groups, bool doub
         accessors.push_back({{"bufferView", view(nrm)}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"}});
         accessors.push_back({{"bufferView", view(uv)}, {"componentType", 5126}, {"count", count}, {"type", "VEC2"}});
         accessors.push_back({{"bufferView", view(col)}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"}});
+        {
+            // Unsigned shorts, padded so that the next view starts on four bytes.
+            views.push_back({{"buffer", 0}, {"byteOffset", buffer.size()}, {"byteLength", idx.size() * 2}, {"target", 34963}});
+            for (std::uint32_t i : idx) {
+                buffer.push_back(static_cast<unsigned char>(i & 0xFF));
+                buffer.push_back(static_cast<unsigned char>(i >> 8));
+            }
+            while (buffer.size() % 4) buffer.push_back(0);
+            accessors.push_back({{"bufferView", views.size() - 1}, {"componentType", 5123}, {"count", idx.size()}, {"type", "SCALAR"}});
+        }
         ojson prim = {{"attributes",
                        {{"POSITION", first}, {"NORMAL", first + 1}, {"TEXCOORD_0", first + 2}, {"COLOR_0", first + 3}}},
+                      {"indices", first + 4},
                       {"material", 0}};
         meshes.push_back({{"name", g.name}, {"primitives", ojson::array({prim})}});
         ojson node = {{"name", g.name}, {"mesh", meshes.size() - 1}};

@@ -20,9 +20,9 @@
 //   "jitter" moves every corner by up to this fraction of the size, seeded, so no two rocks or
 //            crowns are alike while shared corners stay shared (no cracks)
 //   "repeat" { "count": n, "step": [x, y, z] }: n copies, each `step` further on
-// Every face is flat (its own three corners), coloured per vertex, with texture coordinates
-// running 0..1 across the part (u along x, v along y) for the fill and scroll shaders. Quads
-// make the model double-sided.
+// Every face is flat (its corners are its own, shared only between the triangles of one flat
+// face), coloured per vertex, with texture coordinates running 0..1 across the part (u along x,
+// v along y) for the fill and scroll shaders. Quads make the model double-sided.
 //
 // Coordinates are the engine's (left-handed, +Y up, +Z the model's front); the files are
 // glTF's, mirrored on x, so a file opened in any modelling tool shows the same model. Corner
