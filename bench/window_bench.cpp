@@ -1,6 +1,7 @@
 // Frame time of the game in a window at 540x960 (under Xvfb this is Mesa's software renderer):
-// the gameplay scene as shipped, and the same scene with a forest of 300 trees (600 renderers),
-// 2000 resource pieces and a few particle bursts and trails added, which is what batching is for.
+// the gameplay scene as shipped, and the same scene with a forest of 300 tree models and 300
+// stumps (600 renderers), 2000 resource piece models and a few particle bursts and trails added,
+// which is what instancing per model is for.
 // BM_WindowLateGame: a save made by the bot after 1400 s of play (the whole island open), loaded
 // and played on by the bot, at 540x960 and at a phone's 1080x1920.
 // Each iteration is one whole frame: events, engine step, drawing, swap (the bot's tick, where
@@ -11,6 +12,12 @@
 // returned: waiting for the rasteriser), draw_calls (last frame), allocs_per_frame (operator new
 // calls per frame in steady state; the GL driver's own allocations are not counted).
 // Needs a display; scripts/bench starts a virtual one when there is none.
+//
+// Measured (Release, Xvfb with Mesa's software rasteriser, 540x960, on a 15-core machine that
+// other builds kept at a load of 20, so single runs scatter by +-40 %; medians of three runs
+// taken in turn): the shipped scene drawn with the generated models, 36 draw calls and a mean
+// frame of 7.4 ms (5.2 to 10.5); the same scene drawn with bare primitives, 21 calls and 6.2 ms
+// (6.0 to 6.8). The forest scene, all models: 61 calls for 1022 instances, 26 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -39,11 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Stress {
-    engine::Material trunk{"Trunk"}, crown{"Crown"}, piece{"Piece"}, glass{"Glass"};
+    engine::Material white{"White"}, glass{"Glass"};
     Stress() {
-        trunk.SetColor({0.45f, 0.3f, 0.18f, 1});
-        crown.SetColor({0.2f, 0.5f, 0.22f, 1});
-        piece.SetColor({0.8f, 0.6f, 0.35f, 1});
         glass.SetColor({0.6f, 0.8f, 1.0f, 0.5f});
     }
     void Build(engine::Engine& e) {
@@ -52,23 +56,25 @@ struct Stress {
             r->SetMesh(mesh);
             r->SetSharedMaterial(m);
         };
+        static const char* kTrees[] = {"models/trees/broadleaf_full", "models/trees/pine_full", "models/trees/birch_full"};
+        static const char* kPieces[] = {"models/pieces/log", "models/pieces/ingot", "models/pieces/coin"};
         for (int i = 0; i < 300; ++i) {
             float x = -18.0f + static_cast<float>(i % 20) * 1.9f, z = -18.0f + static_cast<float>(i / 20) * 2.4f;
             engine::GameObject* tree = e.CreateGameObject("Tree");
-            tree->transform().SetPosition({x, 1.5f, z});
-            tree->transform().SetLocalScale({0.3f, 0.5f, 0.3f});
-            renderer(tree, "Cylinder", &trunk);
-            engine::GameObject* top = e.CreateGameObject("Crown");
-            top->transform().SetPosition({x, 2.6f, z});
-            top->transform().SetLocalScale({1.4f, 1.6f, 1.4f});
-            renderer(top, i % 2 ? "Sphere" : "Cone", &crown);
+            tree->transform().SetPosition({x, 0.0f, z});
+            tree->transform().SetLocalScale({1.0f, 3.0f, 1.0f});
+            renderer(tree, kTrees[i % 3], &white);
+            engine::GameObject* stump = e.CreateGameObject("Stump");
+            stump->transform().SetPosition({x + 0.8f, 0.0f, z});
+            stump->transform().SetLocalScale({0.5f, 0.4f, 0.5f});
+            renderer(stump, "models/trees/pine_stump", &white);
         }
         for (int i = 0; i < 2000; ++i) {
             engine::GameObject* p = e.CreateGameObject("Piece");
             p->transform().SetPosition({-10.0f + static_cast<float>(i % 50) * 0.4f, 0.6f + static_cast<float>(i / 500) * 0.25f,
                                         -6.0f + static_cast<float>((i / 50) % 10) * 0.4f});
             p->transform().SetLocalScale(glm::vec3(0.3f));
-            renderer(p, "Cube", &piece);
+            renderer(p, kPieces[i % 3], &white);
         }
         for (int i = 0; i < 20; ++i) {
             engine::GameObject* g = e.CreateGameObject("Glass");

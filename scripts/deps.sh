@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libglm-dev libbullet-dev librecast-dev libfmt-dev libcli11-dev
-  libsdl2-dev libx11-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev
+  libsdl2-dev libx11-dev libgl-dev libepoxy-dev libimgui-dev fonts-dejavu-core libstb-dev libtinygltf-dev
   libtweeny-dev
   xvfb xauth xdotool libgl1-mesa-dri
   clang libclang-rt-dev

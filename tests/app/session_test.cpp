@@ -134,4 +134,20 @@ TEST(SessionTest, BrokenContentFailsValidationWithANonZeroStatus) {
     fs::remove_all(root);
 }
 
+TEST(SessionTest, ABrokenModelFileFailsValidationNamingTheFile) {
+    fs::path root = TempDataDir("broken_model");
+    fs::create_directories(root / "scenes");
+    fs::create_directories(root / "models" / "props");
+    std::ofstream(root / "project.json") << R"({"scenes": [{"name": "Start", "path": "scenes/start"}]})";
+    std::ofstream(root / "scenes/start.json") << R"({"objects": []})";
+    std::ofstream(root / "models/props/crate.gltf") << R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": []}]})";
+    app::Options opts;
+    opts.contentDir = root.string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(app::RunValidate(opts), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("models/props/crate.gltf"), std::string::npos) << err;
+    fs::remove_all(root);
+}
+
 }  // namespace

@@ -251,15 +251,31 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     ground->GetBounds(lo, hi);
     const float groundY = hi.y;
     // The shadow of the upper body falls farthest, past the player's own outline as the camera
-    // sees it: take the first point along it that the camera sees.
+    // sees it: take the first point along it that the camera sees. The arms and the pack reach
+    // past the character's collider, so the point must also lie outside the screen box of the
+    // figure; the right arm's shadow is the one that clears it.
+    glm::vec2 figureLo(1e9f), figureHi(-1e9f);
+    for (float x : {-0.55f, 0.55f})
+        for (float y : {0.0f, 2.3f})
+            for (float z : {-0.4f, 0.3f}) {
+                const glm::vec2 c(cam->WorldToScreenPoint(player + glm::vec3(x, y, z)));
+                figureLo = glm::min(figureLo, c);
+                figureHi = glm::max(figureHi, c);
+            }
+    auto onFigure = [&](glm::vec2 q) { return glm::all(glm::greaterThan(q, figureLo)) && glm::all(glm::lessThan(q, figureHi)); };
     glm::vec3 shadow{0.0f};
     glm::vec2 shadowPx{0.0f};
     bool seen = false;
-    for (float h : {1.8f, 1.5f, 1.2f, 0.9f, 0.7f, 0.5f, 0.3f}) {
-        const glm::vec3 from = player + glm::vec3(0.0f, h, 0.0f);
+    struct BodyPoint {
+        float side, height;
+    };
+    const BodyPoint body[] = {{0.0f, 1.8f}, {0.0f, 1.5f}, {0.0f, 1.2f}, {0.0f, 0.9f}, {0.0f, 0.7f}, {0.0f, 0.5f}, {0.0f, 0.3f},
+                              {0.42f, 1.5f}, {0.42f, 1.2f}, {-0.42f, 1.5f}, {-0.42f, 1.2f}};
+    for (const BodyPoint& b : body) {
+        const glm::vec3 from = player + glm::vec3(b.side, b.height, 0.0f);
         shadow = from + dir * ((groundY - from.y) / dir.y);
         shadowPx = glm::vec2(cam->WorldToScreenPoint(shadow));
-        if ((seen = HitAt(shadowPx) == ground)) break;
+        if ((seen = HitAt(shadowPx) == ground && !onFigure(shadowPx))) break;
     }
     ASSERT_TRUE(seen) << "every point of the player's shadow is hidden from the camera";
     const glm::vec3 aside = shadow + glm::normalize(glm::vec3(-dir.z, 0.0f, dir.x)) * 4.0f;
@@ -375,10 +391,11 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
     ps->SetRateOverTime(200.0f);
     ps->Play();
 
-    // A streak: an object with a trail crossing behind the player.
+    // A streak: an object with a trail crossing in front of the player.
     engine::GameObject* streak = engine().CreateGameObject("Streak");
     streak->AddComponent<engine::TrailRenderer>();
-    const glm::vec3 streakFrom = player + glm::vec3(-7.0f, 1.0f, 6.0f), streakTo = player + glm::vec3(-1.0f, 1.0f, 6.0f);
+    // In front of the first row of trees, whose crowns would hide it from the camera.
+    const glm::vec3 streakFrom = player + glm::vec3(-7.0f, 1.0f, 3.5f), streakTo = player + glm::vec3(-1.0f, 1.0f, 3.5f);
     const Rgb groundUnderStreak = PixelAt(before, px((streakFrom + streakTo) * 0.5f));
 
     for (int i = 0; i < 20; ++i) {
@@ -418,7 +435,9 @@ TEST_F(GameWindow, LabelsTransparencyFillBarsAndParticlesDraw) {
     EXPECT_GT(streakMid.Brightness(), groundUnderStreak.Brightness() + 60)
         << Describe(streakMid) << " over " << Describe(groundUnderStreak);
     // The window drew one call per mesh and material, not one per object.
-    EXPECT_LT(runner->window().stats().drawCalls, 40);
+    // With primitives the level took 25 calls here; a model per kind of object may take up to
+    // twice that, never one per object.
+    EXPECT_LE(runner->window().stats().drawCalls, 50);
 }
 
 TEST_F(GameWindow, ResizingLaysTheHudOutAgain) {

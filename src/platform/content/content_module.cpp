@@ -5,6 +5,7 @@
 #include "platform/base/log.h"
 #include "platform/base/printable.h"
 #include "platform/content/content_files.h"
+#include "platform/content/model_file.h"
 #include "platform/content/object_builder.h"
 #include "platform/content/object_clone.h"
 #include "platform/content/project_file.h"
@@ -155,6 +156,18 @@ std::vector<std::string> ValidateContent(Engine& engine, const fs::path& root) {
     walk("prefabs", true);
     for (auto& e : content->assets().errors())
         if (std::find(errors.begin(), errors.end(), e) == errors.end()) errors.push_back(e);
+    // Every model file: the window reads them only when something draws them.
+    std::error_code ec;
+    if (fs::exists(root / "models", ec))
+        for (auto& entry : fs::recursive_directory_iterator(root / "models", ec)) {
+            const auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".gltf" && ext != ".glb")) continue;
+            ModelData model;
+            std::string why;
+            if (!LoadModelFile(entry.path(), model, why))
+                errors.push_back(fs::relative(entry.path(), root, ec).generic_string() + ": " +
+                                 why.substr(why.find(": ") == std::string::npos ? 0 : why.find(": ") + 2));
+        }
     return errors;
 }
 

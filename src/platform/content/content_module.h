@@ -44,7 +44,7 @@ private:
 // to it. Errors are logged; returns nullptr when the project itself is unusable.
 ContentModule* InstallContent(Engine& engine, const std::filesystem::path& root);
 
-// Loads every scene, prefab and asset under the root and returns every error found.
+// Loads every scene, prefab, asset and model file under the root and returns every error found.
 // The engine supplies the registered types (register every type first).
 std::vector<std::string> ValidateContent(Engine& engine, const std::filesystem::path& root);
 

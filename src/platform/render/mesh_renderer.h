@@ -1,7 +1,8 @@
 #pragma once
 // MeshRenderer: draws a mesh with a material (the window backend draws; headless it is data).
-// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad") or the
-// content path of an OBJ model ("models/tree_1").
+// `mesh` is a primitive name ("Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"; for
+// tests and debugging) or the content path of a model ("models/trees/oak": a glTF file, see
+// content/model_file.h, or an OBJ one).
 //
 // Materials: sharedMaterial() is the asset, shared with every renderer using it. material()
 // gives this renderer its own copy on first call and draws with it from then on, so writes to
@@ -38,6 +39,12 @@ public:
     std::optional<PrimitiveMesh> primitive() const { return ParsePrimitive(_mesh); }
     static std::optional<PrimitiveMesh> ParsePrimitive(std::string_view name);
 
+    // Whether the renderer draws into the sun's shadow map (it receives shadows either way).
+    // Ground, pads and decals that lie flat turn it off: they would only shadow themselves, at
+    // the cost of a draw call each.
+    bool castShadows() const { return _castShadows; }
+    void SetCastShadows(bool cast) { _castShadows = cast; }
+
     Material* sharedMaterial() const { return _sharedMaterial; }
     // Draws with `m` from now on; an existing instance stops being drawn (see above).
     void SetSharedMaterial(Material* m);
@@ -68,6 +75,7 @@ private:
     Material* _sharedMaterial = nullptr;
     std::unique_ptr<Material> _instance;
     bool _instanceActive = false;
+    bool _castShadows = true;
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ void Material::Reflect(Reflector<Material>& r) {
 void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
     r.Field("mesh", &MeshRenderer::_mesh);
     r.Field("sharedMaterial", &MeshRenderer::_sharedMaterial);
+    r.Field("castShadows", &MeshRenderer::_castShadows);
 }
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {

@@ -279,4 +279,15 @@ bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
     return true;
 }
 
+MeshData MeshFromModel(const ModelData& model) {
+    MeshData out;
+    out.vertices.reserve(model.vertices.size());
+    for (const ModelVertex& v : model.vertices) out.vertices.push_back({v.position, v.normal, v.uv, v.color});
+    out.indices = model.indices;
+    out.closed = !model.doubleSided;
+    out.boundsMin = model.boundsMin;
+    out.boundsMax = model.boundsMax;
+    return out;
+}
+
 }  // namespace engine::window

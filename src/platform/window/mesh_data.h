@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/content/model_file.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine::window {
@@ -40,6 +41,10 @@ struct MeshData {
 };
 
 MeshData BuildPrimitive(PrimitiveMesh kind);
+
+// A model read from a glTF file, ready to upload: its baked triangles, open (both sides shown)
+// when the file marks a material double-sided.
+MeshData MeshFromModel(const ModelData& model);
 
 // Limits for model files: anything larger is refused rather than read.
 inline constexpr std::size_t kMaxObjBytes = 64u << 20;

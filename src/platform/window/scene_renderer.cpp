@@ -17,6 +17,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/content/content.h"
+#include "platform/content/model_file.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -371,7 +372,11 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
     if (auto it = modelIndex.find(path); it != modelIndex.end()) return it->second;
     int index = -1;
     std::string why;
-    if (auto file = ContentFile(root, path, ".obj", &why)) {
+    // glTF first (.gltf, then .glb); an OBJ of the same name is the fallback.
+    if (auto model = FindModelFile(root, path, &why)) {
+        ModelData data;
+        if (LoadModelFile(*model, data, why)) index = Upload(MeshFromModel(data));
+    } else if (auto file = ContentFile(root, path, ".obj", &why)) {
         // Not opened for a blocking read (a FIFO named like a model would stall the window),
         // and the size is checked before a byte is read.
         std::string text;
@@ -387,7 +392,7 @@ int SceneRenderer::Impl::MeshFor(const MeshRenderer& r) {
             else
                 why = path + ".obj: " + why;
         }
-    } else {
+    } else if (!file) {
         why = "bad model path \"" + path + "\": " + why;
     }
     if (index < 0) Log::Error("mesh not drawn: " + why, &r);
@@ -610,7 +615,8 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
         bool transparent = m && (m->color().a < 0.999f || Contains(m->shader(), "Transparent") ||
                                  m->HasProperty(s.idScroll));
         Impl::Item item{mesh, m, model, glm::dot(centre - cam.position, forward)};
-        if (!transparent && shadowStrength > 0.0f && SphereVisible(lightFrustum, centre, radius)) s.casters.push_back(item);
+        if (!transparent && r->castShadows() && shadowStrength > 0.0f && SphereVisible(lightFrustum, centre, radius))
+            s.casters.push_back(item);
         if (!SphereVisible(frustum, centre, radius)) continue;
         (transparent ? s.transparent : s.opaque).push_back(item);
     }

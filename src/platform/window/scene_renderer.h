@@ -27,7 +27,8 @@ struct RenderStats {
 
 class SceneRenderer {
 public:
-    // `contentRoot` is where OBJ models are read from ("models/tree" -> models/tree.obj).
+    // `contentRoot` is where models are read from ("models/tree" -> models/tree.gltf, else
+    // models/tree.glb, else models/tree.obj).
     explicit SceneRenderer(std::filesystem::path contentRoot);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
