@@ -35,5 +35,8 @@ int RunValidate(const Options& opts);
 // why and runs headless instead; a screenshot without a window is an error.
 int RunWindow(const Options& opts);
 bool WindowAvailable();
+// The browser build's program: starts the game on the page's canvas and returns at once, the
+// browser's animation frames driving it from then on (web_main.cpp). Browser build only.
+int RunWeb(const Options& opts);
 
 }  // namespace app

@@ -102,9 +102,10 @@ public:
     // Takes an object from the registered pool; enables its collider when `collectable` (disables
     // it otherwise), moves it to `position` and sets its value. nullptr, after an error line,
     // when no pool is registered or it has nothing to copy.
-    static T* Get(const glm::vec3& position, int value, bool collectable)
-        requires requires(T& t, int v) { t.SetValue(v); }
-    {
+    static T* Get(const glm::vec3& position, int value, bool collectable) {
+        // Checked in the body, not as a constraint: clang 14 (the browser build's compiler)
+        // judges a constraint once, while the pooled class may still be incomplete.
+        static_assert(requires(T& t, int v) { t.SetValue(v); }, "pooled objects carry an int value");
         GlobalObjectPool<T>* pool = GlobalObjectPool<T>::GetPool();
         if (!pool) {
             detail::ErrorNoPoolInstance(typeid(T));

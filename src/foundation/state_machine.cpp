@@ -7,7 +7,8 @@ void StateMachine::Initialize(std::vector<std::unique_ptr<IState>> states) {
     _states.clear();
     for (auto& state : states) {
         if (!state) continue;
-        const std::type_index key(typeid(*state));
+        const IState& object = *state;
+        const std::type_index key(typeid(object));
         [[maybe_unused]] const bool added = _states.emplace(key, std::move(state)).second;
         assert(added && "StateMachine::Initialize: two states of one type");
     }

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 bool ByOrder(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 
-constexpr bool Legal(LifeStage from, LifeStage to) {
+[[maybe_unused]] constexpr bool Legal(LifeStage from, LifeStage to) {  // asserts only
     switch (to) {
         case LifeStage::Dormant: return from == LifeStage::Created || from == LifeStage::Live;
         case LifeStage::Live: return from == LifeStage::Dormant;

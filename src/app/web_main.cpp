@@ -1,0 +1,253 @@
+// The game in a browser tab (the emscripten build): the same WindowRunner as the desktop, driven
+// by the browser's animation frames instead of a loop of our own.
+//
+// The page (web/index.html, web/pre.js) mounts the data folder on IndexedDB before main runs and
+// fills it from there; every folder sync of a write here asks the page to copy it back
+// (Module.thPersist, which runs one copy at a time and queues one more when asked meanwhile).
+// A hidden tab gets no more frames and a phone may end it unasked, so hiding the page pauses the
+// game at once (the pause saves), outside any frame.
+//
+// The page reads the game through the th_web_* functions (its test hook): a JSON summary of the
+// state, and a fast-forward in which the autoplay bot plays without drawing.
+#include "app/options.h"
+
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "app/window_runner.h"
+#include "economy/resource.h"
+#include "economy/resource_system.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/haptics/haptics.h"
+#include "platform/services/browser.h"
+#include "platform/storage/files.h"
+#include "progression/unlockable_database.h"
+#include "progression/unlockable_manager.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kDataDir = "/data";        // IndexedDB behind it (the page mounts it)
+constexpr const char* kContentDir = "/content";  // packed with the page (timberhaven.data)
+constexpr int kGameplayScene = 1;
+
+// The POSIX calls on emscripten's in-memory files, plus the copy to IndexedDB after every folder
+// sync: the one point where a write is complete (files.h, backup_file.h).
+class IndexedDbFileSystem final : public engine::FileSystem {
+public:
+    engine::FileResult Open(const std::filesystem::path& path, engine::OpenMode mode,
+                            std::unique_ptr<engine::WritableFile>& out) override {
+        return _posix.Open(path, mode, out);
+    }
+    engine::FileResult Read(const std::filesystem::path& path, std::string& out) override {
+        return _posix.Read(path, out);
+    }
+    engine::FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return _posix.Rename(from, to);
+    }
+    engine::FileResult SyncDirectory(const std::filesystem::path& dir) override {
+        auto r = _posix.SyncDirectory(dir);
+        if (r) EM_ASM({ if (Module.thPersist) Module.thPersist(); });
+        return r;
+    }
+    engine::FileResult Remove(const std::filesystem::path& path) override { return _posix.Remove(path); }
+    engine::FileResult MakeDirectory(const std::filesystem::path& path) override { return _posix.MakeDirectory(path); }
+    bool Exists(const std::filesystem::path& path) override { return _posix.Exists(path); }
+    engine::FileKind Kind(const std::filesystem::path& path) override { return _posix.Kind(path); }
+    engine::FileResult List(const std::filesystem::path& dir, std::vector<std::string>& names) override {
+        return _posix.List(dir, names);
+    }
+
+private:
+    engine::PosixFileSystem _posix;
+};
+
+// The phone's vibration motor through navigator.vibrate, where the browser has it.
+class WebHapticsBackend final : public engine::HapticsBackend {
+public:
+    WebHapticsBackend() : _supported(EM_ASM_INT({ return typeof navigator.vibrate == "function" ? 1 : 0; }) != 0) {}
+    bool IsSupported() const override { return _supported; }
+    void SetEnabled(bool enabled) override {
+        if (!enabled && _supported) EM_ASM({ navigator.vibrate(0); });
+    }
+    void Play(engine::HapticType type) override {
+        if (!_supported) return;
+        // Milliseconds on, off, on: short taps for light feedback, longer or doubled for the rest.
+        switch (type) {
+            case engine::HapticType::Selection: EM_ASM({ navigator.vibrate(8); }); break;
+            case engine::HapticType::LightImpact:
+            case engine::HapticType::SoftImpact: EM_ASM({ navigator.vibrate(12); }); break;
+            case engine::HapticType::MediumImpact: EM_ASM({ navigator.vibrate(20); }); break;
+            case engine::HapticType::HeavyImpact:
+            case engine::HapticType::RigidImpact: EM_ASM({ navigator.vibrate(35); }); break;
+            case engine::HapticType::Success: EM_ASM({ navigator.vibrate([ 15, 60, 25 ]); }); break;
+            case engine::HapticType::Warning: EM_ASM({ navigator.vibrate([ 30, 80, 30 ]); }); break;
+            case engine::HapticType::Failure: EM_ASM({ navigator.vibrate([ 40, 60, 40, 60, 40 ]); }); break;
+        }
+    }
+
+private:
+    bool _supported;
+};
+
+// Links open in a new tab.
+class WebBrowserBackend final : public engine::BrowserBackend {
+public:
+    bool Open(const std::string& url) override {
+        // With "noopener" open() returns null even when the tab opened: there is nothing to check.
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+        return true;
+    }
+};
+
+struct WebGame {
+    std::unique_ptr<WindowRunner> runner;
+    std::unique_ptr<Autoplay> bot;
+    double lastFrameMs = -1.0;
+    bool gameplayFrameReported = false;
+    bool stopped = false;
+    std::string state;  // the last th_web_state answer (its text must outlive the call)
+};
+
+WebGame& Game() {
+    static WebGame* game = new WebGame();  // lives as long as the page: never destroyed
+    return *game;
+}
+
+void Fail(const std::string& why) {
+    std::fprintf(stderr, "[error] %s\n", why.c_str());
+    EM_ASM({ if (Module.thFail) Module.thFail(UTF8ToString($0)); }, why.c_str());
+}
+
+void Frame() {
+    WebGame& g = Game();
+    if (g.stopped || !g.runner) return;
+    const double now = emscripten_get_now();
+    // The first frame, and a frame after the tab was away, step one display frame.
+    float dt = g.lastFrameMs < 0 ? 1.0f / 60.0f : static_cast<float>((now - g.lastFrameMs) / 1000.0);
+    dt = std::clamp(dt, 0.0f, 0.25f);
+    g.lastFrameMs = now;
+    if (!g.runner->Frame(dt)) {
+        g.stopped = true;
+        emscripten_cancel_main_loop();
+        if (g.runner->failed()) Fail("the game stopped: a scene failed to load");
+        return;
+    }
+    if (!g.gameplayFrameReported && g.runner->session().engine().activeScene().buildIndex() == kGameplayScene) {
+        g.gameplayFrameReported = true;
+        EM_ASM({ if (Module.thGameplayFrame) Module.thGameplayFrame(); });
+    }
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    WebGame& g = Game();
+    if (!g.runner || g.stopped) return EM_FALSE;
+    g.runner->SetInBackground(event->hidden != 0);
+    if (!event->hidden) g.lastFrameMs = -1.0;  // no catching up on the time away
+    return EM_FALSE;
+}
+
+}  // namespace
+
+int RunWeb(const Options& given) {
+    Options opts = given;
+    opts.contentDir = kContentDir;
+    opts.dataDir = kDataDir;
+    engine::files::SetFileSystem(std::make_shared<IndexedDbFileSystem>());
+    engine::Haptics::SetBackend(std::make_unique<WebHapticsBackend>());
+    engine::Browser::SetBackend(std::make_unique<WebBrowserBackend>());
+
+    WebGame& g = Game();
+    std::string why;
+    g.runner = WindowRunner::Open(opts, {540, 960}, true, why);
+    if (!g.runner) {
+        Fail("the game cannot start: " + why);
+        return 1;
+    }
+    if (!g.runner->Boot()) {
+        Fail("the start scene failed to load");
+        return 1;
+    }
+    g.runner->SetFreezeWhilePaused(true);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    emscripten_set_main_loop(Frame, 0, EM_FALSE);
+    return 0;
+}
+
+}  // namespace app
+
+// ---- the page's hook
+extern "C" {
+
+// A JSON summary: the scene, the frame, the player's place (in the world and in drawable pixels,
+// bottom-left origin), the drawable size, the wallet, the unlocked ids and whether it is paused.
+EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
+    using nlohmann::json;
+    app::WebGame& g = app::Game();
+    json out = json::object();
+    if (!g.runner) {
+        out["running"] = false;
+        g.state = out.dump();
+        return g.state.c_str();
+    }
+    app::Session& session = g.runner->session();
+    engine::Engine& e = session.engine();
+    out["running"] = !g.stopped;
+    out["scene"] = e.activeScene().buildIndex();
+    out["frame"] = e.time().frameCount;
+    out["paused"] = g.runner->paused();
+    const glm::ivec2 size = g.runner->window().drawableSize();
+    out["drawable"] = {size.x, size.y};
+    if (engine::GameObject* player = e.FindGameObjectWithTag("Player")) {
+        const glm::vec3 p = player->transform().position();
+        out["player"] = {p.x, p.y, p.z};
+        if (const engine::Camera* cam = engine::Camera::main()) {
+            const glm::vec3 s = cam->WorldToScreenPoint(p);
+            out["playerScreen"] = {s.x, s.y};
+        }
+    }
+    json wallet = json::object();
+    if (auto* resources = session.content().assets().Load<game::ResourceSystem>("assets/databases/resource_system"))
+        for (const game::Resource* r : resources->Resources())
+            if (r) wallet[r->Name()] = r->Amount();
+    out["wallet"] = wallet;
+    json unlocked = json::array();
+    if (const game::UnlockableManager* m = game::UnlockableManager::Instance(); m && m->_unlockableDatabase)
+        for (const auto& u : m->_unlockableDatabase->Unlockables())
+            if (m->IsObjectUnlocked(u.Id)) unlocked.push_back(u.Id);
+    out["unlocked"] = unlocked;
+    g.state = out.dump();
+    return g.state.c_str();
+}
+
+// Plays `seconds` of game time at once with the autoplay bot (fixed 1/60 s steps, nothing
+// drawn); returns how many unlocks the bot has seen so far.
+EMSCRIPTEN_KEEPALIVE int th_web_autoplay(float seconds) {
+    app::WebGame& g = app::Game();
+    if (!g.runner || g.stopped) return -1;
+    engine::Engine& e = g.runner->session().engine();
+    if (!g.bot) g.bot = std::make_unique<app::Autoplay>(e, stdout);
+    const int steps = static_cast<int>(std::clamp(seconds, 0.0f, 600.0f) * 60.0f);
+    for (int i = 0; i < steps; ++i) {
+        g.bot->Tick();
+        g.runner->session().Step(1.0f / 60.0f);
+        if (e.lastSceneLoadFailed()) return -1;
+    }
+    return g.bot->unlocks();
+}
+
+}  // extern "C"
+
+#endif
