@@ -31,6 +31,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/haptics/haptics.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/services/browser.h"
 #include "platform/storage/files.h"
 #include "progression/unlockable_database.h"
@@ -165,9 +167,6 @@ int RunWeb(const Options& given) {
     Options opts = given;
     opts.contentDir = kContentDir;
     opts.dataDir = kDataDir;
-    engine::files::SetFileSystem(std::make_shared<IndexedDbFileSystem>());
-    engine::Haptics::SetBackend(std::make_unique<WebHapticsBackend>());
-    engine::Browser::SetBackend(std::make_unique<WebBrowserBackend>());
 
     WebGame& g = Game();
     std::string why;
@@ -176,6 +175,11 @@ int RunWeb(const Options& given) {
         Fail("the game cannot start: " + why);
         return 1;
     }
+    // After the engine's construction, which resets these to the desktop's, and before the
+    // start scene reads the data folder.
+    engine::files::SetFileSystem(std::make_shared<IndexedDbFileSystem>());
+    engine::Haptics::SetBackend(std::make_unique<WebHapticsBackend>());
+    engine::Browser::SetBackend(std::make_unique<WebBrowserBackend>());
     if (!g.runner->Boot()) {
         Fail("the start scene failed to load");
         return 1;
@@ -218,6 +222,10 @@ EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
             out["playerScreen"] = {s.x, s.y};
         }
     }
+    if (const engine::Camera* cam = engine::Camera::main()) {
+        const engine::Color& c = cam->backgroundColor();
+        out["clearColour"] = {c.r, c.g, c.b};
+    }
     json wallet = json::object();
     if (auto* resources = session.content().assets().Load<game::ResourceSystem>("assets/databases/resource_system"))
         for (const game::Resource* r : resources->Resources())
@@ -230,6 +238,19 @@ EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
     out["unlocked"] = unlocked;
     g.state = out.dump();
     return g.state.c_str();
+}
+
+// The tag of what the camera sees first at a drawable pixel (bottom-left origin), trigger
+// volumes seen through; "" for open sky or sea. Lets a test pick pixels of known things.
+EMSCRIPTEN_KEEPALIVE const char* th_web_probe(float x, float y) {
+    static std::string tag;
+    tag.clear();
+    const engine::Camera* cam = engine::Camera::main();
+    engine::RaycastHit hit;
+    if (cam && engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(x, y, 0.0f)), hit, engine::Physics::kInfinity,
+                                        engine::LayerMask::Everything(), false))
+        tag = hit.collider->gameObject().tag();
+    return tag.c_str();
 }
 
 // Plays `seconds` of game time at once with the autoplay bot (fixed 1/60 s steps, nothing

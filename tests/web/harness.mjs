@@ -16,10 +16,15 @@ const types = {
   ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
 };
 
-// Serves webDir on an ephemeral port of 127.0.0.1. Counts the bytes of every response.
+// Serves webDir on an ephemeral port of 127.0.0.1, and /away: a blank page of the same origin.
 export async function serve() {
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    if (path === "/away") {  // a page of the same origin without the game
+      res.writeHead(200, { "Content-Type": "text/html" });
+      res.end('<!doctype html><link rel="icon" href="data:,"><title>away</title>');
+      return;
+    }
     const file = normalize(join(webDir, path.endsWith("/") ? path + "index.html" : path));
     let body;
     try {
