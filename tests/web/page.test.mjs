@@ -202,3 +202,37 @@ test("a damaged save in IndexedDB is moved aside with one error line, and the ga
     assert.ok(keys.includes("/data/SaveData.corrupt"), `kept aside in IndexedDB: ${keys}`);
   });
 });
+
+test("the service worker keeps the build, so the page opens again with the server gone", async () => {
+  const own = await h.serve();
+  try {
+    await withBrowser(async (browser) => {
+      const page = await h.openGame(browser, own.url);
+      const cached = await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        for (let i = 0; i < 200; i++) {
+          const names = await caches.keys();
+          if (names.length) {
+            const keys = await (await caches.open(names[0])).keys();
+            if (keys.length >= 8 && navigator.serviceWorker.controller) return keys.map((r) => new URL(r.url).pathname);
+          }
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        return [];
+      });
+      for (const f of ["/timberhaven.wasm", "/timberhaven.data", "/timberhaven.js", "/index.html"])
+        assert.ok(cached.includes(f), `${f} cached: ${cached}`);
+      const manifest = await page.evaluate(() => fetch("manifest.webmanifest").then((r) => r.json()));
+      assert.ok(manifest.icons.some((i) => i.sizes === "512x512"), "an icon big enough to install");
+
+      await own.close();
+      const before = page.messages.length;
+      await h.openGame(browser, own.url, { page });
+      assert.equal((await h.state(page)).scene, 1, "the game runs from the offline copy");
+      const errors = page.messages.slice(before).filter((m) => m.type === "error" || m.type === "pageerror");
+      assert.deepEqual(errors, []);
+    });
+  } finally {
+    await own.close();
+  }
+});
