@@ -195,8 +195,9 @@ int RunWeb(const Options& given) {
 // ---- the page's hook
 extern "C" {
 
-// A JSON summary: the scene, the frame, the player's place (in the world and in drawable pixels,
-// bottom-left origin), the drawable size, the wallet, the unlocked ids and whether it is paused.
+// A JSON summary: the scene, the frame, whether it is paused and has sound, the player's place (in
+// the world and in drawable pixels, bottom-left origin), the drawable size, the camera's clear
+// colour, the wallet and the unlocked ids.
 EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
     using nlohmann::json;
     app::WebGame& g = app::Game();
@@ -212,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
     out["scene"] = e.activeScene().buildIndex();
     out["frame"] = e.time().frameCount;
     out["paused"] = g.runner->paused();
+    out["sound"] = g.runner->hasSound();
     const glm::ivec2 size = g.runner->window().drawableSize();
     out["drawable"] = {size.x, size.y};
     if (engine::GameObject* player = e.FindGameObjectWithTag("Player")) {

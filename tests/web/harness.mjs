@@ -51,7 +51,7 @@ export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), "th-chromium-"));
   const args = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--no-first-run", `--user-data-dir=${profile}`, "--autoplay-policy=no-user-gesture-required"];
+                "--no-first-run", `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir: profile,
                                            protocolTimeout: 120_000 });

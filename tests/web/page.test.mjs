@@ -58,6 +58,7 @@ test("the page loads without a console error and draws the sea and the ground at
     await h.frames(page, 30);
     const s = await h.state(page);
     assert.equal(s.scene, 1, "in the gameplay scene");
+    assert.equal(s.sound, true, "SDL's audio plays through Web Audio");
     assert.deepEqual(s.drawable, [h.phone.width * 2, h.phone.height * 2], "drawn at the device pixel ratio");
     const shot = await h.screenshot(page);
     assert.deepEqual([shot.width, shot.height], s.drawable);
@@ -125,6 +126,20 @@ test("a touch drag on the lower half walks the player, and a second finger does 
   });
 });
 
+test("turning the phone sideways lays the page out again at the new size", async () => {
+  await withBrowser(async (browser) => {
+    const page = await h.openGame(browser, server.url);
+    await page.setViewport({ ...h.phone, width: h.phone.height, height: h.phone.width });
+    await h.frames(page, 10);
+    const s = await h.state(page);
+    assert.deepEqual(s.drawable, [h.phone.height * 2, h.phone.width * 2]);
+    const shot = await h.screenshot(page);
+    assert.deepEqual([shot.width, shot.height], s.drawable, "the canvas fills the landscape screen");
+    assert.equal(s.scene, 1);
+    assert.deepEqual(h.errors(page), [], h.lines(page));
+  });
+});
+
 test("keys steer the player in a desktop browser", async () => {
   await withBrowser(async (browser) => {
     const page = await h.openGame(browser, server.url, { viewport: { width: 800, height: 600, deviceScaleFactor: 1 } });
@@ -143,7 +158,13 @@ test("keys steer the player in a desktop browser", async () => {
 
 test("the wallet and the unlocks come back from IndexedDB after a reload", async () => {
   await withBrowser(async (browser) => {
-    const page = await h.openGame(browser, server.url);
+    const page = await browser.newPage();
+    // The phone's vibration, counted: paying and building pulse it.
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+    });
+    await h.openGame(browser, server.url, { page });
     const fresh = await h.state(page);
     // The bot plays until something unlocks (the first unlock comes within 90 s of game time).
     for (let played = 0; played < 240; played += 20) {
@@ -154,6 +175,7 @@ test("the wallet and the unlocks come back from IndexedDB after a reload", async
     const saved = await h.state(page);
     assert.ok(saved.unlocked.length > fresh.unlocked.length, "the bot unlocked something");
     assert.notDeepEqual(saved.wallet, fresh.wallet, "and the wallet changed");
+    assert.ok((await page.evaluate(() => window.vibrations.length)) > 0, "the game vibrated on the way");
 
     await h.openGame(browser, server.url, { page });
     const restored = await h.state(page);
