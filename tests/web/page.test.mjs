@@ -93,22 +93,23 @@ test("a touch drag on the lower half walks the player, and a second finger does 
     const stillAgain = await h.screenshot(page);
     const start = (await h.state(page)).player;
 
-    // Press on the lower half and drag up the screen, beyond the stick's reach.
-    await h.touch(page, "touchStart", [{ x: 270, y: 760, id: 0 }]);
-    for (let y = 740; y >= 600; y -= 20) await h.touch(page, "touchMove", [{ x: 270, y, id: 0 }]);
+    // Press on the lower half and drag down the screen, beyond the stick's reach: towards the
+    // camera, where the beach is open (the first trees stand ahead of the player).
+    await h.touch(page, "touchStart", [{ x: 270, y: 620, id: 0 }]);
+    for (let y = 640; y <= 780; y += 20) await h.touch(page, "touchMove", [{ x: 270, y, id: 0 }]);
     await h.frames(page, 30);
     const mid = (await h.state(page)).player;
-    assert.ok(mid[2] - start[2] > 0.5, `walking up the screen goes to +z: ${start} -> ${mid}`);
+    assert.ok(start[2] - mid[2] > 0.5, `walking down the screen goes to -z: ${start} -> ${mid}`);
 
     // A second finger comes and goes on the upper half while the first one holds.
-    await h.touch(page, "touchStart", [{ x: 270, y: 600, id: 0 }, { x: 100, y: 300, id: 1 }]);
-    await h.touch(page, "touchMove", [{ x: 270, y: 600, id: 0 }, { x: 160, y: 340, id: 1 }]);
+    await h.touch(page, "touchStart", [{ x: 270, y: 780, id: 0 }, { x: 100, y: 300, id: 1 }]);
+    await h.touch(page, "touchMove", [{ x: 270, y: 780, id: 0 }, { x: 160, y: 340, id: 1 }]);
     await h.frames(page, 5);
-    await h.touch(page, "touchEnd", [{ x: 270, y: 600, id: 0 }]);
+    await h.touch(page, "touchEnd", [{ x: 270, y: 780, id: 0 }]);
     await h.frames(page, 30);
     const walked = await h.screenshot(page);
     const later = (await h.state(page)).player;
-    assert.ok(later[2] - mid[2] > 0.5, `the first finger still steers: ${mid} -> ${later}`);
+    assert.ok(mid[2] - later[2] > 0.5, `the first finger still steers: ${mid} -> ${later}`);
     assert.ok(Math.abs(later[0] - start[0]) < 1.0, `and straight: ${start} -> ${later}`);
 
     await h.touch(page, "touchEnd", []);
