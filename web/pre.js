@@ -4,13 +4,24 @@
 // Module.thPersist() after every completed write; it copies /data back to IndexedDB, one copy
 // at a time: a request while one runs marks the folder dirty and one more copy follows.
 // Module.thPersisted() resolves once no copy runs and none is waiting (the tests wait on it).
+//
+// A copy makes IndexedDB hold what /data holds, removing what /data lacks. So when the saved data
+// could not be read in the first place (storage refused, a broken database), nothing is copied
+// back for the rest of the visit: the game plays from a fresh start, and what IndexedDB holds is
+// left as it was rather than replaced by it.
+var thDataLoaded = false;
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir("/data");
   FS.mount(IDBFS, {}, "/data");
   addRunDependency("th-data");
   FS.syncfs(true, function (error) {
-    if (error) console.error("[error] the saved data could not be read from IndexedDB: " + error);
+    if (error) {
+      console.error("[error] the saved data could not be read from IndexedDB (" + error +
+                    "); playing without saving this time");
+    } else {
+      thDataLoaded = true;
+    }
     removeRunDependency("th-data");
   });
 });
@@ -32,6 +43,7 @@ Module.preRun.push(function () {
     });
   }
   Module.thPersist = function () {
+    if (!thDataLoaded) return;
     if (running) again = true;
     else copy();
   };

@@ -146,3 +146,33 @@ export const idbKeys = (page) => page.evaluate(() => new Promise((resolve, rejec
     keys.onerror = () => reject(keys.error);
   };
 }));
+
+// One entry of that IndexedDB: {mode, text} (text: a file's content as UTF-8), null when absent.
+export const idbGet = (page, path) => page.evaluate((path) => new Promise((resolve, reject) => {
+  const open = indexedDB.open("/data");
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
+    get.onsuccess = () => {
+      db.close();
+      const e = get.result;
+      resolve(e ? { mode: e.mode, text: e.contents ? new TextDecoder().decode(e.contents) : null } : null);
+    };
+    get.onerror = () => reject(get.error);
+  };
+}), path);
+
+// Writes an entry as the game's file system stores one: {mode, text}, stamped now.
+export const idbPut = (page, path, { mode, text }) => page.evaluate((path, mode, text) => new Promise((resolve, reject) => {
+  const open = indexedDB.open("/data");
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const entry = { timestamp: new Date(), mode };
+    if (text !== null) entry.contents = new TextEncoder().encode(text);
+    const put = db.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA").put(entry, path);
+    put.onsuccess = () => { db.close(); resolve(); };
+    put.onerror = () => reject(put.error);
+  };
+}), path, mode, text);

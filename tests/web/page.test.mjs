@@ -195,22 +195,8 @@ test("a damaged save in IndexedDB is moved aside with one error line, and the ga
 
     // Away from the game (a page of the same origin), the stored save is overwritten with junk.
     await page.goto(server.url + "away", { waitUntil: "load" });
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const open = indexedDB.open("/data");
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const db = open.result;
-        const store = db.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA");
-        const get = store.get("/data/SaveData");
-        get.onsuccess = () => {
-          const entry = get.result;
-          entry.contents = new TextEncoder().encode('{"gameData": {"resourceData": tr');
-          entry.timestamp = new Date();
-          store.put(entry, "/data/SaveData").onsuccess = () => { db.close(); resolve(); };
-        };
-        get.onerror = () => reject(get.error);
-      };
-    }));
+    const { mode } = await h.idbGet(page, "/data/SaveData");
+    await h.idbPut(page, "/data/SaveData", { mode, text: '{"gameData": {"resourceData": tr' });
 
     const before = page.messages.length;
     await h.openGame(browser, server.url, { page });
@@ -258,4 +244,30 @@ test("the service worker keeps the build, so the page opens again with the serve
   } finally {
     await own.close();
   }
+});
+
+test("when IndexedDB cannot be read back, the game plays on and leaves what it holds untouched", async () => {
+  await withBrowser(async (browser) => {
+    const page = await h.openGame(browser, server.url);
+    await page.evaluate(() => window.timberhaven.autoplay(10));
+    await hideAndPersist(page);
+    await page.goto(server.url + "away", { waitUntil: "load" });
+    const stored = await h.idbGet(page, "/data/SaveData");
+    assert.ok(stored && stored.text.length > 0);
+    // An entry the file system cannot take back (a socket) makes reading the folder fail.
+    await h.idbPut(page, "/data/broken", { mode: 0o140644, text: null });
+
+    const before = page.messages.length;
+    await h.openGame(browser, server.url, { page });
+    assert.equal((await h.state(page)).scene, 1, "the game starts");
+    await page.evaluate(() => window.timberhaven.autoplay(10));
+    await hideAndPersist(page);
+    const errors = page.messages.slice(before).filter((m) => m.type === "error" || m.type === "pageerror");
+    assert.equal(errors.length, 1, h.lines(page));
+    assert.match(errors[0].text, /could not be read from IndexedDB/);
+
+    await page.goto(server.url + "away", { waitUntil: "load" });
+    assert.deepEqual(await h.idbGet(page, "/data/SaveData"), stored, "the stored save is as it was");
+    assert.notEqual(await h.idbGet(page, "/data/broken"), null);
+  });
 });
