@@ -54,6 +54,9 @@ test("the page loads without a console error and draws the sea and the ground at
     console.log(`first gameplay frame ${firstFrame.toFixed(0)} ms after navigation; download ` +
                 `${mb(size.wasm + size.data)} MB (wasm ${mb(size.wasm)} + data ${mb(size.data)}, script ${mb(size.js)})`);
     assert.ok(size.wasm + size.data < 15e6, "the download stays under 15 MB");
+    const bar = await page.evaluate(() => ({ fill: document.getElementById("fill").style.width,
+                                             hidden: getComputedStyle(document.getElementById("loading")).display }));
+    assert.deepEqual(bar, { fill: "100%", hidden: "none" }, "the loading bar ran full, then went");
 
     await h.frames(page, 30);
     const s = await h.state(page);
