@@ -1,6 +1,8 @@
 // The browser build in Debian's chromium (headless, WebGL2 in software): the page draws the
-// island, touches and keys steer the player, progress survives a reload through IndexedDB, and a
-// damaged save there is moved aside. Each test has a browser with a fresh profile of its own.
+// island at the phone's pixel ratio and follows a turn, touches and keys steer the player,
+// progress survives a reload through IndexedDB, a damaged save there is moved aside, an
+// unreadable IndexedDB is left untouched, and the service worker's copy opens without the
+// server. Each test has a browser with a fresh profile of its own.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import * as h from "./harness.mjs";
