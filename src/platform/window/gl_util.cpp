@@ -2,22 +2,20 @@
 
 namespace engine::window {
 
-std::string_view ShaderPrelude(GLenum kind) {
+std::string_view ShaderPrelude() {
 #ifdef __EMSCRIPTEN__
     // GLSL ES has no default float precision in fragment shaders and none for shadow samplers.
-    (void)kind;
     return "#version 300 es\n"
            "precision highp float;\n"
            "precision highp int;\n"
            "precision highp sampler2DShadow;\n";
 #else
-    (void)kind;
     return "#version 330 core\n";
 #endif
 }
 
-std::string WithShaderPrelude(GLenum kind, std::string_view source) {
-    std::string out(ShaderPrelude(kind));
+std::string WithShaderPrelude(std::string_view source) {
+    std::string out(ShaderPrelude());
     if (source.starts_with("#version")) {
         const auto eol = source.find('\n');
         source = eol == std::string_view::npos ? std::string_view{} : source.substr(eol + 1);
@@ -29,7 +27,7 @@ std::string WithShaderPrelude(GLenum kind, std::string_view source) {
 namespace {
 
 GLuint Compile(GLenum kind, const char* rawSource, std::string& error) {
-    const std::string text = WithShaderPrelude(kind, rawSource);
+    const std::string text = WithShaderPrelude(rawSource);
     const char* source = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);

@@ -105,7 +105,7 @@ bool UiRenderer::Impl::Init() {
         fonts.assign(1, io.Fonts->AddFontDefault());
     }
     // ImGui's renderer takes the version line only; its shaders set their own precision.
-    const std::string_view prelude = ShaderPrelude(GL_VERTEX_SHADER);
+    const std::string_view prelude = ShaderPrelude();
     const std::string versionLine(prelude.substr(0, prelude.find('\n')));
     if (!ImGui_ImplOpenGL3_Init(versionLine.c_str())) {
         error = "the UI renderer could not start";
