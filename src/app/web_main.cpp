@@ -2,8 +2,7 @@
 // by the browser's animation frames instead of a loop of our own.
 //
 // The page (web/index.html, web/pre.js) mounts the data folder on IndexedDB before main runs and
-// fills it from there; every folder sync of a write here asks the page to copy it back
-// (Module.thPersist, which runs one copy at a time and queues one more when asked meanwhile).
+// fills it from there; the browser's file system, vibration and links are web_platform.h's.
 // A hidden tab gets no more frames and a phone may end it unasked, so hiding the page pauses the
 // game at once (the pause saves), outside any frame.
 //
@@ -30,13 +29,11 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/haptics/haptics.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
-#include "platform/services/browser.h"
-#include "platform/storage/files.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
+#include "platform/window/web_platform.h"
 
 namespace app {
 namespace {
@@ -44,75 +41,6 @@ namespace {
 constexpr const char* kDataDir = "/data";        // IndexedDB behind it (the page mounts it)
 constexpr const char* kContentDir = "/content";  // packed with the page (timberhaven.data)
 constexpr int kGameplayScene = 1;
-
-// The POSIX calls on emscripten's in-memory files, plus the copy to IndexedDB after every folder
-// sync: the one point where a write is complete (files.h, backup_file.h).
-class IndexedDbFileSystem final : public engine::FileSystem {
-public:
-    engine::FileResult Open(const std::filesystem::path& path, engine::OpenMode mode,
-                            std::unique_ptr<engine::WritableFile>& out) override {
-        return _posix.Open(path, mode, out);
-    }
-    engine::FileResult Read(const std::filesystem::path& path, std::string& out) override {
-        return _posix.Read(path, out);
-    }
-    engine::FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return _posix.Rename(from, to);
-    }
-    engine::FileResult SyncDirectory(const std::filesystem::path& dir) override {
-        auto r = _posix.SyncDirectory(dir);
-        if (r) EM_ASM({ if (Module.thPersist) Module.thPersist(); });
-        return r;
-    }
-    engine::FileResult Remove(const std::filesystem::path& path) override { return _posix.Remove(path); }
-    engine::FileResult MakeDirectory(const std::filesystem::path& path) override { return _posix.MakeDirectory(path); }
-    bool Exists(const std::filesystem::path& path) override { return _posix.Exists(path); }
-    engine::FileKind Kind(const std::filesystem::path& path) override { return _posix.Kind(path); }
-    engine::FileResult List(const std::filesystem::path& dir, std::vector<std::string>& names) override {
-        return _posix.List(dir, names);
-    }
-
-private:
-    engine::PosixFileSystem _posix;
-};
-
-// The phone's vibration motor through navigator.vibrate, where the browser has it.
-class WebHapticsBackend final : public engine::HapticsBackend {
-public:
-    WebHapticsBackend() : _supported(EM_ASM_INT({ return typeof navigator.vibrate == "function" ? 1 : 0; }) != 0) {}
-    bool IsSupported() const override { return _supported; }
-    void SetEnabled(bool enabled) override {
-        if (!enabled && _supported) EM_ASM({ navigator.vibrate(0); });
-    }
-    void Play(engine::HapticType type) override {
-        if (!_supported) return;
-        // Milliseconds on, off, on: short taps for light feedback, longer or doubled for the rest.
-        switch (type) {
-            case engine::HapticType::Selection: EM_ASM({ navigator.vibrate(8); }); break;
-            case engine::HapticType::LightImpact:
-            case engine::HapticType::SoftImpact: EM_ASM({ navigator.vibrate(12); }); break;
-            case engine::HapticType::MediumImpact: EM_ASM({ navigator.vibrate(20); }); break;
-            case engine::HapticType::HeavyImpact:
-            case engine::HapticType::RigidImpact: EM_ASM({ navigator.vibrate(35); }); break;
-            case engine::HapticType::Success: EM_ASM({ navigator.vibrate([ 15, 60, 25 ]); }); break;
-            case engine::HapticType::Warning: EM_ASM({ navigator.vibrate([ 30, 80, 30 ]); }); break;
-            case engine::HapticType::Failure: EM_ASM({ navigator.vibrate([ 40, 60, 40, 60, 40 ]); }); break;
-        }
-    }
-
-private:
-    bool _supported;
-};
-
-// Links open in a new tab.
-class WebBrowserBackend final : public engine::BrowserBackend {
-public:
-    bool Open(const std::string& url) override {
-        // With "noopener" open() returns null even when the tab opened: there is nothing to check.
-        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-        return true;
-    }
-};
 
 struct WebGame {
     std::unique_ptr<WindowRunner> runner;
@@ -175,11 +103,9 @@ int RunWeb(const Options& given) {
         Fail("the game cannot start: " + why);
         return 1;
     }
-    // After the engine's construction, which resets these to the desktop's, and before the
+    // After the engine's construction, which resets them to the desktop's, and before the
     // start scene reads the data folder.
-    engine::files::SetFileSystem(std::make_shared<IndexedDbFileSystem>());
-    engine::Haptics::SetBackend(std::make_unique<WebHapticsBackend>());
-    engine::Browser::SetBackend(std::make_unique<WebBrowserBackend>());
+    engine::window::InstallWebBackends();
     if (!g.runner->Boot()) {
         Fail("the start scene failed to load");
         return 1;
