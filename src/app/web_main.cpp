@@ -7,7 +7,8 @@
 // game at once (the pause saves), outside any frame.
 //
 // The page reads the game through the th_web_* functions (its test hook): a JSON summary of the
-// state, and a fast-forward in which the autoplay bot plays without drawing.
+// state, what the camera sees at a pixel, and a fast-forward in which the autoplay bot plays
+// without drawing.
 #include "app/options.h"
 
 #ifdef __EMSCRIPTEN__
