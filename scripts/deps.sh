@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the tests and the window need (the window tests run
 # under a virtual X server with Mesa's software OpenGL, steered by xdotool). Idempotent.
+# `deps.sh web` adds what the browser build and its tests need (scripts/web passes it).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,10 @@ packages=(
   xvfb xauth xdotool libgl1-mesa-dri
   clang libclang-rt-dev
 )
+if [ "${1:-}" = web ]; then
+  # The compiler to WebAssembly, the browser the tests drive, and what `apt-get source` needs.
+  packages+=(emscripten chromium dpkg-dev xz-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,9 @@
 int main(int argc, char** argv) {
     app::Options opts;
     if (int code = app::ParseOptions(argc, argv, opts); code >= 0) return code;
+#ifdef __EMSCRIPTEN__
+    return app::RunWeb(opts);
+#endif
     if (opts.hasWindowQuery) return app::WindowAvailable() ? 0 : 1;
     if (opts.describeGiven) return app::RunDescribe(opts);
     if (opts.validate) return app::RunValidate(opts);

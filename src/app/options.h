@@ -52,5 +52,8 @@ bool WindowAvailable();
 // Bakes the navigation mesh of every level a first start opens and stores it in the content's
 // navmesh/ folder (replacing what was there); 0 when every one was written.
 int RunBakeNavMesh(const Options& opts);
+// The browser build's program: starts the game on the page's canvas and returns at once, the
+// browser's animation frames driving it from then on (web_main.cpp). Browser build only.
+int RunWeb(const Options& opts);
 
 }  // namespace app

@@ -70,15 +70,8 @@ bool WindowRunner::StepAndDraw(float dt) {
     if (_closed || _failed) return false;
     engine::window::PollResult events = _window->Poll();
     auto& e = _session->engine();
-    if (events.focusLost && !_paused) {
-        e.RaiseApplicationPause(true);
-        _paused = true;
-        _steppedWhilePaused = false;
-    }
-    if (events.focusGained && _paused) {
-        e.RaiseApplicationPause(false);
-        _paused = false;
-    }
+    if (events.focusLost) SetInBackground(true);
+    if (events.focusGained) SetInBackground(false);
     if (events.quit) {
         _closed = true;
         _closedBy = events.signal;
@@ -97,6 +90,13 @@ bool WindowRunner::StepAndDraw(float dt) {
     }
     _window->Render(dt);
     return true;
+}
+
+void WindowRunner::SetInBackground(bool background) {
+    if (_finished || background == _paused) return;
+    _session->engine().RaiseApplicationPause(background);
+    _paused = background;
+    if (background) _steppedWhilePaused = false;
 }
 
 bool WindowRunner::Frame(float dt) {

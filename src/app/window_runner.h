@@ -54,6 +54,10 @@ public:
         return true;
     }
     void SetFreezeWhilePaused(bool freeze) { _freezeWhilePaused = freeze; }
+    // The program went to the background (true) or came back, as a focus loss and a focus gain
+    // do: OnApplicationPause(true), which saves, at most once until it comes back. For events
+    // that arrive outside a frame (a browser tab hidden stops its frames before they arrive).
+    void SetInBackground(bool background);
     // Paused by a focus loss (and not stepping, when freezing).
     bool paused() const { return _paused; }
     bool frozen() const { return _paused && _freezeWhilePaused; }

@@ -268,7 +268,7 @@ void RoutineScheduler::Recycle() {
 }
 
 void RoutineScheduler::Resume(std::uint32_t index) {
-    const std::coroutine_handle<RoutinePromise> frame = _slots[index].frame;
+    std::coroutine_handle<RoutinePromise> frame = _slots[index].frame;
     const RoutineHandle self{index, _slots[index].generation};
     _slots[index].executing = true;
     frame.resume();

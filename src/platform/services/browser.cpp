@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -89,6 +90,11 @@ pid_t SpawnBrowserBackend::Spawn(const std::vector<std::string>& argv, std::stri
         error = "no program to start";
         return -1;
     }
+#ifdef __EMSCRIPTEN__
+    // A browser page starts no programs (the browser build installs a backend of its own).
+    error = fmt::format("could not start '{}': programs cannot be started from a web page", argv[0]);
+    return -1;
+#endif
     std::vector<char*> raw;
     raw.reserve(argv.size() + 1);
     for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));

@@ -194,6 +194,12 @@ FileResult WriteKeepingBackup(const std::filesystem::path& path, std::string_vie
 
 std::future<FileResult> WriteKeepingBackupAsync(std::filesystem::path path, std::string text) {
     auto fs = CurrentFileSystem();
+#if TIMBERHAVEN_NO_THREADS
+    // Thread-free build (the browser): the write runs here and the future is ready at once.
+    std::promise<FileResult> done;
+    done.set_value(WriteKeepingBackupOn(*fs, path, text));
+    return done.get_future();
+#endif
     try {
         return std::async(std::launch::async, [fs = std::move(fs), path = std::move(path), text = std::move(text)] {
             return WriteKeepingBackupOn(*fs, path, text);

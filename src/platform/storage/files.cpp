@@ -135,6 +135,12 @@ FileResult WriteAllText(const std::filesystem::path& path, std::string_view text
 
 std::future<FileResult> WriteAllTextAsync(std::filesystem::path path, std::string text) {
     auto fs = CurrentFileSystem();
+#if TIMBERHAVEN_NO_THREADS
+    // Thread-free build (the browser): the write runs here and the future is ready at once.
+    std::promise<FileResult> done;
+    done.set_value(WriteAtomically(*fs, path, text));
+    return done.get_future();
+#endif
     try {
         return std::async(std::launch::async, [fs = std::move(fs), path = std::move(path),
                                                text = std::move(text)] { return WriteAtomically(*fs, path, text); });

@@ -1,9 +1,34 @@
 #include "platform/window/gl_util.h"
 
 namespace engine::window {
+
+std::string_view ShaderPrelude() {
+#ifdef __EMSCRIPTEN__
+    // GLSL ES has no default float precision in fragment shaders and none for shadow samplers.
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2DShadow;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+std::string WithShaderPrelude(std::string_view source) {
+    std::string out(ShaderPrelude());
+    if (source.starts_with("#version")) {
+        const auto eol = source.find('\n');
+        source = eol == std::string_view::npos ? std::string_view{} : source.substr(eol + 1);
+    }
+    out += source;
+    return out;
+}
+
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* rawSource, std::string& error) {
+    const std::string text = WithShaderPrelude(rawSource);
+    const char* source = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 
@@ -22,6 +21,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_draw_list.h"
 #include "platform/ui/ui_particle_effect.h"
+#include "platform/window/gl_util.h"
 #include "platform/window/image_file.h"
 
 namespace engine::window {
@@ -104,7 +104,10 @@ bool UiRenderer::Impl::Init() {
         io.Fonts->Clear();
         fonts.assign(1, io.Fonts->AddFontDefault());
     }
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    // ImGui's renderer takes the version line only; its shaders set their own precision.
+    const std::string_view prelude = ShaderPrelude();
+    const std::string versionLine(prelude.substr(0, prelude.find('\n')));
+    if (!ImGui_ImplOpenGL3_Init(versionLine.c_str())) {
         error = "the UI renderer could not start";
         return false;
     }

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <functional>
 
-#include <epoxy/gl.h>
 #include <SDL.h>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/runtime/stop_signals.h"
+#include "platform/window/gl.h"
 #include "platform/window/sdl_audio_device.h"
 #include "platform/window/ui_renderer.h"
 
@@ -147,9 +147,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("no display (only SDL's \"") + driver + "\" video driver is available)";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // OpenGL ES 3.0: WebGL2 on the page's canvas.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const char* const kContextName = "WebGL2";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const char* const kContextName = "OpenGL 3.3 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
@@ -161,9 +170,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     s.gl = SDL_GL_CreateContext(s.window);
     if (!s.gl) {
-        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        error = std::string("no ") + kContextName + " context (" + SDL_GetError() + ")";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself (requestAnimationFrame, the display's rate).
+    s.vsync = true;
+#else
     if (epoxy_gl_version() < 33) {
         error = "no OpenGL 3.3 core context (the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + ")";
@@ -171,6 +184,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     s.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     s.scene = std::make_unique<SceneRenderer>(options.contentRoot);
     if (!s.scene->ok()) {
         error = "the 3D renderer cannot start: " + s.scene->error();

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop window: an SDL2 window with an OpenGL 3.3 core context, the 3D renderer and the UI
-// renderer, the translation of the window system's input into engine::Input, and the sound card.
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (in the browser build: the
+// page's canvas with WebGL2, the same code on OpenGL ES 3.0), the 3D renderer and the UI renderer, the translation of the window system's input into engine::Input, and the sound card.
 // This header shows nothing of SDL, OpenGL or ImGui; the program's window runner drives it:
 //
 //     Poll() -> Engine::Step() -> Render() -> [ReadPixels()] -> Present()
