@@ -17,8 +17,9 @@
 namespace engine::window {
 namespace {
 
-// The POSIX calls on emscripten's in-memory files, plus the copy to IndexedDB after every folder
-// sync.
+// The POSIX calls on emscripten's in-memory files, plus the copy to IndexedDB after every rename
+// (the last step of every save, autosaves included, which leave out the folder sync) and every
+// folder sync. Module.thPersist coalesces: one copy runs at a time, and one more after it.
 class IndexedDbFileSystem final : public FileSystem {
 public:
     FileResult Open(const std::filesystem::path& path, OpenMode mode, std::unique_ptr<WritableFile>& out) override {
@@ -26,7 +27,9 @@ public:
     }
     FileResult Read(const std::filesystem::path& path, std::string& out) override { return _posix.Read(path, out); }
     FileResult Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return _posix.Rename(from, to);
+        auto r = _posix.Rename(from, to);
+        if (r) EM_ASM({ if (Module.thPersist) Module.thPersist(); });
+        return r;
     }
     FileResult SyncDirectory(const std::filesystem::path& dir) override {
         auto r = _posix.SyncDirectory(dir);
