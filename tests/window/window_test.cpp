@@ -619,9 +619,9 @@ protected:
     // An X server on a free display; false when none could start.
     bool StartServer() {
         for (int n = 90 + getpid() % 400, tries = 0; tries < 50; ++n, ++tries) {
-            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display = ":" + std::to_string(n);
+            const fs::path socket = fmt::format("/tmp/.X11-unix/X{}", n);
+            if (fs::exists(socket) || fs::exists(fmt::format("/tmp/.X{}-lock", n))) continue;
+            display = fmt::format(":{}", n);
             server = Spawn({"Xvfb", display, "-screen", "0", "640x1000x24", "-nolisten", "tcp"});
             if (server <= 0) return false;
             for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
