@@ -1,6 +1,6 @@
 # The browser build (emcmake cmake ...; scripts/web drives it). The libraries the desktop build
 # finds as system packages come from here instead, as imported targets of the same names:
-#   - header-only ones (JSON, GLM, fmt in header-only mode, CLI11, stb) from the system's own
+#   - header-only ones (JSON, GLM, fmt in header-only mode, CLI11, stb, tinygltf) from the system's own
 #     headers, through a folder of links that holds only them (the rest of /usr/include is the
 #     desktop's C library and must stay out of sight of the WebAssembly compiler);
 #   - SDL2, Bullet and Recast/Detour as static wasm libraries that scripts/web built from
@@ -33,7 +33,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine
 set(_inc ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${_inc})
 foreach(_pair nlohmann=/usr/include/nlohmann glm=/usr/include/glm fmt=/usr/include/fmt CLI=/usr/include/CLI
-              stb=/usr/include/stb imgui=${TIMBERHAVEN_WEB_IMGUI})
+              stb=/usr/include/stb tiny_gltf.h=/usr/include/tiny_gltf.h imgui=${TIMBERHAVEN_WEB_IMGUI})
   string(REPLACE "=" ";" _pair "${_pair}")
   list(GET _pair 0 _name)
   list(GET _pair 1 _target)

@@ -50,13 +50,15 @@ void AssignTree(BasicJson& j, const BasicJson& value) {
             j = value;
             return;
         }
-        for (auto a = j.begin(), b = value.begin(); b != value.end(); ++a, ++b) {
+        auto a = j.begin();
+        for (auto b = value.begin(); b != value.end(); ++a, ++b) {
             if (a.key() != b.key()) {
                 j = value;
                 return;
             }
         }
-        for (auto a = j.begin(), b = value.begin(); b != value.end(); ++a, ++b) AssignTree(a.value(), b.value());
+        a = j.begin();
+        for (auto b = value.begin(); b != value.end(); ++a, ++b) AssignTree(a.value(), b.value());
     } else {
         j = value;  // numbers, bools, null: nothing on the heap
     }

@@ -1,5 +1,14 @@
 // Kept apart from the engine's headers: Xlib's macros (None, KeyCode, Status) clash with engine
 // names.
+#ifdef __EMSCRIPTEN__
+
+namespace engine::window {
+// A page has no X server to lose: nothing to guard.
+void InstallDisplayLostGuard(void (*)()) {}
+}  // namespace engine::window
+
+#else
+
 #include <X11/Xlib.h>
 
 namespace engine::window {
@@ -25,3 +34,5 @@ void InstallDisplayLostGuard(void (*onLost)()) {
 }
 
 }  // namespace engine::window
+
+#endif
