@@ -17,6 +17,7 @@
 #include "economy/resource.h"
 #include "economy/resource_dropper.h"
 #include "economy/valued_collector.h"
+#include "guidance/attention_camera.h"
 #include "guidance/tutorial_manager.h"
 #include "guidance/tutorial_pointers.h"
 #include "harvesting/choppable.h"
@@ -601,6 +602,9 @@ void Autoplay::Tick() {
             move = m.QuarryErrand(seen, me, target);
         }
         EastEvents();
+        // While a fly-over shows a quest's target the stick is off: let go, as a player would,
+        // and press again once the view is back (a press held through it is not seen).
+        if (game::AttentionCamera::HasAttention()) move = false;
         if (move) {
             glm::vec3 w = target - me;
             w.y = 0.0f;
