@@ -11,6 +11,7 @@ packages=(
   libtweeny-dev
   xvfb xauth xdotool libgl1-mesa-dri
   clang libclang-rt-dev
+  python3
 )
 
 missing=()
