@@ -14,7 +14,21 @@ void BuildRise::Reflect(engine::Reflector<BuildRise>& r) {
     r.Field("_stagger", &BuildRise::_stagger);
     r.Field("_ease", &BuildRise::_ease);
     r.Field("_soundId", &BuildRise::_soundId);
+    r.Field("_upgradable", &BuildRise::_upgradable);
     r.Method("Rise", &BuildRise::Rise);
+}
+
+void BuildRise::OnEnable() {
+    BasicUpgradableObject* u = _upgradable.Get();
+    if (!u || _upgraded) return;
+    _subscribedTo.Reset(u);
+    _upgraded = u->Upgraded.Subscribe(this, [this] { Rise(); });
+}
+
+void BuildRise::OnDisable() {
+    if (BasicUpgradableObject* u = _subscribedTo.Get(); u && _upgraded) u->Upgraded.Unsubscribe(_upgraded);
+    _upgraded = {};
+    _subscribedTo.Reset();
 }
 
 void BuildRise::CaptureRest() {

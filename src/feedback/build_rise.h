@@ -7,6 +7,9 @@
 // The authored pose of the parts is taken once, before anything moves them (at creation, or at
 // the first Rise when that comes first), so a Rise during a Rise starts again from below and
 // still ends exactly in place. Loading an unlocked building shows it in place with no rise.
+//
+// With _upgradable set it also rises at each stage that object reaches in play (a house going
+// from plot to frame to finished); stages restored from the save show in place.
 
 #include <string>
 #include <vector>
@@ -14,9 +17,11 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/math/ease.h"
+#include "progression/upgradable_object.h"
 
 namespace engine {
 template <class T>
@@ -34,8 +39,11 @@ public:
     float _stagger = 0.12f;
     engine::Ease _ease = engine::Ease::OutBack;
     std::string _soundId = "rise";
+    engine::Ref<BasicUpgradableObject> _upgradable;
 
     void Awake() override { CaptureRest(); }
+    void OnEnable() override;
+    void OnDisable() override;
     void Rise();
 
     static void Reflect(engine::Reflector<BuildRise>& r);
@@ -50,6 +58,8 @@ private:
 
     std::vector<Rest> _rest;
     bool _captured = false;
+    engine::Connection _upgraded;
+    engine::Ref<BasicUpgradableObject> _subscribedTo;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "feedback/build_rise.h"
 #include "foundation/sound_player.h"
+#include "progression/upgradable_object.h"
 #include "platform/core/engine.h"
 #include "support/world.h"
 
@@ -84,6 +85,33 @@ TEST_F(BuildRiseTest, ARiseDuringARiseStillEndsInPlaceAndGoneOrMovedPartsAreHarm
     rise->Rise();  // with a part gone
     Seconds(1.5f);
     EXPECT_EQ(parts[1]->localPosition(), rest[1]);
+}
+
+TEST_F(BuildRiseTest, EachStageReachedInPlayRisesToo) {
+    engine::GameObject* house = world.Create("house");
+    house->SetActive(false);
+    auto* stages = house->AddComponent<BasicUpgradableObject>();
+    stages->_upgradableId = "test_house";
+    stages->_upgrades.resize(3);
+    auto* houseRise = house->AddComponent<BuildRise>();
+    houseRise->_parts.emplace_back(parts[1]);
+    houseRise->_upgradable.Reset(stages);
+    house->SetActive(true);
+    Seconds(0.5f);
+    EXPECT_TRUE(sounds->played.empty()) << "the stage at the start shows in place";
+    EXPECT_EQ(parts[1]->localPosition(), rest[1]);
+
+    stages->Upgrade();
+    Seconds(0.1f);
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"rise"}));
+    EXPECT_LT(parts[1]->localPosition().y, rest[1].y);
+    Seconds(1.5f);
+    EXPECT_EQ(parts[1]->localPosition(), rest[1]);
+
+    house->SetActive(false);  // no longer listening while off
+    stages->Upgrade();
+    Seconds(0.5f);
+    EXPECT_EQ(sounds->played.size(), 1u);
 }
 
 }  // namespace
