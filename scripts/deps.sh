@@ -12,6 +12,7 @@ packages=(
   libtweeny-dev
   xvfb xauth xdotool libgl1-mesa-dri
   clang libclang-rt-dev
+  python3
 )
 if [ "${1:-}" = web ]; then
   # The compiler to WebAssembly, the browser the tests drive, and what `apt-get source` needs.

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     if (opts.describeGiven) return app::RunDescribe(opts);
     if (opts.validate) return app::RunValidate(opts);
     if (opts.bakeNavMesh) return app::RunBakeNavMesh(opts);
-    if (opts.headless && (!opts.screenshot.empty() || opts.report)) {
-        std::fprintf(stderr, "--screenshot and --report need the window; drop --headless\n");
+    if (opts.headless && (!opts.screenshot.empty() || opts.report || !opts.lookAt.empty())) {
+        std::fprintf(stderr, "--screenshot, --report and --look-at need the window; drop --headless\n");
         return 2;
     }
     if (opts.headless) return app::RunHeadless(opts);

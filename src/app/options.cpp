@@ -67,6 +67,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
                  "Bake the levels' navigation meshes into the content's navmesh/ folder, then exit");
     cli.add_option("--screenshot", o.screenshot, "Run --frames frames in the window and write the last one as a PNG")
         ->check(NotEmpty("a file name for the PNG"));
+    cli.add_option("--look-at", o.lookAt, "With --screenshot: frame the named object as the game camera would")
+        ->check(NotEmpty("an object name"));
     cli.add_option("--size", o.size, "Window size in pixels, WxH (default 540x960)");
     cli.add_flag("--report", o.report, "After a window run, print frame times and draw calls");
     auto* describe = cli.add_option("--describe", o.describe,

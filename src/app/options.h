@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class Engine;
+}
+
 namespace app {
 
 struct Options {
@@ -20,6 +24,7 @@ struct Options {
     std::string contentDir;
     std::string screenshot;  // PNG of the last window frame
     std::string size;        // window size "WxH"
+    std::string lookAt;      // name (or root/child/... path) of the object the camera frames
     bool report = false;     // print frame-time figures at the end of a window run
     std::string describe;    // a type whose authored fields to print
     bool describeGiven = false;
@@ -49,6 +54,13 @@ int RunValidate(const Options& opts);
 // why and runs headless instead; a screenshot without a window is an error.
 int RunWindow(const Options& opts);
 bool WindowAvailable();
+
+// --look-at: points the game's follow camera at the object called `name` (an object name, first
+// found depth first, or a path "Root/Child/..."), as if the player stood there, and keeps the
+// gameplay view in charge of the picture. Returns false with `why` when the scene has a follow
+// camera but no such object; `applied` is set once it took effect (the gameplay scene may load
+// a few frames after the start).
+bool ApplyLookAt(engine::Engine& engine, const std::string& name, bool& applied, std::string& why);
 // Bakes the navigation mesh of every level a first start opens and stores it in the content's
 // navmesh/ folder (replacing what was there); 0 when every one was written.
 int RunBakeNavMesh(const Options& opts);

@@ -90,6 +90,8 @@ int RunWindow(const Options& opts) {
     // A scripted run may let the bot play, so a picture can show the game under way.
     std::unique_ptr<Autoplay> bot;
     if (opts.autoplay && fixedRun) bot = std::make_unique<Autoplay>(runner->session().engine(), stdout);
+    bool lookedAt = false;
+    bool lookAtFailed = false;
     auto last = Clock::now();
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
         const auto start = Clock::now();
@@ -97,6 +99,11 @@ int RunWindow(const Options& opts) {
         last = start;
         const bool lastFrame = frame + 1 == frames;
         if (bot) bot->Tick();
+        if (!opts.lookAt.empty() && !ApplyLookAt(runner->session().engine(), opts.lookAt, lookedAt, why)) {
+            std::fprintf(stderr, "--look-at: %s\n", why.c_str());
+            lookAtFailed = true;
+            break;
+        }
         bool more = runner->Frame(dt, [&] {
             if (!lastFrame || !shot) return;
             engine::window::Picture picture;
@@ -127,7 +134,11 @@ int RunWindow(const Options& opts) {
     if (int sig = runner->closedBy()) std::fprintf(stderr, "%s received: saving and closing\n", engine::StopSignals::Name(sig));
     runner->Finish();
     if (opts.report) PrintReport(frameMs, runner->window());
-    if (runner->failed()) return 2;
+    if (runner->failed() || lookAtFailed) return 2;
+    if (!opts.lookAt.empty() && !lookedAt) {
+        std::fprintf(stderr, "--look-at: the gameplay view never came up in %d frames\n", frames);
+        return 2;
+    }
     return wrote ? 0 : 2;
 }
 

@@ -1,6 +1,7 @@
 #include "character/register_types.h"
 
 #include "character/character_animation.h"
+#include "character/camera_lead.h"
 #include "character/character_controller_destination.h"
 #include "character/character_controller_direction.h"
 #include "character/directional_movement_input_provider.h"
@@ -25,6 +26,7 @@ void RegisterCharacterTypes(engine::TypeRegistry& registry) {
                                     {"NavigationAgent", RotationUpdater::NavigationAgent}});
     registry.Component<CharacterControllerDestination>("CharacterControllerDestination");
     registry.Component<CharacterControllerDirection>("CharacterControllerDirection");
+    registry.Component<CameraLead>("CameraLead");
 
     registry.Asset<JoystickInputSO>("JoystickInputSO");
     registry.Component<JoystickInputBinder>("JoystickInputBinder");

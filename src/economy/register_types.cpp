@@ -9,6 +9,7 @@
 #include "economy/pickup_stack.h"
 #include "economy/price.h"
 #include "economy/resource.h"
+#include "economy/resource_icon.h"
 #include "economy/resource_dropper.h"
 #include "economy/resource_object.h"
 #include "economy/resource_system.h"
@@ -112,6 +113,7 @@ void RegisterEconomyTypes(engine::TypeRegistry& registry) {
     registry.Component<ResourceCollector>("ResourceCollector");
     registry.Component<PlayerTopCollector>("PlayerTopCollector");
     registry.Component<ResourceCollectorUI>("ResourceCollectorUI");
+    registry.Component<ResourceIcon>("ResourceIcon");
     registry.Component<ResourceCollectorSaveHandler>("ResourceCollectorSaveHandler");
 
     RegisterMultiResourceCollectorTypes(registry);

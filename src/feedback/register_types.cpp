@@ -1,5 +1,7 @@
 #include "feedback/register_types.h"
 
+#include "feedback/build_rise.h"
+
 #include "feedback/audio_clip_database.h"
 #include "feedback/audio_manager.h"
 #include "feedback/delayed_shared_animator.h"
@@ -32,6 +34,7 @@ void RegisterFeedbackTypes(engine::TypeRegistry& registry) {
     registry.Record<AudioClipEntry>("AudioClipEntry");
     registry.Asset<AudioClipDatabase>("AudioClipDatabase");
     registry.Component<AudioManager>("AudioManager");
+    registry.Component<BuildRise>("BuildRise");
 
     registry.Component<PlayablePooledObject>("PlayablePooledObject");
     registry.Component<PlayablePooledParticleSystem>("PlayablePooledParticleSystem");

@@ -128,6 +128,31 @@ bool Quest_UnlockObject::IsCompleted() const {
     return manager && manager->IsObjectUnlocked(_unlockableId);
 }
 
+// ---- stat value
+
+void Quest_ReachStatValue::Activate() {
+    QuestBase::Activate();
+    if (!_stat) {
+        ORVIK_ERROR("Quest [", _questId, "] has no [_stat] to wait for");
+        return;
+    }
+    if (_subscription || IsCompleted()) return;
+    _subscription = SubscribeBound(_stat->ValueChanged, [this](float) {
+        if (IsCompleted()) Complete();
+    });
+}
+
+void Quest_ReachStatValue::Complete() {
+    // Unsubscribe first: OnCompleted handlers may write the stat again.
+    Deactivate();
+    QuestBase::Complete();
+}
+
+void Quest_ReachStatValue::Deactivate() {
+    if (_subscription && _stat) _stat->ValueChanged.Unsubscribe(_subscription);
+    _subscription = {};
+}
+
 // ---- reward
 
 void QuestClaimResourceHandler::Claim() {

@@ -6,6 +6,8 @@
 //   QuestClickButton                presses of a key (a test quest)
 //   Quest_BuyStatUpgrade            stat upgrades bought (of one upgrade group, or of any)
 //   Quest_UnlockObject              an unlock id becoming unlocked (not saved: the registry is)
+//   Quest_ReachStatValue            a stat reaching a value (not saved: the stat is), e.g. the
+//                                   environment level that opens the next area
 //
 // Resource quests measure from the amount at the moment they begin, so what changed while the
 // game was closed does not count.
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "economy/resource.h"
+#include "foundation/stat_asset.h"
 #include "platform/core/event.h"
 #include "platform/input/key_code.h"
 #include "platform/reflect/reflector.h"
@@ -125,6 +128,38 @@ private:
     engine::Connection _subscription;
     // The registry the subscription was made on (it may go before the quest does).
     engine::Ref<engine::Object> _subscribedManager;
+};
+
+// Done once _stat holds _targetValue or more, however it got there: a stat already reached when
+// the quest begins (bought before, or restored) makes the quest complete at once.
+class Quest_ReachStatValue : public QuestBase {
+public:
+    FloatStatAsset* _stat = nullptr;
+    float _targetValue = 1.0f;
+    std::string _progressStringReached = "1/1";
+    std::string _progressStringNotReached = "0/1";
+
+    void Activate() override;
+    void Deactivate() override;
+    bool IsCompleted() const override { return _stat && _stat->Value() >= _targetValue; }
+    float GetProgress() const override { return IsCompleted() ? 1.0f : 0.0f; }
+    std::string GetProgressString() const override {
+        return IsCompleted() ? _progressStringReached : _progressStringNotReached;
+    }
+
+    static void Reflect(engine::Reflector<Quest_ReachStatValue>& r) {
+        r.Base<QuestBase>()
+            .Field("_stat", &Quest_ReachStatValue::_stat)
+            .Field("_targetValue", &Quest_ReachStatValue::_targetValue)
+            .Field("_progressStringReached", &Quest_ReachStatValue::_progressStringReached)
+            .Field("_progressStringNotReached", &Quest_ReachStatValue::_progressStringNotReached);
+    }
+
+protected:
+    void Complete() override;
+
+private:
+    engine::Connection _subscription;
 };
 
 // Adds _amount of _resource when the quest is claimed.

@@ -78,6 +78,7 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<QuestClickButton>("QuestClickButton");
     registry.Record<Quest_BuyStatUpgrade>("Quest_BuyStatUpgrade");
     registry.Record<Quest_UnlockObject>("Quest_UnlockObject");
+    registry.Record<Quest_ReachStatValue>("Quest_ReachStatValue");
     registry.Component<QuestSystem>("QuestSystem");
 
     registry.Component<UI_QuestCompletionParticles>("UI_QuestCompletionParticles");

@@ -6,6 +6,7 @@
 
 #include "persistence/internal_save_handler.h"
 #include "platform/input/input.h"
+#include "foundation/stat_asset.h"
 #include "progression/quests.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/unlockable_manager.h"
@@ -253,6 +254,36 @@ TEST_F(QuestSequence, BuyQuestCountsPurchasesOfItsGroupAndNothingElse) {
     EXPECT_EQ(Current()->GetProgressString(), "2/3");
     StatUpgradeEventsChannel::InvokeUpgradeEvent("houses", "roof", 1);
     EXPECT_TRUE(Current()->IsCompleted());
+}
+
+TEST_F(QuestSequence, StatQuestCompletesWhenTheStatReachesItsTargetEvenBeforeItBegins) {
+    const std::string quest =
+        R"({"$type": "Quest_ReachStatValue", "_questId": "q", "_stat": "test/level", "_targetValue": 1,
+            "_attentionTargetData": {"HasCameraAttention": false, "PointerSettings": {"TargetTransform": "#dock"}}})";
+    for (const float before : {0.0f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(before);
+        RestartWorld();
+        auto* level = AddAsset<FloatStatAsset>("test/level");
+        level->SetValue(before);
+        BootQuests(quest);
+        StepSeconds(1.1f);
+        ASSERT_NE(Current(), nullptr);
+        if (before >= 1.0f) {
+            // Bought before the quest came up: claimable at once, no pointer at a done job.
+            EXPECT_TRUE(Current()->IsCompleted());
+            EXPECT_EQ(Current()->GetProgressString(), "1/1");
+            EXPECT_TRUE(attention->calls.empty());
+            EXPECT_FALSE(level->ValueChanged.HasSubscribers());
+            continue;
+        }
+        EXPECT_EQ(attention->calls, (std::vector<std::string>{"point Dock"}));
+        level->SetValue(0.5f);
+        EXPECT_FALSE(Current()->IsCompleted());
+        level->SetValue(1.0f);
+        EXPECT_TRUE(Current()->IsCompleted());
+        EXPECT_EQ(attention->calls.back(), "clear");
+        EXPECT_FALSE(level->ValueChanged.HasSubscribers()) << "a complete quest stops listening";
+    }
 }
 
 TEST_F(QuestSequence, BadProgressFormatIsReportedOnceAndShownAsItIs) {

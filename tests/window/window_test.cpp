@@ -177,6 +177,9 @@ protected:
 };
 
 TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
+    // Near the north shore, so the top of the view looks out to sea.
+    Player().SetPosition({-15.0f, 0.05f, 12.0f});
+    for (int i = 0; i < 90; ++i) ASSERT_TRUE(Frame());
     Picture p = Capture("gameplay");
     ASSERT_EQ(p.width, 540);
     ASSERT_EQ(p.height, 960);
