@@ -138,9 +138,12 @@ protected:
     engine::Collider* HitAt(glm::vec2 screen) {
         engine::RaycastHit hit;
         const engine::Camera* cam = engine::Camera::main();
-        // Trigger volumes are invisible: the eye sees through them to what is drawn behind.
+        // Trigger volumes are invisible, and so are the walls along the shore (on the layer rays
+        // ignore): the eye sees through them to what is drawn behind.
+        const int ignoreRaycast = engine().project().LayerIndex("IgnoreRaycast");
+        const engine::LayerMask seen{ignoreRaycast >= 0 ? ~(1u << ignoreRaycast) : ~0u};
         return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit, engine::Physics::kInfinity,
-                                        engine::LayerMask::Everything(), false)
+                                        seen, false)
                    ? hit.collider
                    : nullptr;
     }
