@@ -195,7 +195,7 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     // The wood counter's panel fills exactly the rect its RectTransform gives.
     engine::GameObject* hud = Find("HUD");
     ASSERT_NE(hud, nullptr);
-    engine::Transform* counter = hud->transform().Find("WoodCounter");
+    engine::Transform* counter = hud->transform().Find("Counters/WoodCounter");
     ASSERT_NE(counter, nullptr);
     auto* rect = counter->gameObject().GetComponent<engine::RectTransform>();
     auto* panel = counter->gameObject().GetComponent<engine::Image>();
@@ -422,12 +422,13 @@ TEST_F(GameWindow, ResizingLaysTheHudOutAgain) {
     Picture p = Capture("resized");
     ASSERT_EQ(p.width, 800);
     ASSERT_EQ(p.height, 600);
-    engine::Transform* counter = Find("HUD")->transform().Find("WoodCounter");
+    engine::Transform* counter = Find("HUD")->transform().Find("Counters/WoodCounter");
     ASSERT_NE(counter, nullptr);
     const engine::UIRect r = counter->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
-    const float scale = engine::CanvasScaleFactor({800, 600}, engine::Canvas::kReferenceResolution, 0.5f);
-    EXPECT_NEAR(r.max.y, 600.0f - 40.0f * scale, 1.0f);
-    EXPECT_NEAR(r.size().x, 300.0f * scale, 1.0f)
+    // The HUD keeps its sizes on the short side: 600 pixels for the reference's 1080.
+    const float scale = engine::CanvasShortSideScaleFactor({800, 600}, engine::Canvas::kReferenceResolution);
+    EXPECT_NEAR(r.max.y, 600.0f - 30.0f * scale, 1.0f);
+    EXPECT_NEAR(r.size().x, 260.0f * scale, 1.0f)
         << "anchored to the new top edge";
     const engine::Color panel = counter->gameObject().GetComponent<engine::Image>()->color();
     EXPECT_TRUE(Near(PixelAt(p, {r.max.x - 3, r.max.y - 3}), panel)) << Describe(PixelAt(p, {r.max.x - 3, r.max.y - 3}));
