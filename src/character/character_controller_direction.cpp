@@ -1,5 +1,7 @@
 #include "character/character_controller_direction.h"
 
+#include <algorithm>
+
 #include "character/turn_step.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
@@ -24,12 +26,24 @@ bool CharacterControllerDirection::HasDirection() const {
 
 void CharacterControllerDirection::Update() {
     float dt = engine::Time::deltaTime();
-    if (_moveIntensity > 0.0f) {
-        if (engine::CharacterController* controller = _characterController.Get()) {
-            float s = _moveIntensity * BaseMoveSpeed() * dt;
-            glm::vec3 motion = _moveDirection * s;
-            motion.y = controller->isGrounded() ? 0.0f : engine::Physics::gravity().y * _gravityMultiplier;
+    if (engine::CharacterController* controller = _characterController.Get()) {
+        const bool walking = _moveIntensity > 0.0f;
+        const float gravity = engine::Physics::gravity().y * _gravityMultiplier;
+        // Standing on the ground nothing needs a move; a character in the air falls whether or
+        // not anyone steers it, so letting go of the stick on a rim does not leave it hanging.
+        const bool airborne = !controller->isGrounded() && gravity != 0.0f;
+        if (walking || airborne) {
+            glm::vec3 motion = walking ? _moveDirection * (_moveIntensity * BaseMoveSpeed() * dt) : glm::vec3(0.0f);
+            if (airborne) {
+                _fallSpeed = std::max(_fallSpeed + gravity * dt, -kMaxFallSpeed);
+                motion.y = _fallSpeed * dt;
+            } else {
+                _fallSpeed = 0.0f;
+            }
             controller->Move(motion);
+            if (controller->isGrounded()) _fallSpeed = 0.0f;
+        } else {
+            _fallSpeed = 0.0f;
         }
     }
     if (_updateRotation && HasDirection()) {

@@ -3,12 +3,13 @@
 // each frame (joystick input, followers, path followers), at _moveIntensity x the base speed.
 //
 // Neither the direction nor the intensity is normalised or clamped: providers hand in lengths of
-// 1 or less and intensities of their own choosing. A standing character (intensity 0 or less)
-// is not moved at all, so it does not fall either.
+// 1 or less and intensities of their own choosing. A character standing on the ground (intensity
+// 0 or less) is not moved at all.
 //
-// Vertical motion while airborne is the physics gravity's y x _gravityMultiplier as a distance
-// for that one move, not scaled by the frame time: the capsule controller stops it at the
-// ground, so an airborne character lands within the frame.
+// Off the ground the character falls: its fall speed grows by the physics gravity's y x
+// _gravityMultiplier each second (up to kMaxFallSpeed) and it moves by that speed x the frame
+// time, steered or not, until the capsule controller reports ground again. A multiplier of 0
+// keeps a flier at its height.
 
 #include <glm/glm.hpp>
 
@@ -39,6 +40,9 @@ public:
     glm::vec3 _moveDirection{0.0f};  // y is always 0
     float _moveIntensity = 0.0f;
 
+    // Metres per second; a fall from any height the island has lands well below it.
+    static constexpr float kMaxFallSpeed = 50.0f;
+
     void Awake() override;
     void Update() override;
 
@@ -54,8 +58,13 @@ public:
     void SetMoveDirection(const glm::vec3& direction);
     // False when the direction is a zero vector within 0.00001.
     bool HasDirection() const;
+    // Downward speed while airborne (negative while falling, 0 on the ground).
+    float FallSpeed() const { return _fallSpeed; }
 
     static void Reflect(engine::Reflector<CharacterControllerDirection>& r);
+
+private:
+    float _fallSpeed = 0.0f;
 };
 
 }  // namespace game

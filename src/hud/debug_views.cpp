@@ -17,11 +17,12 @@ void Debug_UI_FPSView::Awake() {
 
 void Debug_UI_FPSView::Update() {
     _frameCount += 1;
-    _deltaTimeSum += engine::Time::deltaTime();
+    // Real frames over real time: a debug time scale speeds the game up, not the frame rate.
+    _deltaTimeSum += engine::Time::unscaledDeltaTime();
     if (_deltaTimeSum < _fpsUpdateInterval) return;
 
     const float rate = static_cast<float>(_frameCount) / _deltaTimeSum;
-    // Truncated toward zero; a window of no time at all (time scale 0, interval 0) shows 0.
+    // Truncated toward zero; a window of no time at all (interval 0) shows 0.
     const int fps = std::isfinite(rate) && rate < static_cast<float>(std::numeric_limits<int>::max())
                         ? static_cast<int>(rate)
                         : 0;

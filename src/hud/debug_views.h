@@ -11,7 +11,7 @@
 
 namespace game {
 
-// Frames per second of game time, shown every _fpsUpdateInterval seconds: the frames counted
+// Frames drawn per second of real time (the time scale does not change it), shown every _fpsUpdateInterval seconds: the frames counted
 // divided by the time they took, truncated, in _fpsTextFormat ("FPS: {0}").
 class Debug_UI_FPSView : public engine::Component {
 public:

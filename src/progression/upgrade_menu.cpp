@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include "foundation/orvik_logger.h"
+#include "foundation/sound_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -27,12 +29,24 @@ void UI_StatUpgradeItem::Unbind() {
 void UI_StatUpgradeItem::OnDestroy() { Unbind(); }
 
 void UI_StatUpgradeItem::Upgrade() {
-    if (_upgradeAgent) _upgradeAgent->Upgrade();
+    if (!_upgradeAgent) return;
+    _purchased = false;
+    _upgradeAgent->Upgrade();
+    if (!_purchased) return;
+    _purchased = false;
+    // The punch restarts from the resting scale, so quick taps never leave the item grown.
+    engine::tween::Kill(&transform(), false);
+    transform().SetLocalScale(glm::vec3(1.0f));
+    if (_purchasePunch > 0.0f && _purchasePunchDuration > 0.0f)
+        engine::tween::DoPunchScale(transform(), glm::vec3(_purchasePunch, _purchasePunch, 0.0f), _purchasePunchDuration, 6, 0.5f)
+            .SetTarget(&transform());
+    if (!_purchaseSoundId.empty()) Sounds::Play(_purchaseSoundId);
 }
 
 void UI_StatUpgradeItem::UpdateDisplay() {
     UpgradeAgent* agent = _upgradeAgent;
     if (!agent) return;
+    _purchased = true;
     if (engine::Image* i = _iconImage.Get()) i->SetSprite(agent->UpgradeIcon());
     if (engine::Text* t = _upgradeLabelText.Get()) t->SetText(agent->UpgradeLabel());
     if (engine::Text* t = _upgradeNameText.Get()) t->SetText(agent->CurrentUpgradeName());
@@ -57,10 +71,16 @@ void UI_StatUpgradeItem::UpdateDisplay() {
         if (engine::Image* i = _resourceIconImage.Get()) i->SetSprite(price->Resource() ? price->Resource()->Icon() : nullptr);
         if (engine::Text* t = _resourceCostText.Get()) t->SetText(std::to_string(price->Amount()));
     }
+    ShowAffordability(agent->CanAffordUpgrade());
 }
 
 void UI_StatUpgradeItem::UpdateButton(bool canAfford) {
     if (engine::Button* b = _upgradeButton.Get()) b->SetInteractable(canAfford && !(_upgradeAgent && _upgradeAgent->IsMaxLevel()));
+    ShowAffordability(canAfford);
+}
+
+void UI_StatUpgradeItem::ShowAffordability(bool canAfford) {
+    if (engine::Text* t = _resourceCostText.Get()) t->SetColor(canAfford ? _affordableColor : _unaffordableColor);
 }
 
 void UI_StatUpgradeMenu::Start() {

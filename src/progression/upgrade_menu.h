@@ -4,9 +4,15 @@
 // step), the next price and a button that buys it. The button follows affordability on its own;
 // a purchase refreshes the whole item. Rows stack downwards from the template's place, one
 // template height apart.
+//
+// The price shows whether the wallet covers it: the cost text takes _affordableColor or
+// _unaffordableColor as affordability changes. A purchase that went through punches the item's
+// scale and plays _purchaseSoundId; a tap that bought nothing (not affordable, at the last step)
+// gives neither.
 
 #include <string>
 
+#include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"
@@ -29,6 +35,11 @@ public:
     engine::Ref<engine::Image> _resourceIconImage;
     engine::Ref<engine::Text> _resourceCostText;
     engine::Ref<engine::Button> _upgradeButton;
+    engine::Color _affordableColor{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color _unaffordableColor{1.0f, 0.45f, 0.4f, 1.0f};
+    std::string _purchaseSoundId;
+    float _purchasePunch = 0.12f;
+    float _purchasePunchDuration = 0.3f;
 
     // Binds the item to an entry's agent (the group's asset outlives every item) and shows it.
     void Initialize(UpgradeAgent& upgradeAgent);
@@ -47,6 +58,11 @@ public:
         r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
         r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);
         r.Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton);
+        r.Field("_affordableColor", &UI_StatUpgradeItem::_affordableColor);
+        r.Field("_unaffordableColor", &UI_StatUpgradeItem::_unaffordableColor);
+        r.Field("_purchaseSoundId", &UI_StatUpgradeItem::_purchaseSoundId);
+        r.Field("_purchasePunch", &UI_StatUpgradeItem::_purchasePunch);
+        r.Field("_purchasePunchDuration", &UI_StatUpgradeItem::_purchasePunchDuration);
         r.Method("Upgrade", &UI_StatUpgradeItem::Upgrade);
     }
 
@@ -54,8 +70,10 @@ private:
     void Unbind();
     void UpdateDisplay();
     void UpdateButton(bool canAfford);
+    void ShowAffordability(bool canAfford);
 
     UpgradeAgent* _upgradeAgent = nullptr;
+    bool _purchased = false;  // set by the agent's upgrade event during Upgrade()
 };
 
 class UI_StatUpgradeMenu : public engine::Component {

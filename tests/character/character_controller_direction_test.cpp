@@ -1,4 +1,4 @@
-// The direction mover on a real capsule controller: speed, the vertical-motion rule, standing
+// The direction mover on a real capsule controller: speed, falling and landing, standing
 // still, the stored direction, and the bounded turn both movers share.
 
 #include <cmath>
@@ -43,32 +43,39 @@ TEST_F(DirectionMover, WalksAtIntensityTimesBaseSpeedAlongTheGround) {
     EXPECT_NEAR(body->position().y, 1.0f, 0.1f) << "stays on the ground";
 }
 
-// The airborne vertical motion is gravity.y x multiplier for that one move, not scaled by the
-// frame time; the ground stops it.
+// Off the ground the character falls with a growing speed (gravity.y x multiplier per second),
+// steered or not, and lands on the ground; a multiplier of 0 keeps a flier at its height.
 struct FallCase {
     float multiplier;
-    float startY;
-    float expectedY;  // after one frame
+    float intensity;
+    float yAfterHalfASecond;
+    float yAfterTwoSeconds;
 };
 class DirectionMoverFall : public DirectionMover, public ::testing::WithParamInterface<FallCase> {};
 
-TEST_P(DirectionMoverFall, AirborneMoveFallsByGravityTimesMultiplierInOneFrame) {
+TEST_P(DirectionMoverFall, AnAirborneCharacterFallsFasterAndFasterAndLands) {
     const FallCase& c = GetParam();
-    LoadPlayer(c.startY, fmt::format(R"(, "_gravityMultiplier": {})", c.multiplier));
-    mover->SetMoveIntensity(1.0f);
-    Step();
-    EXPECT_NEAR(body->position().y, c.expectedY, 0.1f);
+    LoadPlayer(6.0f, fmt::format(R"(, "_gravityMultiplier": {})", c.multiplier));
+    mover->SetMoveIntensity(c.intensity);
+    Step(32);
+    EXPECT_NEAR(body->position().y, c.yAfterHalfASecond, 0.05f);
+    Step(96);
+    EXPECT_NEAR(body->position().y, c.yAfterTwoSeconds, 0.1f);
+    EXPECT_EQ(mover->FallSpeed(), 0.0f) << "landed or never fell";
 }
 
+// 6 - g t^2 / 2 at t = 0.5 s is 4.77; one step per frame adds g t dt / 2 more.
 INSTANTIATE_TEST_SUITE_P(Cases, DirectionMoverFall,
-                         ::testing::Values(FallCase{1.0f, 6.0f, 1.0f},          // lands at once
-                                           FallCase{0.1f, 6.0f, 6.0f - 0.981f},  // 0.981 per frame
-                                           FallCase{0.0f, 6.0f, 6.0f}),
+                         ::testing::Values(FallCase{1.0f, 1.0f, 4.74f, 1.0f},   // walking off
+                                           FallCase{1.0f, 0.0f, 4.74f, 1.0f},   // nobody steering
+                                           FallCase{0.5f, 0.0f, 5.37f, 1.0f},
+                                           FallCase{0.0f, 1.0f, 6.0f, 6.0f}),  // a flier
                          [](const ::testing::TestParamInfo<FallCase>& info) {
-                             return "Multiplier" + testnames::Number(info.param.multiplier);
+                             return "Multiplier" + testnames::Number(info.param.multiplier) + "Intensity" +
+                                    testnames::Number(info.param.intensity);
                          });
 
-// Intensity 0 with a direction: nothing moves, nothing falls; the turn depends on whether the
+// Intensity 0 with a direction, on the ground: nothing moves; the turn depends on whether the
 // speed scales it.
 struct StandingCase {
     bool speedAffectsTurn;
@@ -76,13 +83,15 @@ struct StandingCase {
 };
 class DirectionMoverStanding : public DirectionMover, public ::testing::WithParamInterface<StandingCase> {};
 
-TEST_P(DirectionMoverStanding, ZeroIntensityNeitherMovesNorFalls) {
+TEST_P(DirectionMoverStanding, ZeroIntensityOnTheGroundDoesNotMove) {
     const StandingCase& c = GetParam();
-    LoadPlayer(6.0f, fmt::format(R"(, "_moveSpeedAffectsRotationSpeed": {})", c.speedAffectsTurn));
+    LoadPlayer(1.0f, fmt::format(R"(, "_moveSpeedAffectsRotationSpeed": {})", c.speedAffectsTurn));
+    Step(4);  // settles on the ground
+    const glm::vec3 standing = body->position();
     mover->SetMoveDirection({1, 0, 0});
     mover->SetMoveIntensity(0.0f);
     Step(64);
-    EXPECT_EQ(body->position(), glm::vec3(0, 6, 0)) << "airborne, but standing: no gravity either";
+    EXPECT_EQ(body->position(), standing);
     glm::vec3 forward = body->forward();
     if (c.turns)
         EXPECT_NEAR(glm::dot(forward, glm::vec3(1, 0, 0)), 1.0f, 1e-4f);
@@ -97,11 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirectionMoverStanding,
                          });
 
 TEST_F(DirectionMover, NegativeIntensityStandsToo) {
-    LoadPlayer(6.0f);
+    LoadPlayer(1.0f);
+    Step(4);
+    const glm::vec3 standing = body->position();
     mover->SetMoveDirection({0, 0, 1});
     mover->SetMoveIntensity(-1.0f);
     Step(8);
-    EXPECT_EQ(body->position(), glm::vec3(0, 6, 0));
+    EXPECT_EQ(body->position(), standing);
 }
 
 TEST_F(DirectionMover, TurnsTowardItsDirectionAtTheBoundedRate) {

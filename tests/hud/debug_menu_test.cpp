@@ -172,6 +172,11 @@ TEST_F(DebugViewsTest, TheFrameCounterShowsFramesOverTheTimeTheyTook) {
     auto* view = world.Find("fps")->GetComponent<Debug_UI_FPSView>();
     EXPECT_EQ(view->_frameCount, 0);
     EXPECT_EQ(view->_deltaTimeSum, 0.0f);
+
+    // A faster game does not draw more frames: the time scale leaves the count alone.
+    engine::Time::SetTimeScale(4.0f);
+    world.Step(32, 1.0f / 64.0f);
+    EXPECT_EQ(text->text(), "FPS: 64");
 }
 
 TEST_F(DebugViewsTest, ABrokenFrameCounterFormatIsShownAsItIsAndReportedOnce) {

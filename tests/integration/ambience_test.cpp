@@ -169,13 +169,15 @@ TEST_F(AmbienceTest, TheDebugPanelTogglesTheFrameCounterAndItsPicture) {
     auto* picture = Find("FpsToggle")->GetComponent<engine::Image>();
     auto* on = session->content().assets().Load<engine::Sprite>("assets/sprites/toggle_on");
     auto* off = session->content().assets().Load<engine::Sprite>("assets/sprites/toggle_off");
+    // The frame counter is off until the debug menu turns it on.
+    EXPECT_EQ(picture->sprite(), off);
+    EXPECT_FALSE(Find("FPS")->activeSelf());
+    ASSERT_TRUE(press("FpsToggle"));
+    EXPECT_TRUE(Find("FPS")->activeSelf());
     EXPECT_EQ(picture->sprite(), on);
     ASSERT_TRUE(press("FpsToggle"));
     EXPECT_FALSE(Find("FPS")->activeSelf());
     EXPECT_EQ(picture->sprite(), off);
-    ASSERT_TRUE(press("FpsToggle"));
-    EXPECT_TRUE(Find("FPS")->activeSelf());
-    EXPECT_EQ(picture->sprite(), on);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 

@@ -90,6 +90,20 @@ TEST_F(HudContentTest, ANewGameShowsLevelOneAnEmptyWalletAndOnlyTheWoodCounter) 
     EXPECT_EQ(TextOf("IronCounter", "Amount"), "1.2K");
     EXPECT_EQ(TextOf("XPBar", "Progress"), "5/20");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+    // The counters close up: oil (fourth in the list) shown while crystal is not sits right
+    // under iron, and moves down a place once crystal shows up too.
+    auto top = [&](const char* counter) { return Find(counter)->GetComponent<engine::RectTransform>()->GetScreenRect().max.y; };
+    auto bottom = [&](const char* counter) { return Find(counter)->GetComponent<engine::RectTransform>()->GetScreenRect().min.y; };
+    Res("oil")->SetAmount(3);
+    Frames(1);
+    const float gap = bottom("IronCounter") - top("OilCounter");
+    EXPECT_GE(gap, 0.0f);
+    EXPECT_LT(gap, bottom("WoodCounter") - top("IronCounter") + 0.5f) << "no hole where crystal would be";
+    Res("crystal")->SetAmount(3);
+    Frames(1);
+    EXPECT_NEAR(bottom("IronCounter") - top("CrystalCounter"), gap, 0.5f);
+    EXPECT_NEAR(bottom("CrystalCounter") - top("OilCounter"), gap, 0.5f);
 }
 
 TEST_F(HudContentTest, TheMenuFansOutAndTheSettingsPanelSwitchesMusicOffAndLinksThePrivacyPage) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "economy/resource.h"
+#include "foundation/sound_player.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/selectable.h"
 #include "progression/stat_upgrade_group.h"
 #include "progression/upgradable_object.h"
@@ -159,6 +161,45 @@ TEST_F(MenuTest, ItemsInListOrderBuyStepsFollowTheWalletAndShowMaxAtTheEnd) {
     EXPECT_FALSE(button->interactable()) << "at max whatever the wallet holds";
     money->SetAmount(100000);
     EXPECT_FALSE(button->interactable());
+}
+
+class SoundRecorder : public engine::Component, public ISoundPlayer {
+public:
+    std::vector<std::string> played;
+    void PlaySound(const std::string& id) override { played.push_back(id); }
+};
+
+TEST_F(MenuTest, ThePriceShowsWhetherTheWalletCoversItAndAPurchaseAnswers) {
+    BootMenu();
+    UI_StatUpgradeItem* item = Item(0);
+    item->_purchaseSoundId = "cash";
+    auto* sounds = world->Find("menu")->AddComponent<SoundRecorder>();
+    Sounds::Install(sounds);
+    engine::Text* cost = item->_resourceCostText.Get();
+    EXPECT_EQ(cost->color(), item->_unaffordableColor) << "200 with an empty wallet";
+    money->SetAmount(250);
+    EXPECT_EQ(cost->color(), item->_affordableColor);
+    money->SetAmount(150);
+    EXPECT_EQ(cost->color(), item->_unaffordableColor);
+
+    // A tap that buys nothing answers with nothing.
+    item->Upgrade();
+    EXPECT_TRUE(sounds->played.empty());
+    EXPECT_FALSE(engine::tween::IsTweening(&item->transform()));
+
+    // A purchase: a sound and a punch that ends at the item's own size; the next price is
+    // shown as the wallet now stands.
+    money->SetAmount(450);
+    ASSERT_TRUE(engine::ui::Click(item->_upgradeButton.Get()));
+    EXPECT_EQ(money->Amount(), 250);
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"cash"}));
+    EXPECT_TRUE(engine::tween::IsTweening(&item->transform()));
+    EXPECT_EQ(cost->text(), "300");
+    EXPECT_EQ(cost->color(), item->_unaffordableColor);
+    world->StepSeconds(0.1f);
+    EXPECT_NE(item->transform().localScale(), glm::vec3(1.0f)) << "mid-punch";
+    world->StepSeconds(1.0f);
+    EXPECT_EQ(item->transform().localScale(), glm::vec3(1.0f));
 }
 
 }  // namespace

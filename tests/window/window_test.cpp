@@ -148,9 +148,12 @@ protected:
     engine::Collider* HitAt(glm::vec2 screen) {
         engine::RaycastHit hit;
         const engine::Camera* cam = engine::Camera::main();
-        // Trigger volumes are invisible: the eye sees through them to what is drawn behind.
+        // Trigger volumes are invisible, and so are the walls along the shore (on the layer rays
+        // ignore): the eye sees through them to what is drawn behind.
+        const int ignoreRaycast = engine().project().LayerIndex("IgnoreRaycast");
+        const engine::LayerMask seen{ignoreRaycast >= 0 ? ~(1u << ignoreRaycast) : ~0u};
         return engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit, engine::Physics::kInfinity,
-                                        engine::LayerMask::Everything(), false)
+                                        seen, false)
                    ? hit.collider
                    : nullptr;
     }
@@ -205,7 +208,7 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     // The wood counter's panel fills exactly the rect its RectTransform gives.
     engine::GameObject* hud = Find("HUD");
     ASSERT_NE(hud, nullptr);
-    engine::Transform* counter = hud->transform().Find("WoodCounter");
+    engine::Transform* counter = hud->transform().Find("Counters/WoodCounter");
     ASSERT_NE(counter, nullptr);
     auto* rect = counter->gameObject().GetComponent<engine::RectTransform>();
     auto* panel = counter->gameObject().GetComponent<engine::Image>();
@@ -451,12 +454,13 @@ TEST_F(GameWindow, ResizingLaysTheHudOutAgain) {
     Picture p = Capture("resized");
     ASSERT_EQ(p.width, 800);
     ASSERT_EQ(p.height, 600);
-    engine::Transform* counter = Find("HUD")->transform().Find("WoodCounter");
+    engine::Transform* counter = Find("HUD")->transform().Find("Counters/WoodCounter");
     ASSERT_NE(counter, nullptr);
     const engine::UIRect r = counter->gameObject().GetComponent<engine::RectTransform>()->GetScreenRect();
-    const float scale = engine::CanvasScaleFactor({800, 600}, engine::Canvas::kReferenceResolution, 0.5f);
-    EXPECT_NEAR(r.max.y, 600.0f - 40.0f * scale, 1.0f);
-    EXPECT_NEAR(r.size().x, 300.0f * scale, 1.0f)
+    // The HUD keeps its sizes on the short side: 600 pixels for the reference's 1080.
+    const float scale = engine::CanvasShortSideScaleFactor({800, 600}, engine::Canvas::kReferenceResolution);
+    EXPECT_NEAR(r.max.y, 600.0f - 30.0f * scale, 1.0f);
+    EXPECT_NEAR(r.size().x, 260.0f * scale, 1.0f)
         << "anchored to the new top edge";
     const engine::Color panel = counter->gameObject().GetComponent<engine::Image>()->color();
     EXPECT_TRUE(Near(PixelAt(p, {r.max.x - 3, r.max.y - 3}), panel)) << Describe(PixelAt(p, {r.max.x - 3, r.max.y - 3}));

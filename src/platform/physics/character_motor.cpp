@@ -88,9 +88,10 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
             continue;
         }
         // A wall or a slope too steep to stand on. The horizontal motion slides along it (the
-        // part into it is dropped, so it is never reversed); the vertical motion never turns
-        // into horizontal motion: a fall against a steep face slows by its steepness and goes
-        // on straight down, and nothing lifts the character.
+        // part into it is dropped, so it is never reversed). A fall onto an upward-facing steep
+        // face (a rim, a rock's shoulder) slides down it, which moves the character off it:
+        // otherwise a capsule resting on an edge past the slope limit would hang there for good.
+        // Nothing lifts the character: a rise against a face that overhangs stops.
         glm::vec3 across(n.x, 0, n.z);
         float acrossLen = glm::length(across);
         if (acrossLen > 1e-6f) {
@@ -100,7 +101,13 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
         }
         float vertical = remaining.y;
         if (vertical > 0 && n.y < 0) vertical = 0;
-        if (vertical < 0 && n.y > 0) vertical *= 1.0f - n.y * n.y;
+        if (vertical < 0 && n.y > 0 && acrossLen > 1e-6f) {
+            // The fall projected onto the face: slower down, plus a push along the face's outward
+            // horizontal, never into it, and at least a skin width, so a capsule that slid past
+            // a rim does not go on grazing the wall below it.
+            horizontal += across * std::max(-vertical * n.y * acrossLen, skin);
+            vertical *= 1.0f - n.y * n.y;
+        }
         remaining = horizontal + glm::vec3(0, vertical, 0);
     }
 

@@ -5,7 +5,8 @@
 //
 // Walkable ground (normal within slopeLimit of up) absorbs the vertical part of the motion, so a
 // character pushed down by gravity stands on a slope instead of sliding down it; steeper surfaces
-// are walls, along which the motion slides but never climbs.
+// are walls, along which the motion slides but never climbs; a fall onto a steep face slides
+// down and off it.
 
 #include <cstdint>
 

@@ -31,8 +31,15 @@ float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
     return std::exp2(logWidth + (logHeight - logWidth) * m);
 }
 
+float CanvasShortSideScaleFactor(glm::vec2 screen, glm::vec2 reference) {
+    const float screenShort = std::min(screen.x, screen.y), referenceShort = std::min(reference.x, reference.y);
+    if (referenceShort <= 0 || screenShort <= 0) return 1.0f;
+    return screenShort / referenceShort;
+}
+
 float Canvas::scaleFactor() const {
     if (_renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
+    if (_matchShortSide) return CanvasShortSideScaleFactor(Screen::size(), _referenceResolution);
     return CanvasScaleFactor(Screen::size(), _referenceResolution, _matchWidthOrHeight);
 }
 
@@ -88,6 +95,7 @@ void Canvas::Reflect(Reflector<Canvas>& r) {
     r.Field("renderMode", &Canvas::_renderMode);
     r.Field("sortingOrder", &Canvas::_sortingOrder);
     r.Field("referenceResolution", &Canvas::_referenceResolution);
+    r.Field("matchShortSide", &Canvas::_matchShortSide);
     r.Field("matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
 }
 

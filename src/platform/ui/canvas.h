@@ -6,7 +6,10 @@
 //
 // Scaling matches the screen's width and height in the proportion matchWidthOrHeight
 // (0 = width, 1 = height), averaged in log space, so a screen twice as wide and equally tall
-// scales by 2 at 0, by 1 at 1 and by sqrt(2) at 0.5.
+// scales by 2 at 0, by 1 at 1 and by sqrt(2) at 0.5. With matchShortSide the reference's short
+// side is scaled onto the screen's short side instead, whatever the orientation: a HUD authored
+// for a 1080-wide portrait phone keeps its element sizes on a landscape screen 1080 units tall,
+// where matching width and height would blow it up past the screen's height.
 //
 // Enabled canvases are kept in a registry (enable order) that the UI module reads; a canvas under
 // another canvas is part of its parent's tree and draws in hierarchy order there.
@@ -39,6 +42,8 @@ public:
     void SetReferenceResolution(glm::vec2 r) { _referenceResolution = r; }
     float matchWidthOrHeight() const { return _matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m) { _matchWidthOrHeight = m; }
+    bool matchShortSide() const { return _matchShortSide; }
+    void SetMatchShortSide(bool on) { _matchShortSide = on; }
 
     // Screen pixels per canvas unit (1 for world-space canvases).
     float scaleFactor() const;
@@ -65,10 +70,13 @@ private:
     int _sortingOrder = 0;
     glm::vec2 _referenceResolution = kReferenceResolution;
     float _matchWidthOrHeight = 0.5f;
+    bool _matchShortSide = false;
     std::uint64_t _enableSequence = 0;
 };
 
 // Screen pixels per canvas unit for a screen-space canvas (pure, for tests and the renderer).
 float CanvasScaleFactor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
+// The same with matchShortSide: short side over short side.
+float CanvasShortSideScaleFactor(glm::vec2 screen, glm::vec2 reference);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite.h"
@@ -37,10 +38,12 @@ void RegisterUiTypes(TypeRegistry& registry) {
                                                          {"IntegerNumber", InputContentType::IntegerNumber},
                                                          {"DecimalNumber", InputContentType::DecimalNumber}});
     registry.Enum<JoystickMode>("JoystickMode", {{"Floating", JoystickMode::Floating}, {"Fixed", JoystickMode::Fixed}});
+    registry.Enum<LayoutAxis>("LayoutAxis", {{"Vertical", LayoutAxis::Vertical}, {"Horizontal", LayoutAxis::Horizontal}});
 
     registry.Asset<Sprite>("Sprite");
     registry.Component<Canvas>("Canvas");
     registry.Component<RectTransform>("RectTransform");
+    registry.Component<LayoutGroup>("LayoutGroup");
     registry.Component<Graphic>("Graphic");
     registry.Component<Image>("Image");
     registry.Component<Text>("Text");

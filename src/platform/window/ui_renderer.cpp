@@ -30,6 +30,12 @@ namespace {
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr float kFontSizes[] = {16.0f, 32.0f, 64.0f};
 constexpr float kPi = 3.14159265358979f;
+constexpr float kLineSpacing = 1.15f;
+// Text shrinks to fit its box down to this fraction of its asked size (and never below
+// kMinTextPixels); a pixel of slack absorbs rounding in the glyph metrics.
+constexpr float kMinFitFraction = 0.45f;
+constexpr float kMinTextPixels = 8.0f;
+constexpr float kFitSlack = 1.0f;
 
 // Fill amounts and colours come from content and tweens; anything out of range (NaN included)
 // is drawn as the nearest sensible value.
@@ -75,13 +81,16 @@ struct UiRenderer::Impl {
     };
     std::vector<Group> worldGroups;
     std::vector<float> angles;
+    std::vector<std::string_view> lines;  // scratch of the text being fitted
+    std::vector<DrawnText> drawnTexts;
 
     bool Init();
     const Texture& TextureFor(const Sprite& s);
     ImFont* FontFor(float pixels) const;
     void DrawImage(ImDrawList& dl, const Image& img, ImVec2 a, ImVec2 b);
     void DrawRadial(ImDrawList& dl, const Image& img, ImTextureID tex, bool textured, ImVec2 a, ImVec2 b, ImU32 col);
-    void DrawText(ImDrawList& dl, const Text& text, ImVec2 a, ImVec2 b, float pixels);
+    void WrapLines(ImFont* font, float pixels, std::string_view s, float width, ImVec2& extent);
+    void DrawText(ImDrawList& dl, const Text& text, ImVec2 a, ImVec2 b, float pixels, DrawnText* report = nullptr);
     void DrawParticles(ImDrawList& dl, const UIParticleEffect& fx, ImVec2 a, ImVec2 b, float unit);
     void DrawJoysticks(ImDrawList& dl, const GameObject& o, float height);
 };
@@ -277,33 +286,89 @@ void UiRenderer::Impl::DrawImage(ImDrawList& dl, const Image& img, ImVec2 a, ImV
         dl.AddRectFilled(a, b, col);
 }
 
-void UiRenderer::Impl::DrawText(ImDrawList& dl, const Text& text, ImVec2 a, ImVec2 b, float pixels) {
+void UiRenderer::Impl::WrapLines(ImFont* font, float pixels, std::string_view s, float width, ImVec2& extent) {
+    lines.clear();
+    extent = ImVec2(0.0f, 0.0f);
+    auto measure = [&](std::string_view t) {
+        return font->CalcTextSizeA(pixels, 1e30f, 0.0f, t.data(), t.data() + t.size()).x;
+    };
+    std::string_view rest(s);
+    while (true) {
+        const std::size_t nl = rest.find('\n');
+        std::string_view paragraph = rest.substr(0, nl);
+        // Greedy word wrap: as many words as fit; a word wider than the box keeps a line of its
+        // own (the shrink step then decides).
+        while (true) {
+            std::string_view line = paragraph;
+            float w = measure(line);
+            if (w > width) {
+                std::size_t end = 0;
+                for (std::size_t sp = paragraph.find(' '); sp != std::string_view::npos; sp = paragraph.find(' ', sp + 1)) {
+                    if (measure(paragraph.substr(0, sp)) > width) break;
+                    end = sp;
+                }
+                if (end > 0) {
+                    line = paragraph.substr(0, end);
+                    w = measure(line);
+                }
+            }
+            lines.push_back(line);
+            extent.x = std::max(extent.x, w);
+            if (line.size() >= paragraph.size()) break;
+            paragraph.remove_prefix(line.size());
+            while (!paragraph.empty() && paragraph.front() == ' ') paragraph.remove_prefix(1);
+            if (paragraph.empty()) break;
+        }
+        if (nl == std::string_view::npos) break;
+        rest.remove_prefix(nl + 1);
+    }
+    const float lineHeight = pixels * kLineSpacing;
+    extent.y = lineHeight * static_cast<float>(lines.size() - 1) + pixels;
+}
+
+void UiRenderer::Impl::DrawText(ImDrawList& dl, const Text& text, ImVec2 a, ImVec2 b, float pixels,
+                                DrawnText* report) {
     const std::string& s = text.text();
     if (s.empty() || !(pixels >= 1.0f)) return;
     pixels = std::min(pixels, 1024.0f);
     const ImU32 col = ToImColor(text.color());
     if ((col & IM_COL32_A_MASK) == 0) return;
-    ImFont* font = FontFor(pixels);
+    const float width = b.x - a.x, height = b.y - a.y;
+    // Fit: wrap at spaces to the box's width, then shrink until the block fits, down to a floor
+    // below which text stops being readable; what still does not fit is drawn at the floor and
+    // reported.
+    const float floor = std::max(kMinTextPixels, pixels * kMinFitFraction);
+    float size = pixels;
+    ImFont* font = FontFor(size);
+    ImVec2 extent;
+    while (true) {
+        font = FontFor(size);
+        WrapLines(font, size, s, width, extent);
+        const bool fits = extent.x <= width + kFitSlack && extent.y <= height + kFitSlack;
+        if (fits || size <= floor) break;
+        size = std::max(floor, size * 0.92f);
+    }
     const int align = static_cast<int>(text.alignment());
     const int column = align % 3, row = align / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    const float lineHeight = pixels * 1.15f;
-    int lines = 1;
-    for (char ch : s) lines += ch == '\n';
-    const float blockHeight = lineHeight * static_cast<float>(lines);
-    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - blockHeight) * 0.5f : b.y - blockHeight;
-    std::string_view rest(s);
-    while (true) {
-        std::size_t nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
+    const float lineHeight = size * kLineSpacing;
+    float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - extent.y) * 0.5f : b.y - extent.y;
+    const float top = y;
+    for (std::string_view line : lines) {
         if (!line.empty()) {
-            ImVec2 size = font->CalcTextSizeA(pixels, 1e30f, 0.0f, line.data(), line.data() + line.size());
-            float x = column == 0 ? a.x : column == 1 ? (a.x + b.x - size.x) * 0.5f : b.x - size.x;
-            dl.AddText(font, pixels, ImVec2(std::floor(x), std::floor(y + (lineHeight - pixels) * 0.5f)), col,
-                       line.data(), line.data() + line.size());
+            ImVec2 lineSize = font->CalcTextSizeA(size, 1e30f, 0.0f, line.data(), line.data() + line.size());
+            float x = column == 0 ? a.x : column == 1 ? (a.x + b.x - lineSize.x) * 0.5f : b.x - lineSize.x;
+            dl.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), col, line.data(), line.data() + line.size());
         }
-        if (nl == std::string_view::npos) break;
-        rest.remove_prefix(nl + 1);
         y += lineHeight;
+    }
+    if (report) {
+        const float left = column == 0 ? a.x : column == 1 ? (a.x + b.x - extent.x) * 0.5f : b.x - extent.x;
+        report->text = &text;
+        report->box = {{a.x, a.y}, {b.x, b.y}};
+        report->ink = {{left, top}, {left + extent.x, top + extent.y}};
+        report->pixels = size;
+        report->lines = static_cast<int>(lines.size());
+        report->fits = extent.x <= width + kFitSlack && extent.y <= height + kFitSlack;
     }
 }
 
@@ -347,6 +412,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::ok() const { return _impl->ok; }
+const std::vector<DrawnText>& UiRenderer::drawnTexts() const { return _impl->drawnTexts; }
 const std::string& UiRenderer::error() const { return _impl->error; }
 
 void UiRenderer::Render(glm::ivec2 size, float deltaTime, const CameraProjection* view, RenderStats& stats) {
@@ -396,11 +462,16 @@ void UiRenderer::Render(glm::ivec2 size, float deltaTime, const CameraProjection
     }
 
     // Screen-space canvases, in drawing order.
+    s.drawnTexts.clear();
     for (const UIDrawItem& it : s.items) {
         if (it.canvas->renderMode() != CanvasRenderMode::ScreenSpaceOverlay) continue;
         ImVec2 a(it.rect.min.x, height - it.rect.max.y), b(it.rect.max.x, height - it.rect.min.y);
         if (it.image) s.DrawImage(dl, *it.image, a, b);
-        else if (it.text) s.DrawText(dl, *it.text, a, b, static_cast<float>(it.text->fontSize()) * it.scale.y);
+        else if (it.text) {
+            DrawnText report;
+            s.DrawText(dl, *it.text, a, b, static_cast<float>(it.text->fontSize()) * it.scale.y, &report);
+            if (report.text) s.drawnTexts.push_back(report);
+        }
         else if (it.particles) s.DrawParticles(dl, *it.particles, a, b, it.scale.y);
     }
     for (const Canvas* c : s.canvases)

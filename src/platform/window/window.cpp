@@ -314,6 +314,7 @@ void Window::Present() { SDL_GL_SwapWindow(_impl->window); }
 
 glm::ivec2 Window::drawableSize() const { return _impl->drawable; }
 const RenderStats& Window::stats() const { return _impl->stats; }
+const std::vector<DrawnText>& Window::drawnTexts() const { return _impl->ui->drawnTexts(); }
 bool Window::vsyncActive() const { return _impl->vsync; }
 bool Window::offscreen() const { return _impl->offscreen; }
 std::uint64_t Window::nativeId() const { return NativeWindowId(_impl->window); }

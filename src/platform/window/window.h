@@ -20,12 +20,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/audio/audio_device.h"
 #include "platform/window/image_file.h"
 #include "platform/window/scene_renderer.h"
+#include "platform/window/ui_renderer.h"
 
 namespace engine::window {
 
@@ -70,6 +72,8 @@ public:
     glm::ivec2 drawableSize() const;
     // What the last Render drew.
     const RenderStats& stats() const;
+    // The HUD's texts as the last Render fitted them.
+    const std::vector<DrawnText>& drawnTexts() const;
     bool vsyncActive() const;
     // Drawing without a display (SDL's offscreen driver).
     bool offscreen() const;

@@ -373,6 +373,31 @@ TEST_F(MotorTest, WalksUpAWalkableRampButNotUpASteepOne) {
     }
 }
 
+// A capsule whose foot rests on a ledge's edge too far out to stand on (the contact past the
+// slope limit) slides off and lands below.
+TEST_F(MotorTest, ACapsuleOnARimPastTheSlopeLimitFallsOffAndLands) {
+    w.Add(Box({-10, 1, 0}, {10, 1, 10}));  // a ledge 2 high, its edge along x = 0
+    // How far the foot sphere's centre (radius 0.5) is past the edge: contacts 53 to 78 degrees
+    // from up.
+    for (const float out : {0.4f, 0.45f, 0.49f}) {
+        SCOPED_TRACE(out);
+        // The foot touching the corner; the capsule centre is 0.5 above the foot's centre.
+        glm::vec3 pos(out, 2.0f + std::sqrt(0.25f - out * out) + 0.5f + 0.01f, 0);
+        w.SetPose(self, pos, glm::quat(1, 0, 0, 0));
+        float fall = 0.0f;
+        MotorResult r;
+        for (int i = 0; i < 120; ++i) {
+            fall = r.grounded() ? 0.0f : fall - 9.81f / 60.0f;
+            r = MoveCapsule(w, self, pos, {0, fall / 60.0f, 0}, params);
+            pos = r.position;
+        }
+        EXPECT_TRUE(r.grounded());
+        EXPECT_NEAR(pos.y, 1.0f + params.skinWidth, 0.05f) << "on the lower ground, x " << pos.x;
+        EXPECT_GE(pos.x, 0.5f) << "clear of the ledge";
+        EXPECT_LT(pos.x, 1.5f) << "slid off, not thrown";
+    }
+}
+
 TEST_F(MotorTest, ClimbsAStepBelowStepOffsetButNotAHigherOne) {
     w.Add(Box({3, 0.1f, 0}, {1, 0.1f, 5}));   // 0.2 high, from x = 2
     w.Add(Box({3, 0.5f, 8}, {1, 0.5f, 2}));   // 1.0 high, at z = 8 (its own lane)

@@ -1,4 +1,4 @@
-// Toggles, input fields, the joystick and canvas scaling.
+// Toggles, input fields, the joystick, stacked layouts and canvas scaling.
 
 #include <cmath>
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/selectable.h"
 #include "ui_fixture.h"
 
@@ -178,6 +179,63 @@ TEST(CanvasScale, MatchesWidthOrHeightInLogSpace) {
     for (const Case& c : cases)
         EXPECT_NEAR(CanvasScaleFactor(c.screen, Canvas::kReferenceResolution, c.match), c.expected, 1e-5)
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
+TEST(CanvasScale, MatchingTheShortSideHoldsInBothOrientations) {
+    struct Case {
+        glm::vec2 screen;
+        float expected;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 1.0f}, {{360, 780}, 1.0f / 3.0f}, {{960, 540}, 0.5f}, {{1600, 500}, 500.0f / 1080.0f},
+        {{0, 100}, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CanvasShortSideScaleFactor(c.screen, Canvas::kReferenceResolution), c.expected, 1e-5)
+            << c.screen.x << "x" << c.screen.y;
+}
+
+// Children anchored at the top-left corner, pivot there too, as the HUD's stacks are.
+GameObject* StackChild(Engine& engine, GameObject* parent, const char* name, glm::vec2 size, glm::vec2 position) {
+    GameObject* o = engine.CreateGameObject(name, &parent->transform());
+    o->AddComponent<RectTransform>()->SetLayout({{0, 1}, {0, 1}, {0, 1}, position, size});
+    return o;
+}
+
+TEST_F(ControlsTest, ALayoutGroupStacksTheShownChildrenWithNoGapForHiddenOnes) {
+    struct Case {
+        LayoutAxis axis;
+        glm::vec2 secondAt;  // anchored position of the second child while the first is hidden
+        glm::vec2 thirdAt;   // and of the third while all are shown
+    };
+    for (const Case c : {Case{LayoutAxis::Vertical, {7, -5}, {7, -(5 + 90 + 10 + 50 + 10)}},
+                         Case{LayoutAxis::Horizontal, {5, -3}, {5 + 200 + 10 + 100 + 10, -3}}}) {
+        SCOPED_TRACE(c.axis == LayoutAxis::Vertical ? "vertical" : "horizontal");
+        GameObject* canvas = MakeCanvas("Canvas");
+        GameObject* stack = MakeFull(canvas, "Stack");
+        GameObject* a = StackChild(engine, stack, "A", {200, 90}, {7, -3});
+        GameObject* b = StackChild(engine, stack, "B", {100, 50}, {7, -3});
+        engine.CreateGameObject("NoRect", &stack->transform());  // skipped
+        GameObject* d = StackChild(engine, stack, "C", {200, 90}, {7, -3});
+        // Set up as content is: the fields before the group first lays out.
+        stack->SetActive(false);
+        auto* group = stack->AddComponent<LayoutGroup>();
+        group->axis = c.axis;
+        group->spacing = 10;
+        group->padding = 5;
+        stack->SetActive(true);
+        Frame();
+        EXPECT_EQ(d->GetComponent<RectTransform>()->anchoredPosition(), c.thirdAt);
+        // Hiding the first moves the rest up (left) by its size and spacing in the same frame.
+        a->SetActive(false);
+        Frame();
+        EXPECT_EQ(b->GetComponent<RectTransform>()->anchoredPosition(), c.secondAt);
+        a->SetActive(true);
+        Frame();
+        EXPECT_EQ(d->GetComponent<RectTransform>()->anchoredPosition(), c.thirdAt);
+        engine.Destroy(canvas);
+        Frame();
+    }
 }
 
 }  // namespace
