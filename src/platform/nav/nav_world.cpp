@@ -208,8 +208,17 @@ void NavWorld::Update(float dt) {
         }
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
         a.pathReady = true;
+        const float arrive = std::max(a.params.stoppingDistance, kArriveEpsilon);
+        // The path is no shorter than the straight line to its end (nor than the line to the
+        // destination, the measure when there is no path), so while both are clearly longer than
+        // the arrival distance the agent walks on without its corners being found. The margin
+        // covers the rounding of a sum of segments.
+        const float margin = 1e-3f + arrive * 1e-4f;
+        const float* target = ag->corridor.getTarget();
+        if (glm::length(V(target) - a.position) > arrive + margin &&
+            glm::length(a.destination - a.position) > arrive + margin)
+            continue;
         float remaining = RemainingDistance(static_cast<AgentId>(&a - _agents.data()));
-        float arrive = std::max(a.params.stoppingDistance, kArriveEpsilon);
         if (remaining > arrive) continue;
         a.arrived = true;
         if (a.params.stoppingDistance < kArriveEpsilon) {
