@@ -410,3 +410,21 @@ TEST(TimeTest, SlowFrameRunsAtMostTheCappedFixedStepsAndKeepsTime) {
 }
 
 }  // namespace
+
+// AddComponent looks a type up once and keeps it: a registration made later, or a new engine
+// with its own registry, must still be seen.
+TEST(ComponentTypeLookupTest, FollowsLaterRegistrationsAndNewEngines) {
+    {
+        Engine first;
+        Component* before = first.CreateGameObject("a")->AddComponent<Late>();
+        EXPECT_EQ(before->ExecutionOrder(), 0);
+        first.types().Component<Late>("Late").component.executionOrder = 10;
+        Component* after = first.CreateGameObject("b")->AddComponent<Late>();
+        EXPECT_EQ(after->ExecutionOrder(), 10);
+        EXPECT_EQ(after->TypeName(), "Late");
+    }
+    Engine second;
+    Component* fresh = second.CreateGameObject("c")->AddComponent<Late>();
+    EXPECT_EQ(fresh->ExecutionOrder(), 0);
+    EXPECT_NE(fresh->TypeName(), "Late");
+}
