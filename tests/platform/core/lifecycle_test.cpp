@@ -428,3 +428,30 @@ TEST(ComponentTypeLookupTest, FollowsLaterRegistrationsAndNewEngines) {
     EXPECT_EQ(fresh->ExecutionOrder(), 0);
     EXPECT_NE(fresh->TypeName(), "Late");
 }
+
+// Objects switched off and on many times before their first frame (a pool refilled outside the
+// frame loop): each one still enabled gets one Start, in execution order, and no other.
+TEST_F(LifecycleTest, TogglingBeforeTheFirstFrameStartsEachEnabledComponentOnce) {
+    engine.types().Component<Early>("Early").component.executionOrder = -210;
+    std::vector<GameObject*> pool;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = engine.CreateGameObject("piece");
+        if (i % 2) o->AddComponent<Early>();
+        else o->AddComponent<Recorder>("R" + std::to_string(i));
+        pool.push_back(o);
+    }
+    for (int round = 0; round < 50; ++round)
+        for (GameObject* o : pool) {
+            o->SetActive(false);
+            o->SetActive(true);
+        }
+    for (int i = 0; i < 40; i += 4) pool[static_cast<std::size_t>(i)]->SetActive(false);  // R0, R4, ... stay off
+    Take();
+    engine.Step(0.01f);
+    Seq starts;
+    for (const std::string& call : Take())
+        if (call.ends_with(".Start")) starts.push_back(call);
+    Seq expected(20, "Early.Start");
+    for (int i = 2; i < 40; i += 4) expected.push_back("R" + std::to_string(i) + ".Start");
+    EXPECT_EQ(starts, expected);
+}
