@@ -19,6 +19,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
                  "Bake the levels' navigation meshes into the content's navmesh/ folder, then exit");
     cli.add_option("--screenshot", o.screenshot, "Run --frames frames in the window and write the last one as a PNG");
     cli.add_option("--size", o.size, "Window size in pixels, WxH (default 540x960)");
+    cli.add_option("--render-scale", o.renderScale,
+                   "Draw the 3D scene at this fraction of the window's resolution (0.25 to 1; the HUD stays "
+                   "sharp); 0, the default, draws at most a million scene pixels")
+        ->check(CLI::Range(0.0f, 1.0f));
     cli.add_flag("--report", o.report, "After a window run, print frame times and draw calls");
     cli.add_flag("--has-window", o.hasWindowQuery, "Exit 0 when this build can open a window");
     try {

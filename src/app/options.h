@@ -20,6 +20,7 @@ struct Options {
     std::string contentDir;
     std::string screenshot;  // PNG of the last window frame
     std::string size;        // window size "WxH"
+    float renderScale = 0.0f;  // the 3D scene's share of the window's resolution; 0 picks by size
     bool report = false;     // print frame-time figures at the end of a window run
 };
 
