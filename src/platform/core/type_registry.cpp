@@ -76,7 +76,11 @@ TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type, TypeK
     return *raw;
 }
 
+void TypeRegistry::Touch() { _stamp = NextRegistryStamp(); }
+
 void TypeRegistry::ResolveBases() const {
+    if (_basesResolvedAt == _stamp) return;
+    _basesResolvedAt = _stamp;
     for (auto& t : _types)
         if (!t->base && t->baseType != std::type_index(typeid(void))) {
             auto it = _byType.find(t->baseType);

@@ -131,6 +131,9 @@ public:
 
 private:
     TypeInfo& Add(const std::string& name, std::type_index type, TypeKind kind);
+    // A registration finished (its reflection may have named a base): a new stamp.
+    void Touch();
+    // Links every type to its registered base; the work is done once per stamp.
     void ResolveBases() const;
 
     std::vector<std::unique_ptr<TypeInfo>> _types;
@@ -138,6 +141,7 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> _byType;
     std::unordered_map<std::type_index, EnumInfo> _enums;
     std::uint64_t _stamp = 0;
+    mutable std::uint64_t _basesResolvedAt = 0;
 };
 
 }  // namespace engine

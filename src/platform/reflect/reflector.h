@@ -433,6 +433,7 @@ TypeInfo& TypeRegistry::Component(const std::string& name) {
         info.createComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 
@@ -444,6 +445,7 @@ TypeInfo& TypeRegistry::Asset(const std::string& name) {
         info.createAsset = [] { return std::unique_ptr<engine::Asset>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 
@@ -455,6 +457,7 @@ TypeInfo& TypeRegistry::Record(const std::string& name) {
         info.deleteRecord = [](void* p) { delete static_cast<T*>(p); };
     }
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 

@@ -455,3 +455,25 @@ TEST_F(LifecycleTest, TogglingBeforeTheFirstFrameStartsEachEnabledComponentOnce)
     for (int i = 2; i < 40; i += 4) expected.push_back("R" + std::to_string(i) + ".Start");
     EXPECT_EQ(starts, expected);
 }
+
+struct BaseRecord {
+    virtual ~BaseRecord() = default;
+    int a = 0;
+    static void Reflect(engine::Reflector<BaseRecord>& r) { r.Field("a", &BaseRecord::a); }
+};
+struct DerivedRecord : BaseRecord {
+    static void Reflect(engine::Reflector<DerivedRecord>& r) { r.Base<BaseRecord>(); }
+};
+
+// Bases are linked once per registry change: one registered after a lookup of its derived type
+// is still found.
+TEST(TypeRegistryBases, ABaseRegisteredAfterALookupIsLinked) {
+    Engine e;
+    e.types().Record<DerivedRecord>("DerivedRecord");
+    ASSERT_NE(e.types().Find("DerivedRecord"), nullptr);
+    EXPECT_EQ(e.types().Find("DerivedRecord")->base, nullptr);
+    e.types().Record<BaseRecord>("BaseRecord");
+    const engine::TypeInfo* derived = e.types().Find("DerivedRecord");
+    ASSERT_NE(derived->base, nullptr);
+    EXPECT_EQ(derived->base->name, "BaseRecord");
+}
