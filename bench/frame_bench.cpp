@@ -15,11 +15,18 @@
 // Counters: ns_per_component (per component per frame), allocs_per_frame (heap allocations per
 // frame in steady state, counted by support/alloc_counter.h); BM_PackedMove: ns_per_pose.
 // The ratio to read is BM_Frame/move/* over BM_PackedMove, on both heaps.
+//
+// BM_CreateWithComponent: CreateGameObject plus AddComponent of a trivial component, 1000 at a
+// time into a running engine (the destruction between rounds is not timed): ns_per_object,
+// allocs_per_object. BM_PlainCreateWithComponent is its plain baseline: a heap object with a
+// name, a pose and a vector owning one heap component, kept in a vector.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -143,6 +150,70 @@ void BM_PackedMove(benchmark::State& state) {
     state.counters["ns_per_pose"] = frames ? ns / (static_cast<double>(frames) * count) : 0.0;
 }
 
+constexpr int kCreatedPerRound = 1000;
+
+void BM_CreateWithComponent(benchmark::State& state) {
+    engine::Engine e;
+    std::vector<engine::GameObject*> made;
+    made.reserve(kCreatedPerRound);
+    double ns = 0;
+    long long objects = 0, allocs = 0;
+    for (auto _ : state) {
+        const long long a0 = bench::Allocations();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCreatedPerRound; ++i) made.push_back(e.CreateGameObject("thing"));
+        for (engine::GameObject* o : made) o->AddComponent<Spinner>();
+        ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        allocs += bench::Allocations() - a0;
+        objects += kCreatedPerRound;
+        for (engine::GameObject* o : made) e.Destroy(o);
+        made.clear();
+        e.Step(1.0f / 60.0f);
+    }
+    state.counters["ns_per_object"] = ns / static_cast<double>(objects);
+    state.counters["allocs_per_object"] = static_cast<double>(allocs) / static_cast<double>(objects);
+}
+
+struct PlainComponent {
+    virtual ~PlainComponent() = default;
+    virtual void Update() { angle += 1.0f; }
+    float angle = 0;
+};
+
+struct PlainObject {
+    std::string name;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    std::vector<std::unique_ptr<PlainComponent>> components;
+};
+
+void BM_PlainCreateWithComponent(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainObject>> made;
+    made.reserve(kCreatedPerRound);
+    double ns = 0;
+    long long objects = 0, allocs = 0;
+    for (auto _ : state) {
+        const long long a0 = bench::Allocations();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCreatedPerRound; ++i) {
+            auto o = std::make_unique<PlainObject>();
+            o->name = "thing";
+            made.push_back(std::move(o));
+        }
+        for (auto& o : made) o->components.push_back(std::make_unique<PlainComponent>());
+        ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        allocs += bench::Allocations() - a0;
+        objects += kCreatedPerRound;
+        benchmark::DoNotOptimize(made.data());
+        made.clear();
+    }
+    state.counters["ns_per_object"] = ns / static_cast<double>(objects);
+    state.counters["allocs_per_object"] = static_cast<double>(allocs) / static_cast<double>(objects);
+}
+
+BENCHMARK(BM_CreateWithComponent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainCreateWithComponent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSpin)->ArgNames({"n", "churned"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMove)->ArgNames({"n", "churned"})->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PackedMove)->ArgName("n")->Arg(10000)->Unit(benchmark::kMicrosecond);

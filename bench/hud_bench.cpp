@@ -5,12 +5,16 @@
 //                        Counters us_iteration, allocs_per_iteration, tweens_added (must stay flat).
 //   BM_AnalyticsReport:  one object unlock through the channel to both loggers and the service
 //                        (debug line, id split, guarded call). Counters ns_report, allocs_per_report
-//                        (reports are rare events: the debug line and the event's fields allocate).
+//                        (goal 0: the debug line, the event and its fields reuse their buffers).
+//   BM_AnalyticsReportToFile: the same report written by the service's own file backend to
+//                        analytics.jsonl in a temporary data folder (one append per report).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,7 @@
 #include "platform/core/engine.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
+#include "platform/storage/files.h"
 #include "platform/base/log.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
@@ -135,6 +140,37 @@ void BM_AnalyticsReport(benchmark::State& state) {
     state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
 }
 BENCHMARK(BM_AnalyticsReport);
+
+void BM_AnalyticsReportToFile(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrEnabled(false);
+    std::string pattern = (std::filesystem::temp_directory_path() / "th-bench-analytics-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path root = pattern;
+    engine::files::SetDataDirOverride(root);
+    engine::GameObject* loggers = engine.CreateGameObject("loggers");
+    loggers->AddComponent<game::OrvikGames::Analytics::GameAnalyticsEventsLogger>();
+    loggers->AddComponent<game::OrvikGames::Analytics::VelmorAnalyticsEventsLogger>();
+    engine.Step(1.0f / 60.0f);
+    const std::string id = "house_01";
+    game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);  // creates the file
+    long reports = 0;
+    const long long before = bench::Allocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);
+        ++reports;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    state.counters["allocs_per_report"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(reports);
+    state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
+    engine::files::SetDataDirOverride({});
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_AnalyticsReportToFile);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 // stumps (600 renderers), 2000 resource piece models and a few particle bursts and trails added,
 // which is what instancing per model is for.
 // BM_WindowLateGame: a save made by the bot after 1400 s of play (the whole island open), loaded
-// and played on by the bot, at 540x960 and at a phone's 1080x1920.
+// and played on by the bot, at 540x960 and at a phone's 1080x1920, with the scene at full
+// resolution (scale 100) and at the default render scale (scale 0: at most a million scene
+// pixels, 0.71 of each side at 1080x1920; the HUD is drawn at full resolution either way).
 // Each iteration is one whole frame: events, engine step, drawing, swap (the bot's tick, where
 // there is one, is outside the frame's time).
 // Counters: mean_frame_ms, p99_frame_ms, main_thread_cpu_ms (the frame's CPU time on the main
@@ -118,8 +120,9 @@ bool MakeLateSave(const fs::path& dataDir, int seconds) {
 
 enum class Scene { Shipped, Forest, LateGame };
 
-void RunFrames(benchmark::State& state, Scene which, glm::ivec2 size) {
+void RunFrames(benchmark::State& state, Scene which, glm::ivec2 size, float renderScale = 0.0f) {
     app::Options opts;
+    opts.renderScale = renderScale;
     opts.contentDir = TH_CONTENT_DIR;
     opts.dataDir = (fs::temp_directory_path() / "th_window_bench").string();
     fs::remove_all(opts.dataDir);
@@ -179,6 +182,7 @@ void RunFrames(benchmark::State& state, Scene which, glm::ivec2 size) {
     state.counters["mesh_instances"] = runner->window().stats().meshInstances;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
     state.counters["pixels"] = static_cast<double>(size.x) * size.y;
+    state.counters["render_scale"] = runner->window().renderScale();
     runner->Finish();
     runner.reset();
     fs::remove_all(opts.dataDir);
@@ -187,12 +191,13 @@ void RunFrames(benchmark::State& state, Scene which, glm::ivec2 size) {
 void BM_WindowGameplayScene(benchmark::State& state) { RunFrames(state, Scene::Shipped, {540, 960}); }
 void BM_WindowForestScene(benchmark::State& state) { RunFrames(state, Scene::Forest, {540, 960}); }
 void BM_WindowLateGame(benchmark::State& state) {
-    RunFrames(state, Scene::LateGame, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))});
+    RunFrames(state, Scene::LateGame, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))},
+              static_cast<float>(state.range(2)) / 100.0f);
 }
 
 BENCHMARK(BM_WindowGameplayScene)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_WindowForestScene)->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_WindowLateGame)->ArgNames({"w", "h"})->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_WindowLateGame)->ArgNames({"w", "h", "scale"})->Args({540, 960, 0})->Args({1080, 1920, 100})->Args({1080, 1920, 0})->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "analytics/analytics_loggers.h"
 
+#include <charconv>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "foundation/orvik_logger.h"
@@ -12,11 +15,6 @@ namespace game::OrvikGames::Analytics {
 using engine::GameAnalyticsService;
 using engine::ProgressionStatus;
 using engine::PublisherAnalyticsFacade;
-
-void AnalyticsLoggerBase::LogMessage(const std::string& message) const {
-    ORVIK_MESSAGE(DebugLogsTag() + message);
-    (void)message;
-}
 
 // ---- game-analytics service
 
@@ -52,8 +50,10 @@ void GameAnalyticsEventsLogger::GameplayStartedEvent() {
 }
 
 void GameAnalyticsEventsLogger::QuestStatusEvent(const std::string& questId, int questIndex, StepStatus status) {
-    LogMessage(fmt::format("Quest {0} {1}", questId, StepStatusName(status)));
-    const std::string index = std::to_string(questIndex);
+    LogMessage("Quest ", questId, ' ', StepStatusName(status));
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, questIndex);
+    const std::string_view index(digits, static_cast<std::size_t>(end - digits));
     switch (status) {
         case StepStatus::Started:
             GameAnalyticsService::ProgressionEvent(ProgressionStatus::Start, "quest", index, questId);
@@ -65,36 +65,47 @@ void GameAnalyticsEventsLogger::QuestStatusEvent(const std::string& questId, int
 }
 
 void GameAnalyticsEventsLogger::ObjectUnlockedEvent(const std::string& objectId) {
-    LogMessage("Object Unlocked " + objectId);
-    const auto split = objectId.find('_');
-    if (split != std::string::npos)
-        GameAnalyticsService::ProgressionEvent(ProgressionStatus::Start, "object_unlock", objectId.substr(0, split),
-                                               objectId.substr(split + 1));
+    LogMessage("Object Unlocked ", objectId);
+    const std::string_view id = objectId;
+    const auto split = id.find('_');
+    if (split != std::string_view::npos)
+        GameAnalyticsService::ProgressionEvent(ProgressionStatus::Start, "object_unlock", id.substr(0, split),
+                                               id.substr(split + 1));
     else
         GameAnalyticsService::ProgressionEvent(ProgressionStatus::Start, "object_unlock", objectId);
 }
 
 void GameAnalyticsEventsLogger::BooleanSettingChangedEvent(const std::string& settingId, bool value) {
     const char* state = value ? "on" : "off";
-    LogMessage("Setting " + settingId + " changed to " + state);
-    GameAnalyticsService::DesignEvent("setting:" + settingId + ":" + state);
+    LogMessage("Setting ", settingId, " changed to ", state);
+    _eventId.assign("setting:");
+    _eventId += settingId;
+    _eventId += ':';
+    _eventId += state;
+    GameAnalyticsService::DesignEvent(_eventId);
 }
 
 void GameAnalyticsEventsLogger::PlayTimeReachedEvent(int playTimeMinutes) {
-    LogMessage(fmt::format("Play Time Reached: {0}", playTimeMinutes));
-    GameAnalyticsService::DesignEvent(fmt::format("play_time_reached:{0}", playTimeMinutes));
+    LogMessage("Play Time Reached: ", playTimeMinutes);
+    _eventId.clear();
+    fmt::format_to(std::back_inserter(_eventId), "play_time_reached:{0}", playTimeMinutes);
+    GameAnalyticsService::DesignEvent(_eventId);
 }
 
 void GameAnalyticsEventsLogger::AverageFPSEvent(int averageFps) {
-    LogMessage(fmt::format("Average FPS: {0}", averageFps));
-    GameAnalyticsService::DesignEvent(fmt::format("fps:{0}", averageFps));
+    LogMessage("Average FPS: ", averageFps);
+    _eventId.clear();
+    fmt::format_to(std::back_inserter(_eventId), "fps:{0}", averageFps);
+    GameAnalyticsService::DesignEvent(_eventId);
 }
 
 void GameAnalyticsEventsLogger::StatUpgradeEvent(const std::string& upgradeGroup, const std::string& upgradeId,
                                                  int upgradeIndex) {
-    LogMessage(fmt::format("Stat Upgrade: {0} {1} {2}", upgradeGroup, upgradeId, upgradeIndex));
+    LogMessage("Stat Upgrade: ", upgradeGroup, ' ', upgradeId, ' ', upgradeIndex);
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, upgradeIndex);
     GameAnalyticsService::ProgressionEvent(ProgressionStatus::Complete, upgradeGroup, upgradeId,
-                                           std::to_string(upgradeIndex));
+                                           std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 // ---- publisher facade
@@ -115,7 +126,7 @@ void VelmorAnalyticsEventsLogger::GameplayStartedEvent() {
 }
 
 void VelmorAnalyticsEventsLogger::QuestStatusEvent(const std::string& questId, int questIndex, StepStatus status) {
-    LogMessage(fmt::format("Quest {0} {1}", questId, StepStatusName(status)));
+    LogMessage("Quest ", questId, ' ', StepStatusName(status));
     switch (status) {
         case StepStatus::Started: PublisherAnalyticsFacade::TutorialStepStarted(questIndex); break;
         case StepStatus::Completed: PublisherAnalyticsFacade::TutorialStepCompleted(); break;

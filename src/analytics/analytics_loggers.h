@@ -11,9 +11,11 @@
 // Start are not seen by it.
 
 #include <string>
+#include <string_view>
 
 #include "analytics/analytics_channel.h"
 #include "analytics/no_exception_helper.h"
+#include "foundation/orvik_logger.h"
 #include "platform/core/component.h"
 #include "platform/reflect/reflector.h"
 
@@ -22,9 +24,9 @@ namespace game::OrvikGames::Analytics {
 class AnalyticsLoggerBase : public engine::Component {
 public:
     // Name used in the guard's error lines.
-    virtual std::string NoExceptionTag() const = 0;
+    virtual std::string_view NoExceptionTag() const = 0;
     // Prefix of every debug line (rich-text markup for the development console included).
-    virtual std::string DebugLogsTag() const = 0;
+    virtual std::string_view DebugLogsTag() const = 0;
 
     void Start() override { OnSubscribeToEvents(); }
     void OnDestroy() override { OnUnsubscribeToEvents(); }
@@ -37,14 +39,18 @@ protected:
     void SafeExecute(F&& action) {
         NoExceptionHelper::ExecuteAction(std::forward<F>(action), NoExceptionTag());
     }
-    void LogMessage(const std::string& message) const;
+    // The debug line: the tag, then the pieces.
+    template <class... P>
+    void LogMessage(const P&... pieces) const {
+        ORVIK_MESSAGE(DebugLogsTag(), pieces...);
+    }
 };
 
 // The game-analytics service: design events and progression events.
 class GameAnalyticsEventsLogger : public AnalyticsLoggerBase {
 public:
-    std::string NoExceptionTag() const override { return "Orvik Game Analytics"; }
-    std::string DebugLogsTag() const override { return "<b><color=#4650F0>[Orvik Game Analytics]</color></b>: "; }
+    std::string_view NoExceptionTag() const override { return "Orvik Game Analytics"; }
+    std::string_view DebugLogsTag() const override { return "<b><color=#4650F0>[Orvik Game Analytics]</color></b>: "; }
 
     // Initialises the service (the project's application identifier is its game key).
     void Awake() override;
@@ -80,14 +86,17 @@ public:
 protected:
     void OnSubscribeToEvents() override;
     void OnUnsubscribeToEvents() override;
+
+private:
+    std::string _eventId;  // design event ids are built here, reusing its capacity
 };
 
 // The publisher's analytics facade, which sees the quest line as its tutorial: each quest begin
 // is a tutorial step start numbered by the quest index, each claim a step completion.
 class VelmorAnalyticsEventsLogger : public AnalyticsLoggerBase {
 public:
-    std::string NoExceptionTag() const override { return "Orvik Velmor Analytics"; }
-    std::string DebugLogsTag() const override { return "<b><color=#FFCFFD>[Orvik Velmor Analytics]</color></b>: "; }
+    std::string_view NoExceptionTag() const override { return "Orvik Velmor Analytics"; }
+    std::string_view DebugLogsTag() const override { return "<b><color=#FFCFFD>[Orvik Velmor Analytics]</color></b>: "; }
 
     void Safe_GameplayStartedEvent() { SafeExecute([&] { GameplayStartedEvent(); }); }
     void Safe_QuestStatusEvent(const std::string& questId, int questIndex, StepStatus status) {

@@ -70,6 +70,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--look-at", o.lookAt, "With --screenshot: frame the named object as the game camera would")
         ->check(NotEmpty("an object name"));
     cli.add_option("--size", o.size, "Window size in pixels, WxH (default 540x960)");
+    cli.add_option("--render-scale", o.renderScale,
+                   "Draw the 3D scene at this fraction of the window's resolution (0.25 to 1; the HUD stays "
+                   "sharp); 0, the default, draws at most a million scene pixels")
+        ->check(CLI::Range(0.0f, 1.0f));
     cli.add_flag("--report", o.report, "After a window run, print frame times and draw calls");
     auto* describe = cli.add_option("--describe", o.describe,
                    "Print the authored fields of a component, asset or record type (kind and default), then exit")

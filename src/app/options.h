@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot;  // PNG of the last window frame
     std::string size;        // window size "WxH"
     std::string lookAt;      // name (or root/child/... path) of the object the camera frames
+    float renderScale = 0.0f;  // the 3D scene's share of the window's resolution; 0 picks by size
     bool report = false;     // print frame-time figures at the end of a window run
     std::string describe;    // a type whose authored fields to print
     bool describeGiven = false;

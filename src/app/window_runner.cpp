@@ -36,6 +36,7 @@ std::unique_ptr<WindowRunner> WindowRunner::Open(const Options& opts, glm::ivec2
     wo.height = size.y;
     wo.vsync = vsync;
     wo.allowOffscreen = allowOffscreen;
+    wo.renderScale = opts.renderScale;
     wo.contentRoot = r->_session->content().root();
     r->_window = engine::window::Window::Open(wo, why);
     if (!r->_window) return nullptr;

@@ -19,7 +19,7 @@ namespace {
 using engine::LogLevel;
 
 // "design fps:30", "progression Start object_unlock house 01", "tutorial_step_started 6".
-std::string Describe(const engine::AnalyticsEvent& e) {
+std::string Describe(const engine::RecordedAnalyticsEvent& e) {
     std::string out = e.event;
     for (const auto& [key, value] : e.fields.items()) {
         out += ' ';
@@ -28,7 +28,7 @@ std::string Describe(const engine::AnalyticsEvent& e) {
     return out;
 }
 
-std::vector<std::string> Describe(const std::vector<engine::AnalyticsEvent>& events) {
+std::vector<std::string> Describe(const std::vector<engine::RecordedAnalyticsEvent>& events) {
     std::vector<std::string> out;
     for (const auto& e : events) out.push_back(Describe(e));
     return out;

@@ -294,6 +294,37 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
 
 // Input is held for a span of game time, not wall time, so a slow machine sees the same walk:
 // press and drag, then step while the button stays down, then release.
+// A smaller render scale draws the scene into a smaller target and scales it up to the whole
+// window: the frame keeps its size, the sea and the ground are where they were.
+TEST_F(GameWindow, AHalfScaleSceneStillFillsTheWindow) {
+    runner->window().SetRenderScale(0.5f);
+    EXPECT_EQ(runner->window().renderScale(), 0.5f);
+    Picture p = Capture("half_scale");
+    ASSERT_EQ(p.width, 540);
+    ASSERT_EQ(p.height, 960);
+    const engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(Near(PixelAt(p, glm::vec2(270, 955)), cam->backgroundColor())) << Describe(PixelAt(p, glm::vec2(270, 955)));
+    Rgb g = PixelAt(p, glm::vec2(80, 300));
+    EXPECT_GT(g.g, g.r + 30) << Describe(g);
+    EXPECT_GT(g.g, g.b + 30) << Describe(g);
+}
+
+TEST(RenderScale, ZeroPicksBySizeOthersAreClamped) {
+    using engine::window::EffectiveRenderScale;
+    struct Case {
+        float asked;
+        glm::ivec2 size;
+        float expected;
+    } cases[] = {
+        {0.0f, {540, 960}, 1.0f},  {0.0f, {1000, 1000}, 1.0f},     {0.0f, {1080, 1920}, 0.6944f},
+        {0.0f, {4000, 4000}, 0.25f}, {0.5f, {1080, 1920}, 0.5f},   {2.0f, {540, 960}, 1.0f},
+        {0.1f, {540, 960}, 0.25f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(EffectiveRenderScale(c.asked, c.size), c.expected, 1e-3f) << c.asked << " at " << c.size.x << "x" << c.size.y;
+}
+
 TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
     const std::string id = WindowId();
     ASSERT_NE(id, "0");

@@ -126,14 +126,20 @@ void Log::Error(std::string_view m, LogContext c) { Write(LogLevel::Error, m, c)
 
 void Log::Write(LogLevel level, std::string_view message, LogContext context) {
     auto& s = State();
-    LogLine line{level, std::string(message), std::string(context.name()), context.id()};
     if (s.stderrEnabled && level >= s.stderrLevel) {
-        const std::string shown = RenderRichText(line.message, StderrRichTextOutput());
+        // Up to the first NUL, as a C string would print.
+        const std::string_view text = message.substr(0, message.find('\0'));
+        const std::string_view name = context.name().substr(0, context.name().find('\0'));
+        const std::string shown = RenderRichText(text, StderrRichTextOutput());
         if (context.present())
-            std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), shown.c_str(), line.context.c_str());
+            std::fprintf(stderr, "[%s] %s (%.*s)\n", LevelName(level), shown.c_str(), static_cast<int>(name.size()),
+                         name.data());
         else
             std::fprintf(stderr, "[%s] %s\n", LevelName(level), shown.c_str());
     }
+    // Without sinks a line costs no allocation.
+    if (s.sinks.empty()) return;
+    LogLine line{level, std::string(message), std::string(context.name()), context.id()};
     // Copy: a sink may remove itself (or another) while lines are delivered.
     auto sinks = s.sinks;
     for (auto& [id, sink] : sinks) sink(line);

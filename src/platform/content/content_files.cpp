@@ -63,7 +63,20 @@ std::optional<fs::path> ContentFile(const fs::path& root, const std::string& con
     for (auto& part : rel)
         if (part == "..") return refuse("path leaves content/ (\"..\")");
     std::error_code ec;
-    fs::path canonicalRoot = fs::weakly_canonical(root, ec);
+    // The root is the same for every file of a run: an absolute one has its canonical form worked
+    // out once (a relative one depends on the working folder, so it is resolved every time).
+    struct RootCache {
+        fs::path root, canonical;
+    };
+    static thread_local RootCache cache;
+    if (!root.is_absolute()) {
+        cache = RootCache{};
+    } else if (cache.root != root || cache.canonical.empty()) {
+        std::error_code rootError;
+        fs::path canonical = fs::weakly_canonical(root, rootError);
+        cache = rootError ? RootCache{} : RootCache{root, canonical};
+    }
+    fs::path canonicalRoot = cache.canonical.empty() ? fs::weakly_canonical(root, ec) : cache.canonical;
     fs::path full = fs::weakly_canonical(root / (contentPath + extension), ec);
     if (ec) return refuse("path cannot be resolved");
     auto r = canonicalRoot.string();

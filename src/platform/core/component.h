@@ -3,6 +3,7 @@
 // order is written down in core/engine.h next to Engine::Step.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,6 +37,15 @@ enum CallbackBits : std::uint8_t {
 // Whether Start ran, and a place on the pending-start list, are kept beside the stage: Start
 // runs once however often the component comes back to Live.
 enum class LifeStage : std::uint8_t { Created, Dormant, Live, Destroyed };
+
+// How a GameObject frees its components: every Transform lives inside its GameObject (one
+// allocation for both), so only its destructor runs; any other component is deleted.
+struct ComponentDeleter {
+    ComponentDeleter() = default;
+    ComponentDeleter(std::default_delete<class Component>) {}
+    void operator()(class Component* c) const;
+};
+using ComponentPtr = std::unique_ptr<class Component, ComponentDeleter>;
 
 class Component : public Object {
 public:
@@ -90,6 +100,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class PassList;
+    friend struct ComponentDeleter;
 
     GameObject* _gameObject = nullptr;
     const struct ComponentTypeInfo* _typeInfo = nullptr;
@@ -100,6 +111,7 @@ private:
     LifeStage _stage = LifeStage::Created;
     bool _started = false;
     bool _destroying = false;   // Destroy was called (on it or its object); freed at the end of the frame
+    bool _embedded = false;     // lives inside its GameObject's storage (the Transform)
     std::int32_t _startSlot = -1;  // index on the pending-start list (or the batch being run), -1 when none
     int _routineCount = 0;
     std::int32_t _passIndex[3] = {-1, -1, -1};

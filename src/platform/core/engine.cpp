@@ -126,6 +126,7 @@ void Engine::RunPendingStarts() {
     while (!_pendingStarts.empty()) {
         _startBatch.swap(_pendingStarts);
         _pendingStarts.clear();
+        _pendingStartHoles = 0;
         std::erase(_startBatch, nullptr);
         SortByOrder(_startBatch);
         for (std::size_t i = 0; i < _startBatch.size(); ++i) _startBatch[i]->_startSlot = static_cast<std::int32_t>(i);

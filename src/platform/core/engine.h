@@ -265,6 +265,7 @@ private:
     PassList _updatePass{1};
     PassList _latePass{2};
     std::vector<Component*> _pendingStarts;
+    std::size_t _pendingStartHoles = 0;  // null slots in _pendingStarts
     std::vector<Component*> _startBatch;
     std::vector<GameObject*> _destroyQueue;
     std::vector<Component*> _destroyComponentQueue;

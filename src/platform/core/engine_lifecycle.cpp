@@ -79,8 +79,22 @@ void Engine::LeavePendingStart(Component& c) {
     // filling for the next batch.
     if (i < _startBatch.size() && _startBatch[i] == &c)
         _startBatch[i] = nullptr;
-    else if (i < _pendingStarts.size() && _pendingStarts[i] == &c)
+    else if (i < _pendingStarts.size() && _pendingStarts[i] == &c) {
         _pendingStarts[i] = nullptr;
+        // Components switched off and on again before a frame runs their Start (pooled pieces
+        // reused outside the frame loop) would grow the list with every toggle: once most of it
+        // is empty slots, close them up, keeping the order and the slots' indices right.
+        if (++_pendingStartHoles > 32 && _pendingStartHoles * 2 > _pendingStarts.size()) {
+            std::size_t kept = 0;
+            for (Component* p : _pendingStarts) {
+                if (!p) continue;
+                p->_startSlot = static_cast<std::int32_t>(kept);
+                _pendingStarts[kept++] = p;
+            }
+            _pendingStarts.resize(kept);
+            _pendingStartHoles = 0;
+        }
+    }
     c._startSlot = -1;
 }
 

@@ -9,10 +9,12 @@
 namespace engine {
 
 GameObject::GameObject(std::string name) : Object(std::move(name)) {
-    auto t = std::make_unique<Transform>();
+    _components.reserve(2);  // the Transform and, nearly always, one more
+    ComponentPtr t(new (&_transformSlot.value) Transform);  // every member has its initialiser
+    t->_embedded = true;
     t->_gameObject = this;
     t->SetName(Name());
-    _transform = t.get();
+    _transform = static_cast<Transform*>(t.get());
     _components.push_back(std::move(t));
 }
 
@@ -90,6 +92,15 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
     owned->_ownerIndex = -1;
     return owned;
 }
+
+void ComponentDeleter::operator()(Component* c) const {
+    if (c->_embedded)
+        c->~Component();
+    else
+        delete c;
+}
+
+std::uint64_t CurrentTypeStamp() { return Engine::HasCurrent() ? Engine::Current().types().stamp() : 0; }
 
 const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks,
                                           int executionOrder) {

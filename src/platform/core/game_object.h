@@ -48,7 +48,7 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const std::vector<ComponentPtr>& components() const { return _components; }
 
     GameObject* parent() const { return _parent; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
@@ -84,14 +84,35 @@ private:
     Transform* _transform = nullptr;
     GameObject* _parent = nullptr;
     Scene* _scene = nullptr;  // set on roots only
-    std::vector<std::unique_ptr<Component>> _components;
+    std::vector<ComponentPtr> _components;
     std::vector<std::unique_ptr<GameObject>> _children;
+    // The Transform's storage: constructed with the object, destroyed through _components.
+    union TransformSlot {
+        TransformSlot() {}
+        ~TransformSlot() {}
+        Transform value;
+    } _transformSlot;
 };
 
 // Type information for components added from code: the registered info when the engine's type
 // registry knows T, else an implicit one (order 0, C++ name).
 const ComponentTypeInfo* ComponentInfoFor(const std::type_info& type, const char* fallbackName, std::uint8_t callbacks,
                                           int executionOrder);
+// The current engine's type registry stamp (TypeRegistry::stamp), 0 without an engine.
+std::uint64_t CurrentTypeStamp();
+
+// ComponentInfoFor(T), looked up once per registry state (main thread only, as objects are).
+template <class T>
+const ComponentTypeInfo* ComponentInfoOf() {
+    static std::uint64_t seenStamp = 0;
+    static const ComponentTypeInfo* info = nullptr;
+    const std::uint64_t stamp = CurrentTypeStamp();
+    if (stamp == 0 || stamp != seenStamp) {
+        info = ComponentInfoFor(typeid(T), typeid(T).name(), CallbackBitsOf<T>(), ExecutionOrderOf<T>());
+        seenStamp = stamp;
+    }
+    return info;
+}
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
@@ -99,7 +120,7 @@ T* GameObject::AddComponent(Args&&... args) {
     static_assert(!std::is_same_v<T, Transform>, "every GameObject already has a Transform");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    AddComponentInstance(std::move(c), ComponentInfoFor(typeid(T), typeid(T).name(), CallbackBitsOf<T>(), ExecutionOrderOf<T>()));
+    AddComponentInstance(std::move(c), ComponentInfoOf<T>());
     return raw;
 }
 

@@ -25,6 +25,12 @@ public:
     std::size_t size() const { return _items.size() + _added.size() - _removedCount; }
 
 private:
+    static constexpr std::size_t kPrefetchDistance = 8;
+    static void PrefetchObject(const Component* c) {
+        if (!c) return;
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
     void Merge();
     int _slot;
     std::vector<Component*> _items;
@@ -41,8 +47,11 @@ void PassList::Run(Fn&& fn) {
     if (_running == 0) Merge();
     ++_running;
     const std::size_t n = _items.size();
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        // Components sit wherever the heap put them: ask for one's memory a few steps ahead.
+        if (i + kPrefetchDistance < n) PrefetchObject(_items[i + kPrefetchDistance]);
         if (Component* c = _items[i]) fn(*c);
+    }
     --_running;
 }
 

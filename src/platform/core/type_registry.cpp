@@ -1,5 +1,7 @@
 #include "platform/core/type_registry.h"
 
+#include <atomic>
+
 #include <cassert>
 
 #include "platform/core/game_object.h"
@@ -49,7 +51,15 @@ TypeRegistry::TypeRegistry() {
 
 TypeRegistry::~TypeRegistry() = default;
 
+namespace {
+std::uint64_t NextRegistryStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type, TypeKind kind) {
+    _stamp = NextRegistryStamp();
     if (auto it = _byName.find(name); it != _byName.end()) {
         // Registering twice (a test calling a folder's registration again) replaces nothing.
         assert(it->second->type == type && "two types registered under one name");
@@ -66,7 +76,11 @@ TypeInfo& TypeRegistry::Add(const std::string& name, std::type_index type, TypeK
     return *raw;
 }
 
+void TypeRegistry::Touch() { _stamp = NextRegistryStamp(); }
+
 void TypeRegistry::ResolveBases() const {
+    if (_basesResolvedAt == _stamp) return;
+    _basesResolvedAt = _stamp;
     for (auto& t : _types)
         if (!t->base && t->baseType != std::type_index(typeid(void))) {
             auto it = _byType.find(t->baseType);

@@ -4,6 +4,7 @@
 // content-callable methods and execution order in a static Reflect(Reflector<T>&).
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,15 +130,23 @@ public:
     void* CreateRecordAs(const std::string& name, std::type_index base, const TypeInfo** outInfo = nullptr) const;
 
     const std::vector<std::unique_ptr<TypeInfo>>& all() const { return _types; }
+    // Changes with every registration and differs between registries (never 0), so a lookup
+    // may be kept while it stays the same.
+    std::uint64_t stamp() const { return _stamp; }
 
 private:
     TypeInfo& Add(const std::string& name, std::type_index type, TypeKind kind);
+    // A registration finished (its reflection may have named a base): a new stamp.
+    void Touch();
+    // Links every type to its registered base; the work is done once per stamp.
     void ResolveBases() const;
 
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::unordered_map<std::string, TypeInfo*> _byName;
     std::unordered_map<std::type_index, TypeInfo*> _byType;
     std::unordered_map<std::type_index, EnumInfo> _enums;
+    std::uint64_t _stamp = 0;
+    mutable std::uint64_t _basesResolvedAt = 0;
 };
 
 }  // namespace engine

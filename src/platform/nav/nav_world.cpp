@@ -45,8 +45,10 @@ NavWorld::~NavWorld() {
 }
 
 void NavWorld::SetMesh(NavMeshPtr mesh) {
-    for (Agent& a : _agents)
+    for (Agent& a : _agents) {
         if (a.used) a.crowdIndex = -1;
+        a.destinationRef = 0;  // polygons of the old mesh
+    }
     _crowd.reset();
     _query.reset();
     _mesh = std::move(mesh);
@@ -135,6 +137,10 @@ const dtCrowdAgent* NavWorld::CrowdAgent(const Agent& a) const {
 }
 
 void NavWorld::RequestMove(Agent& a) {
+    if (a.destinationRef) {
+        _crowd->requestMoveTarget(a.crowdIndex, static_cast<dtPolyRef>(a.destinationRef), &a.destination.x);
+        return;
+    }
     const float ext[3] = {2.0f, 4.0f, 2.0f};
     dtPolyRef ref = 0;
     float nearest[3];
@@ -154,9 +160,14 @@ void NavWorld::Halt(Agent& a) {
 bool NavWorld::SetDestination(AgentId id, const glm::vec3& destination) {
     Agent& a = _agents[id];
     if (a.crowdIndex < 0) return false;
+    // The polygon found here is the one the move request uses: one search, not two.
+    const float ext[3] = {4.0f, 4.0f, 4.0f};
+    dtPolyRef ref = 0;
     glm::vec3 on;
-    if (!SamplePosition(destination, on, 4.0f)) return false;
+    if (dtStatusFailed(_query->findNearestPoly(&destination.x, ext, _crowd->getFilter(0), &ref, &on.x)) || !ref)
+        return false;
     a.destination = on;
+    a.destinationRef = ref;
     a.hasDestination = true;
     a.pathReady = false;
     a.arrived = false;
@@ -208,8 +219,17 @@ void NavWorld::Update(float dt) {
         }
         if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) continue;
         a.pathReady = true;
+        const float arrive = std::max(a.params.stoppingDistance, kArriveEpsilon);
+        // The path is no shorter than the straight line to its end (nor than the line to the
+        // destination, the measure when there is no path), so while both are clearly longer than
+        // the arrival distance the agent walks on without its corners being found. The margin
+        // covers the rounding of a sum of segments.
+        const float margin = 1e-3f + arrive * 1e-4f;
+        const float* target = ag->corridor.getTarget();
+        if (glm::length(V(target) - a.position) > arrive + margin &&
+            glm::length(a.destination - a.position) > arrive + margin)
+            continue;
         float remaining = RemainingDistance(static_cast<AgentId>(&a - _agents.data()));
-        float arrive = std::max(a.params.stoppingDistance, kArriveEpsilon);
         if (remaining > arrive) continue;
         a.arrived = true;
         if (a.params.stoppingDistance < kArriveEpsilon) {

@@ -11,6 +11,7 @@
 // velocity zeroed in the same update; the path stays (hasPath) until a new destination or
 // ResetPath. Crowd steering alone would only creep toward the end point.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,7 @@ private:
         AgentParams params;
         glm::vec3 position{0.0f};
         glm::vec3 destination{0.0f};
+        std::uint64_t destinationRef = 0;  // the mesh polygon under destination, 0 when unknown
         bool hasDestination = false;
         bool pathReady = false;
         bool arrived = false;

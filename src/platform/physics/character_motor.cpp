@@ -47,8 +47,17 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     glm::vec3 pos = position + world.Depenetrate(self, position, groundY);
     const float probe = 2.0f * skin + 0.01f;
     SweepHit below;
-    // Walking on flat ground leaves a skin-width gap under the capsule; it still stands.
-    bool startedGrounded = (groundY && *groundY >= cosSlope) || (motion.y <= 0 && world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope));
+    // Walking on flat ground leaves a skin-width gap under the capsule; it still stands. Only a
+    // step up asks, so the probe (a sweep, which changes nothing in the world) waits until then.
+    const glm::vec3 start = pos;
+    const std::optional<float> startGroundY = groundY;
+    std::optional<bool> startGrounded;
+    auto startedGrounded = [&] {
+        if (!startGrounded)
+            startGrounded = (startGroundY && *startGroundY >= cosSlope) ||
+                            (motion.y <= 0 && world.Sweep(self, start, glm::vec3(0, -probe, 0), below, cosSlope));
+        return *startGrounded;
+    };
 
     glm::vec3 remaining = motion;
     bool stepped = false;
@@ -79,7 +88,7 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
         }
         r.flags |= kCollidedSides;
         glm::vec3 horizontal(remaining.x, 0, remaining.z);
-        if (!stepped && params.stepOffset > 0 && (startedGrounded || (r.flags & kCollidedBelow)) &&
+        if (!stepped && params.stepOffset > 0 && ((r.flags & kCollidedBelow) || startedGrounded()) &&
             glm::length(horizontal) > kMinMove &&
             TryStep(world, self, pos, horizontal, params.stepOffset, skin, cosSlope)) {
             stepped = true;

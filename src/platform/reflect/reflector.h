@@ -436,6 +436,7 @@ TypeInfo& TypeRegistry::Component(const std::string& name) {
         info.createComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 
@@ -447,6 +448,7 @@ TypeInfo& TypeRegistry::Asset(const std::string& name) {
         info.createAsset = [] { return std::unique_ptr<engine::Asset>(std::make_unique<T>()); };
     info.fromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 
@@ -458,6 +460,7 @@ TypeInfo& TypeRegistry::Record(const std::string& name) {
         info.deleteRecord = [](void* p) { delete static_cast<T*>(p); };
     }
     ReflectInto<T>(*this, info);
+    Touch();
     return info;
 }
 

@@ -9,6 +9,10 @@ struct ServiceState {
     std::unique_ptr<AnalyticsBackend> gameAnalytics;
     std::unique_ptr<AnalyticsBackend> publisher;
     std::optional<int> currentTutorialStep;
+    // Filled anew for every call, so its buffers are reused; a call made from inside a backend's
+    // Send (which is still reading it) gets an event of its own.
+    AnalyticsEvent event;
+    bool sending = false;
 };
 
 ServiceState& State() { return ResettableStatic<ServiceState>(); }
@@ -18,14 +22,38 @@ AnalyticsBackend& BackendOf(std::unique_ptr<AnalyticsBackend>& slot) {
     return *slot;
 }
 
-void SendGameAnalytics(AnalyticsEvent event) {
-    event.service = GameAnalyticsService::kServiceName;
-    BackendOf(State().gameAnalytics).Send(event);
+// Sends one event built by fill(fields) to the service's backend.
+template <class Fill>
+void Send(std::unique_ptr<AnalyticsBackend>& slot, std::string_view service, std::string_view name, Fill&& fill) {
+    ServiceState& state = State();
+    auto send = [&](AnalyticsEvent& e) {
+        e.service.assign(service);
+        e.event.assign(name);
+        e.fields.Clear();
+        fill(e.fields);
+        BackendOf(slot).Send(e);
+    };
+    if (state.sending) {
+        AnalyticsEvent own;
+        send(own);
+        return;
+    }
+    state.sending = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{state.sending};
+    send(state.event);
 }
 
-void SendPublisher(AnalyticsEvent event) {
-    event.service = PublisherAnalyticsFacade::kServiceName;
-    BackendOf(State().publisher).Send(event);
+template <class Fill>
+void SendGameAnalytics(std::string_view name, Fill&& fill) {
+    Send(State().gameAnalytics, GameAnalyticsService::kServiceName, name, std::forward<Fill>(fill));
+}
+
+template <class Fill>
+void SendPublisher(std::string_view name, Fill&& fill) {
+    Send(State().publisher, PublisherAnalyticsFacade::kServiceName, name, std::forward<Fill>(fill));
 }
 
 }  // namespace
@@ -40,56 +68,54 @@ std::string_view ProgressionStatusName(ProgressionStatus status) {
 }
 
 void GameAnalyticsService::Initialize(std::string_view gameKey, std::optional<std::string_view> secret) {
-    AnalyticsEvent e{{}, "initialize"};
-    e.fields["gameKey"] = gameKey;
-    e.fields["secretProvided"] = secret.has_value() && !secret->empty();
-    SendGameAnalytics(std::move(e));
+    SendGameAnalytics("initialize", [&](AnalyticsFields& f) {
+        f.Set("gameKey", gameKey);
+        f.Set("secretProvided", secret.has_value() && !secret->empty());
+    });
 }
 
 void GameAnalyticsService::DesignEvent(std::string_view eventId, std::optional<float> value) {
-    AnalyticsEvent e{{}, "design"};
-    e.fields["eventId"] = eventId;
-    if (value) e.fields["value"] = *value;
-    SendGameAnalytics(std::move(e));
+    SendGameAnalytics("design", [&](AnalyticsFields& f) {
+        f.Set("eventId", eventId);
+        if (value) f.Set("value", *value);
+    });
 }
 
 void GameAnalyticsService::ProgressionEvent(ProgressionStatus status, std::string_view p1, std::string_view p2,
                                             std::optional<std::string_view> p3, std::optional<int> score) {
-    AnalyticsEvent e{{}, "progression"};
-    e.fields["status"] = ProgressionStatusName(status);
-    e.fields["p1"] = p1;
-    e.fields["p2"] = p2;
-    if (p3) e.fields["p3"] = *p3;
-    if (score) e.fields["score"] = *score;
-    SendGameAnalytics(std::move(e));
+    SendGameAnalytics("progression", [&](AnalyticsFields& f) {
+        f.Set("status", ProgressionStatusName(status));
+        f.Set("p1", p1);
+        f.Set("p2", p2);
+        if (p3) f.Set("p3", *p3);
+        if (score) f.Set("score", *score);
+    });
 }
 
 void GameAnalyticsService::Install(std::unique_ptr<AnalyticsBackend> backend) {
     State().gameAnalytics = std::move(backend);
 }
 
-void PublisherAnalyticsFacade::GameplayStarted() { SendPublisher(AnalyticsEvent{{}, "gameplay_started"}); }
+void PublisherAnalyticsFacade::GameplayStarted() {
+    SendPublisher("gameplay_started", [](AnalyticsFields&) {});
+}
 
 void PublisherAnalyticsFacade::TutorialStepStarted(int step) {
     State().currentTutorialStep = step;
-    AnalyticsEvent e{{}, "tutorial_step_started"};
-    e.fields["step"] = step;
-    SendPublisher(std::move(e));
+    SendPublisher("tutorial_step_started", [&](AnalyticsFields& f) { f.Set("step", step); });
 }
 
 void PublisherAnalyticsFacade::TutorialStepCompleted() {
     auto step = State().currentTutorialStep;
-    AnalyticsEvent e{{}, "tutorial_step_completed"};
-    if (step) e.fields["step"] = *step;
     State().currentTutorialStep.reset();
-    SendPublisher(std::move(e));
+    SendPublisher("tutorial_step_completed", [&](AnalyticsFields& f) {
+        if (step) f.Set("step", *step);
+    });
 }
 
 void PublisherAnalyticsFacade::TutorialStepCompleted(int step) {
     if (State().currentTutorialStep == step) State().currentTutorialStep.reset();
-    AnalyticsEvent e{{}, "tutorial_step_completed"};
-    e.fields["step"] = step;
-    SendPublisher(std::move(e));
+    SendPublisher("tutorial_step_completed", [&](AnalyticsFields& f) { f.Set("step", step); });
 }
 
 void PublisherAnalyticsFacade::Install(std::unique_ptr<AnalyticsBackend> backend) {

@@ -126,6 +126,31 @@ FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mod
     return FileResult::Success();
 }
 
+FileResult FileSystem::Append(const std::filesystem::path& path, std::string_view data) {
+    std::unique_ptr<WritableFile> file;
+    if (auto r = Open(path, OpenMode::Append, file); !r) return r;
+    if (auto r = file->Write(data); !r) return r;
+    return file->Close();
+}
+
+FileResult PosixFileSystem::Append(const std::filesystem::path& path, std::string_view data) {
+    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return FromErrno("Could not create", path, errno);
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return FromErrno("Could not write", path, err);
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    // close(2) must not be retried on EINTR on Linux: the descriptor is gone either way.
+    if (::close(fd) != 0 && errno != EINTR) return FromErrno("Could not close", path, errno);
+    return FileResult::Success();
+}
+
 FileResult PosixFileSystem::Read(const std::filesystem::path& path, std::string& out) {
     return ReadAtMost(path, out, static_cast<std::size_t>(-1));
 }

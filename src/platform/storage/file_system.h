@@ -63,6 +63,9 @@ public:
 
     virtual FileResult Open(const std::filesystem::path& path, OpenMode mode,
                             std::unique_ptr<WritableFile>& out) = 0;
+    // Opens for appending, writes everything, closes. A layer may do it without the WritableFile
+    // (the POSIX one does: a log line then allocates nothing).
+    virtual FileResult Append(const std::filesystem::path& path, std::string_view data);
     // Whole content of a regular file; NotFound when it does not exist, NotRegular (without
     // blocking: a FIFO is never opened for a blocking read) when it is not a regular file.
     virtual FileResult Read(const std::filesystem::path& path, std::string& out) = 0;
@@ -85,6 +88,7 @@ class PosixFileSystem final : public FileSystem {
 public:
     FileResult Open(const std::filesystem::path& path, OpenMode mode,
                     std::unique_ptr<WritableFile>& out) override;
+    FileResult Append(const std::filesystem::path& path, std::string_view data) override;
     FileResult Read(const std::filesystem::path& path, std::string& out) override;
     // Read, refusing (before reading anything) a file larger than `maxBytes`.
     FileResult ReadAtMost(const std::filesystem::path& path, std::string& out, std::size_t maxBytes);

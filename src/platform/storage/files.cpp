@@ -18,9 +18,15 @@
 namespace engine::files {
 namespace {
 
+std::uint64_t NextLocationStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 struct FilesState {
     std::filesystem::path dataDirOverride;
     std::shared_ptr<FileSystem> fileSystem;
+    std::uint64_t locationStamp = NextLocationStamp();
 };
 
 FilesState& State() { return ResettableStatic<FilesState>(); }
@@ -86,7 +92,12 @@ std::filesystem::path DataDir() {
     return home / ".local" / "share" / "timberhaven";
 }
 
-void SetDataDirOverride(std::filesystem::path dir) { State().dataDirOverride = std::move(dir); }
+void SetDataDirOverride(std::filesystem::path dir) {
+    State().dataDirOverride = std::move(dir);
+    State().locationStamp = NextLocationStamp();
+}
+
+std::uint64_t DataLocationStamp() { return State().locationStamp; }
 
 std::filesystem::path DataPath(std::string_view name) { return DataDir() / std::filesystem::path(name); }
 
@@ -152,11 +163,7 @@ std::future<FileResult> WriteAllTextAsync(std::filesystem::path path, std::strin
 }
 
 FileResult AppendText(const std::filesystem::path& path, std::string_view text) {
-    auto fs = CurrentFileSystem();
-    std::unique_ptr<WritableFile> file;
-    if (auto r = fs->Open(path, OpenMode::Append, file); !r) return r;
-    if (auto r = file->Write(text); !r) return r;
-    return file->Close();
+    return CurrentFileSystem()->Append(path, text);
 }
 
 FileResult CreateDirectory(const std::filesystem::path& dir) {

@@ -8,6 +8,7 @@
 // report a FileResult; none throws. Call them from the main thread; WriteAllTextAsync is the only
 // call that touches the file system from another thread.
 
+#include <cstdint>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -34,6 +35,9 @@ std::filesystem::path DataDir();
 void SetDataDirOverride(std::filesystem::path dir);
 // DataDir() / name.
 std::filesystem::path DataPath(std::string_view name);
+// Changes whenever the override changes and at every reset, so a DataPath may be kept while it
+// stays the same (the environment is read when the path is resolved). Never 0.
+std::uint64_t DataLocationStamp();
 
 bool Exists(const std::filesystem::path& path);
 // NotFound (result.IsNotFound()) when the file does not exist.

@@ -578,6 +578,10 @@ bool SceneRenderer::lastView(CameraProjection& out) const {
 void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     Impl& s = *_impl;
     const Camera* camera = Camera::main();
+    // Whatever the caller bound (the window, or a smaller scene target) is drawn into.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    const GLuint target = static_cast<GLuint>(bound);
     glViewport(0, 0, size.x, size.y);
     s.haveView = camera != nullptr;
     if (!camera) {
@@ -668,7 +672,7 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
         s.DrawBatches(s.casters, 0, false, time, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, size.x, size.y);
 
     // Main pass.

@@ -38,7 +38,8 @@ public:
     bool ok() const;
     const std::string& error() const;
 
-    // Draws into the bound framebuffer of `size` pixels; `time` drives scrolling materials.
+    // Draws into the bound framebuffer of `size` pixels (and leaves it bound); `time` drives
+    // scrolling materials.
     // Adds its draw calls to `stats`.
     void Render(glm::ivec2 size, float time, RenderStats& stats);
 

@@ -1,6 +1,8 @@
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,43 @@ struct Window::Impl {
     RenderStats stats;
     glm::ivec2 drawable{0};
     glm::ivec2 windowSize{1};
+    float renderScale = 0.0f;
+    // The scene's own target when it is drawn below full resolution.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    glm::ivec2 sceneSize{0};
+
+    // Makes the scene target `size` pixels; false when the driver refuses it.
+    bool EnsureSceneTarget(glm::ivec2 size) {
+        if (sceneFbo && sceneSize == size) return true;
+        DropSceneTarget();
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glGenTextures(1, &sceneColor);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            DropSceneTarget();
+            return false;
+        }
+        sceneSize = size;
+        return true;
+    }
+    void DropSceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteTextures(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneSize = glm::ivec2(0);
+    }
     // SDL finger ids are 64-bit and arbitrary; the engine wants small ones.
     std::array<SDL_FingerID, Input::kMaxTouches> fingers{};
     std::array<bool, Input::kMaxTouches> fingerUsed{};
@@ -113,6 +152,7 @@ struct Window::Impl {
     ~Impl() {
         if (gl) {
             SDL_GL_MakeCurrent(window, gl);
+            DropSceneTarget();
             ui.reset();
             scene.reset();
             SDL_GL_DeleteContext(gl);
@@ -183,6 +223,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     s.vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    s.renderScale = options.renderScale;
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
 #endif
     s.scene = std::make_unique<SceneRenderer>(options.contentRoot);
@@ -279,11 +320,35 @@ void Window::Render(float deltaTime) {
     s.UpdateSize();
     s.stats = RenderStats{};
     const float time = Engine::HasCurrent() ? Engine::Current().time().time : 0.0f;
-    s.scene->Render(s.drawable, time, s.stats);
+    const float scale = EffectiveRenderScale(s.renderScale, s.drawable);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(glm::vec2(s.drawable) * scale)), glm::ivec2(1));
+    if (sceneSize != s.drawable && s.EnsureSceneTarget(sceneSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+        s.scene->Render(sceneSize, time, s.stats);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, s.drawable.x, s.drawable.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, s.drawable.x, s.drawable.y);
+    } else {
+        s.scene->Render(s.drawable, time, s.stats);
+    }
     CameraProjection view;
     const bool haveView = s.scene->lastView(view);
+    view.pixelSize = glm::vec2(s.drawable);  // the HUD places things in window pixels
     s.ui->Render(s.drawable, deltaTime, haveView ? &view : nullptr, s.stats);
 }
+
+float EffectiveRenderScale(float renderScale, glm::ivec2 size) {
+    if (renderScale > 0.0f) return std::clamp(renderScale, 0.25f, 1.0f);
+    const float pixels = static_cast<float>(size.x) * static_cast<float>(size.y);
+    if (!(pixels > kAutoScenePixels)) return 1.0f;
+    return std::clamp(std::sqrt(kAutoScenePixels / pixels), 0.25f, 1.0f);
+}
+
+void Window::SetRenderScale(float renderScale) { _impl->renderScale = renderScale; }
+float Window::renderScale() const { return EffectiveRenderScale(_impl->renderScale, _impl->drawable); }
 
 bool Window::ReadPixels(Picture& out) const {
     const glm::ivec2 size = _impl->drawable;

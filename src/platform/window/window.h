@@ -43,7 +43,17 @@ struct WindowOptions {
     // Accept SDL's offscreen video driver (rendering without any display, through EGL) when no
     // display is there: fine for screenshots and measurements, useless to a player.
     bool allowOffscreen = false;
+    // The 3D scene is drawn at this fraction of the window's pixels and scaled up to fill it; the
+    // HUD is always drawn at full resolution. 0 picks it from the window's size (kAutoScenePixels).
+    float renderScale = 0.0f;
 };
+
+// With renderScale 0 the scene is drawn at full resolution up to this many pixels, and scaled
+// down to it on larger windows (a 1080x1920 phone draws its scene at 0.71 of each side).
+inline constexpr float kAutoScenePixels = 1.0e6f;
+// The scale renderScale 0 picks for a drawable of `size` pixels; other values are clamped to
+// [0.25, 1].
+float EffectiveRenderScale(float renderScale, glm::ivec2 size);
 
 struct PollResult {
     bool quit = false;         // the window was closed (or the system asked the program to end)
@@ -70,6 +80,9 @@ public:
     void Present();
 
     glm::ivec2 drawableSize() const;
+    void SetRenderScale(float renderScale);
+    // The scale the next Render uses (renderScale 0 resolved for the current size).
+    float renderScale() const;
     // What the last Render drew.
     const RenderStats& stats() const;
     // The HUD's texts as the last Render fitted them.

@@ -411,3 +411,70 @@ TEST(TimeTest, SlowFrameRunsAtMostTheCappedFixedStepsAndKeepsTime) {
 }
 
 }  // namespace
+
+// AddComponent looks a type up once and keeps it: a registration made later, or a new engine
+// with its own registry, must still be seen.
+TEST(ComponentTypeLookupTest, FollowsLaterRegistrationsAndNewEngines) {
+    {
+        Engine first;
+        Component* before = first.CreateGameObject("a")->AddComponent<Late>();
+        EXPECT_EQ(before->ExecutionOrder(), 0);
+        first.types().Component<Late>("Late").component.executionOrder = 10;
+        Component* after = first.CreateGameObject("b")->AddComponent<Late>();
+        EXPECT_EQ(after->ExecutionOrder(), 10);
+        EXPECT_EQ(after->TypeName(), "Late");
+    }
+    Engine second;
+    Component* fresh = second.CreateGameObject("c")->AddComponent<Late>();
+    EXPECT_EQ(fresh->ExecutionOrder(), 0);
+    EXPECT_NE(fresh->TypeName(), "Late");
+}
+
+// Objects switched off and on many times before their first frame (a pool refilled outside the
+// frame loop): each one still enabled gets one Start, in execution order, and no other.
+TEST_F(LifecycleTest, TogglingBeforeTheFirstFrameStartsEachEnabledComponentOnce) {
+    engine.types().Component<Early>("Early").component.executionOrder = -210;
+    std::vector<GameObject*> pool;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = engine.CreateGameObject("piece");
+        if (i % 2) o->AddComponent<Early>();
+        else o->AddComponent<Recorder>("R" + std::to_string(i));
+        pool.push_back(o);
+    }
+    for (int round = 0; round < 50; ++round)
+        for (GameObject* o : pool) {
+            o->SetActive(false);
+            o->SetActive(true);
+        }
+    for (int i = 0; i < 40; i += 4) pool[static_cast<std::size_t>(i)]->SetActive(false);  // R0, R4, ... stay off
+    Take();
+    engine.Step(0.01f);
+    Seq starts;
+    for (const std::string& call : Take())
+        if (call.ends_with(".Start")) starts.push_back(call);
+    Seq expected(20, "Early.Start");
+    for (int i = 2; i < 40; i += 4) expected.push_back("R" + std::to_string(i) + ".Start");
+    EXPECT_EQ(starts, expected);
+}
+
+struct BaseRecord {
+    virtual ~BaseRecord() = default;
+    int a = 0;
+    static void Reflect(engine::Reflector<BaseRecord>& r) { r.Field("a", &BaseRecord::a); }
+};
+struct DerivedRecord : BaseRecord {
+    static void Reflect(engine::Reflector<DerivedRecord>& r) { r.Base<BaseRecord>(); }
+};
+
+// Bases are linked once per registry change: one registered after a lookup of its derived type
+// is still found.
+TEST(TypeRegistryBases, ABaseRegisteredAfterALookupIsLinked) {
+    Engine e;
+    e.types().Record<DerivedRecord>("DerivedRecord");
+    ASSERT_NE(e.types().Find("DerivedRecord"), nullptr);
+    EXPECT_EQ(e.types().Find("DerivedRecord")->base, nullptr);
+    e.types().Record<BaseRecord>("BaseRecord");
+    const engine::TypeInfo* derived = e.types().Find("DerivedRecord");
+    ASSERT_NE(derived->base, nullptr);
+    EXPECT_EQ(derived->base->name, "BaseRecord");
+}

@@ -163,5 +163,16 @@ TEST_F(NavAgentTest, AgentsSurviveARebake) {
     EXPECT_NEAR(world.Position(id).x, -5.0f, 0.2f);
 }
 
+TEST_F(NavAgentTest, AWalkGoesOnAfterARebake) {
+    world.SetMesh(BuildNavMesh(FloorWithWall(false), BuildSettings{}));
+    AgentId id = world.AddAgent({-5, 0, -8}, AgentParams{});
+    ASSERT_TRUE(world.SetDestination(id, {5, 0, 8}));
+    for (int i = 0; i < 5; ++i) world.Update(0.02f);
+    // The destination's polygon is the new mesh's, not the old one's.
+    world.SetMesh(BuildNavMesh(FloorWithWall(), BuildSettings{}));
+    for (int i = 0; i < 600 && glm::length(world.Position(id) - glm::vec3(5, 0, 8)) > 0.3f; ++i) world.Update(0.02f);
+    EXPECT_LT(glm::length(world.Position(id) - glm::vec3(5, 0, 8)), 0.3f);
+}
+
 }  // namespace
 }  // namespace engine::nav

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -94,6 +95,72 @@ TEST_F(AnalyticsTest, TimestampIsUtcWithMilliseconds) {
     EXPECT_EQ(line["timestamp"], "2026-12-23T01:02:03.045Z");
     auto before = Json::parse(FileAnalyticsBackend::FormatLine({"s", "e"}, system_clock::time_point(milliseconds(-1))));
     EXPECT_EQ(before["timestamp"], "1969-12-31T23:59:59.999Z");
+}
+
+TEST_F(AnalyticsTest, LineIsWhatTheJsonLibraryWritesForTheSameObject) {
+    using namespace std::chrono;
+    const auto when = system_clock::time_point(milliseconds(1797987723045LL));
+    const std::string reference_timestamp = "2026-12-23T01:02:03.045Z";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, Json>> fields;
+    };
+    const Case cases[] = {
+        {"no fields", {}},
+        {"plain strings", {{"eventId", "setting:music:off"}, {"p1", ""}}},
+        {"escapes", {{"eventId", "tab\t quote\" back\\ nl\n bell\x07 del\x7f"}}},
+        {"utf-8 and invalid bytes", {{"eventId", "caf\xc3\xa9 \xff \xe2\x82 end"}, {"p2", "\xc3"}}},
+        {"numbers and flags", {{"step", -7}, {"score", 2147483647}, {"secretProvided", false}, {"ok", true}}},
+        {"reals", {{"a", 59.5f}, {"b", 0.1f}, {"c", 1e20f}, {"d", -0.0f}, {"e", 3.0f}, {"f", 1e-7f}}},
+        {"non-finite reals", {{"nan", std::numeric_limits<float>::quiet_NaN()},
+                              {"inf", -std::numeric_limits<float>::infinity()}}},
+        {"odd key", {{"k\"ey\x01", 1}}},
+    };
+    AnalyticsEvent event;  // one event refilled for every case: nothing of a longer case may remain
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            event.service = round == 0 ? "game_analytics" : "publisher";
+            event.event = "design";
+            event.fields.Clear();
+            Json reference = Json::object();
+            reference["service"] = event.service;
+            reference["event"] = event.event;
+            for (const auto& [key, value] : c.fields) {
+                if (value.is_string()) event.fields.Set(key, value.get<std::string>());
+                else if (value.is_boolean()) event.fields.Set(key, value.get<bool>());
+                else if (value.is_number_integer()) event.fields.Set(key, value.get<int>());
+                else event.fields.Set(key, value.get<float>());
+                // The library keeps a float as the double it converts to.
+                reference[key] = value.is_number_float() ? Json(static_cast<double>(value.get<float>())) : value;
+            }
+            reference["timestamp"] = reference_timestamp;
+            EXPECT_EQ(FileAnalyticsBackend::FormatLine(event, when),
+                      reference.dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
+}
+
+TEST_F(AnalyticsTest, SettingAFieldAgainReplacesItInPlace) {
+    AnalyticsFields fields;
+    fields.Set("a", 1);
+    fields.Set("b", "two");
+    fields.Set("a", "one");
+    EXPECT_EQ(fields.ToJson().dump(), R"({"a":"one","b":"two"})");
+    fields.Clear();
+    fields.Set("b", true);
+    EXPECT_EQ(fields.ToJson().dump(), R"({"b":true})");
+    EXPECT_EQ(fields.Find("a"), nullptr);
+}
+
+TEST_F(AnalyticsTest, FileBackendFollowsTheDataFolderWhenItChanges) {
+    GameAnalyticsService::DesignEvent("first");
+    files::SetDataDirOverride(root / "other");
+    GameAnalyticsService::DesignEvent("second");
+    ASSERT_EQ(Lines().size(), 1u);
+    auto other = files::ReadAllText(root / "other" / "analytics.jsonl");
+    ASSERT_TRUE(other.result);
+    EXPECT_NE(other.text.find("second"), std::string::npos);
+    EXPECT_EQ(other.text.find("first"), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, WriteFailureIsLoggedNotThrown) {
