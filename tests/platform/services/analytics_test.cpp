@@ -204,7 +204,7 @@ TEST_F(AnalyticsTest, LogsRotateAtTheirCap) {
     const std::string big(100 * 1024, 'x');
     auto event = [&] {
         AnalyticsEvent e{"game_analytics", "design"};
-        e.fields["eventId"] = big;
+        e.fields.Set("eventId", big);
         return e;
     };
     const auto log = root / "data" / "analytics.jsonl", older = root / "data" / "analytics.jsonl.1";
