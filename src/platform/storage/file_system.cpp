@@ -96,14 +96,13 @@ private:
 
 }  // namespace
 
-FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode,
-                                 std::unique_ptr<WritableFile>& out) {
+// Opens a regular file for writing. Non-blocking for the open only: opening a FIFO for writing
+// would otherwise wait for a reader forever (with none it fails with ENXIO instead). What opened
+// is checked on the descriptor, so only regular files are ever written.
+static FileResult OpenRegularForWriting(const std::filesystem::path& path, OpenMode mode, int& fd) {
     IgnoreFileSizeSignal();
-    // Non-blocking for the open only: opening a FIFO for writing would otherwise wait for a
-    // reader forever (with none it fails with ENXIO instead). What opened is checked on the
-    // descriptor, so only regular files are ever written.
     int flags = O_WRONLY | O_CREAT | O_NONBLOCK | (mode == OpenMode::CreateNew ? O_EXCL : O_APPEND);
-    int fd = OpenRetrying(path.c_str(), flags, 0644);
+    fd = OpenRetrying(path.c_str(), flags, 0644);
     if (fd < 0) {
         const int err = errno;
         if (err == ENXIO || err == EISDIR)
@@ -115,13 +114,22 @@ FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mod
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
+        fd = -1;
         return FromErrno("Could not create", path, err);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
+        fd = -1;
         return FileResult::NotRegular(fmt::format("Could not write '{}': it is not a regular file", path.string()));
     }
     if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) (void)::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return FileResult::Success();
+}
+
+FileResult PosixFileSystem::Open(const std::filesystem::path& path, OpenMode mode,
+                                 std::unique_ptr<WritableFile>& out) {
+    int fd = -1;
+    if (auto r = OpenRegularForWriting(path, mode, fd); !r) return r;
     out = std::make_unique<PosixWritableFile>(fd, path);
     return FileResult::Success();
 }
@@ -134,8 +142,8 @@ FileResult FileSystem::Append(const std::filesystem::path& path, std::string_vie
 }
 
 FileResult PosixFileSystem::Append(const std::filesystem::path& path, std::string_view data) {
-    int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (fd < 0) return FromErrno("Could not create", path, errno);
+    int fd = -1;
+    if (auto r = OpenRegularForWriting(path, OpenMode::Append, fd); !r) return r;
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
