@@ -304,10 +304,14 @@ TEST_F(GameWindow, AHalfScaleSceneStillFillsTheWindow) {
     ASSERT_EQ(p.height, 960);
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
-    EXPECT_TRUE(Near(PixelAt(p, glm::vec2(270, 955)), cam->backgroundColor())) << Describe(PixelAt(p, glm::vec2(270, 955)));
-    Rgb g = PixelAt(p, glm::vec2(80, 300));
-    EXPECT_GT(g.g, g.r + 30) << Describe(g);
-    EXPECT_GT(g.g, g.b + 30) << Describe(g);
+    // The scaled-up scene reaches every corner: ground at the top left and the bottom right,
+    // never the clear colour left where a smaller target did not reach.
+    for (const glm::vec2 at : {glm::vec2(80, 300), glm::vec2(530, 950)}) {
+        Rgb g = PixelAt(p, at);
+        EXPECT_FALSE(Near(g, cam->backgroundColor())) << Describe(g);
+        EXPECT_GT(g.g, g.r + 30) << Describe(g);
+        EXPECT_GT(g.g, g.b + 30) << Describe(g);
+    }
 }
 
 TEST(RenderScale, ZeroPicksBySizeOthersAreClamped) {
