@@ -318,15 +318,9 @@ struct Autoplay::Impl {
     bool eastDelivering = false;
     std::vector<std::pair<const game::PassiveIncome_Oil*, int>> pumpStock;
     std::vector<std::pair<const game::BasicUpgradableObject*, int>> houseStage;
-    // Headway toward the current target: the target, the closest the player got to it, the
-    // frames since it last got closer; and the sidestep under way, its side and how long the
-    // next one lasts (longer, on the other side, each time the same target stays out of reach).
-    glm::vec3 stuckTarget{0.0f};
-    float bestDistance = 0.0f;
+    glm::vec3 lastSpot{0.0f};
     int stillFrames = 0;
     int sidestepFrames = 0;
-    float sidestepSide = -1.0f;
-    int sidestepLength = 30;
 };
 
 // A tap on an upgrade is pressed in one frame and let go in the next, whatever the bot does then.
@@ -621,7 +615,7 @@ void Autoplay::Tick() {
             glm::vec3 local = engine::math::AngleAxis(-yaw, glm::vec3(0.0f, 1.0f, 0.0f)) * w;
             glm::vec2 dir(local.x, local.z);
             if (glm::length(dir) > 1e-4f) dir = glm::normalize(dir);
-            dir = Unstick(me, target, dir);
+            dir = Unstick(me, dir);
             if (!m.pressed) {
                 m.origin = glm::vec2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.25f);
                 engine::Input::InjectTouch(kFinger, m.origin, engine::TouchPhase::Began);
@@ -741,30 +735,18 @@ void Autoplay::EastEvents() {
     }
 }
 
-glm::vec2 Autoplay::Unstick(const glm::vec3& me, const glm::vec3& target, glm::vec2 dir) {
+glm::vec2 Autoplay::Unstick(const glm::vec3& me, glm::vec2 dir) {
     Impl& m = *_impl;
     if (m.sidestepFrames > 0) {
         --m.sidestepFrames;
-        return m.sidestepSide * glm::vec2(-dir.y, dir.x);
+        return glm::vec2(-dir.y, dir.x);
     }
-    const float d = FlatDistance(me, target);
-    if (FlatDistance(target, m.stuckTarget) > 0.5f) {
-        // A new errand starts with short sidesteps.
-        m.stuckTarget = target;
-        m.bestDistance = d;
-        m.stillFrames = 0;
-        m.sidestepLength = 30;
-    } else if (d < m.bestDistance - 0.3f) {
-        m.bestDistance = d;
+    if (FlatDistance(me, m.lastSpot) > 0.3f) {
+        m.lastSpot = me;
         m.stillFrames = 0;
     } else if (++m.stillFrames > 45) {
-        // Sliding along a wall is no headway either: step aside, each time the other way and
-        // further, so a building between the player and the target is walked round.
         m.stillFrames = 0;
-        m.sidestepFrames = m.sidestepLength;
-        m.sidestepSide = -m.sidestepSide;
-        m.sidestepLength = std::min(m.sidestepLength * 2, 240);
-        m.bestDistance = d;
+        m.sidestepFrames = 30;
     }
     return dir;
 }

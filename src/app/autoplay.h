@@ -46,11 +46,9 @@ private:
     bool EastErrand(const glm::vec3& me, glm::vec3& target);
     // Event lines for pumps refilled and house stages reached.
     void EastEvents();
-    // Steps sideways for a moment when the player gets no closer to `target` while pushing (a
-    // wall, a rock or a building in the way; sliding along it counts as no headway), further
-    // and on alternate sides while the same target stays out of reach; returns the stick
-    // direction to use.
-    glm::vec2 Unstick(const glm::vec3& me, const glm::vec3& target, glm::vec2 dir);
+    // Steps sideways for a moment when the player has stood still while pushing (a wall or a
+    // rock in the way); returns the stick direction to use.
+    glm::vec2 Unstick(const glm::vec3& me, glm::vec2 dir);
     // Bends the way to `target` around trees and rocks on it, felled ones included.
     glm::vec3 AroundChoppables(const glm::vec3& me, const glm::vec3& target, glm::vec3 way) const;
 
