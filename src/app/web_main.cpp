@@ -17,6 +17,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -170,16 +171,31 @@ EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
 }
 
 // The tag of what the camera sees first at a drawable pixel (bottom-left origin), trigger
-// volumes seen through; "" for open sky or sea. Lets a test pick pixels of known things.
+// volumes and the shore's walls seen through; "" for open sky or sea. Lets a test pick pixels of known things.
 EMSCRIPTEN_KEEPALIVE const char* th_web_probe(float x, float y) {
     static std::string tag;
     tag.clear();
     const engine::Camera* cam = engine::Camera::main();
     engine::RaycastHit hit;
+    // The walls along the shore are invisible too (on the layer rays ignore): seen through.
+    app::WebGame& g = app::Game();
+    const int ignoreRaycast = g.runner ? g.runner->session().engine().project().LayerIndex("IgnoreRaycast") : -1;
+    const engine::LayerMask seen{ignoreRaycast >= 0 ? ~(1u << ignoreRaycast) : ~0u};
     if (cam && engine::Physics::Raycast(cam->ScreenPointToRay(glm::vec3(x, y, 0.0f)), hit, engine::Physics::kInfinity,
-                                        engine::LayerMask::Everything(), false))
+                                        seen, false))
         tag = hit.collider->gameObject().tag();
     return tag.c_str();
+}
+
+// Puts the player at (x, z) on the ground: a test's way to stand where a known view is (near the
+// north shore the top of the view looks out to sea). 0 when there is no player.
+EMSCRIPTEN_KEEPALIVE int th_web_place_player(float x, float z) {
+    app::WebGame& g = app::Game();
+    if (!g.runner || g.stopped || !std::isfinite(x) || !std::isfinite(z)) return 0;
+    engine::GameObject* player = g.runner->session().engine().FindGameObjectWithTag("Player");
+    if (!player) return 0;
+    player->transform().SetPosition({x, 0.05f, z});
+    return 1;
 }
 
 // Plays `seconds` of game time at once with the autoplay bot (fixed 1/60 s steps, nothing

@@ -60,7 +60,9 @@ test("the page loads without a console error and draws the sea and the ground at
                                              hidden: getComputedStyle(document.getElementById("loading")).display }));
     assert.deepEqual(bar, { fill: "100%", hidden: "none" }, "the loading bar ran full, then went");
 
-    await h.frames(page, 30);
+    // Near the north shore, so the top of the view looks out to sea.
+    assert.equal(await page.evaluate(() => window.timberhaven.placePlayer(-15, 12)), 1, "the player is placed");
+    await h.frames(page, 90);
     const s = await h.state(page);
     assert.equal(s.scene, 1, "in the gameplay scene");
     assert.equal(s.sound, true, "SDL's audio plays through Web Audio");
