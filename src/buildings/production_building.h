@@ -163,6 +163,8 @@ public:
     }
 
     int Counter() const { return _counter; }
+    // The wallet it takes its units from.
+    Resource* TakenResource() const { return _source; }
     int CarCounter() const { return _carCounter; }
     bool CanWork() const { return _canWork; }
     int DroppedCount() const { return static_cast<int>(_droppedResources.size()); }

@@ -86,6 +86,10 @@ public:
     std::vector<PResourceSO*> Resources() const;
     const std::vector<int>& CollectedValues() const { return _saveData.CollectedAmounts; }
     int ResourcesCount() const { return static_cast<int>(_resourceData.size()); }
+    // The resource asked for at `index`; nullptr when out of range or unset.
+    PResourceSO* ResourceAt(int index) const {
+        return index >= 0 && index < ResourcesCount() ? _resourceData[static_cast<std::size_t>(index)].Resource : nullptr;
+    }
     bool IsCollecting() const { return static_cast<bool>(_resourceSource); }
     MultiResourceCollectorSource* ResourceSource() const { return _resourceSource.Get(); }
     void SetResourceSource(MultiResourceCollectorSource* source);

@@ -62,6 +62,12 @@ template <class TPooledObject>
 class PickupablePooledObjectStack : public engine::Component {
 public:
     engine::Ref<AnimatedObjectStack<TPooledObject>> _stack;
+
+    // How many objects lie on the stack now.
+    int ObjectCount() const {
+        const auto* s = _stack.Get();
+        return s ? s->ObjectCount() : 0;
+    }
     // The pile's picture, scaled away during a hand-over; a child of the zone, not the zone.
     engine::Ref<engine::Transform> _shrinkTransform;
     bool _autoPickOnStay = false;

@@ -71,6 +71,9 @@ public:
     }
 
     int ResourceDropCount() const { return _resourceDropCount; }
+    // The wallet the pieces fly into, and the choppable whose hits drop them.
+    Resource* DroppedResource() const { return _resource; }
+    IChoppable* ChoppableSource() const { return _choppable.Get(); }
     int Remainder() const { return _remainder; }
 
     static void Reflect(engine::Reflector<ResourceDropper>& r) {

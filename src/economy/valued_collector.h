@@ -214,6 +214,8 @@ public:
 
     void UpdateText();
     void UpdateFill(bool animate);
+    // The text that shows the amount still asked for.
+    engine::Text* RemainingAmountText() const { return _remainingAmountText.Get(); }
 
     static void Reflect(engine::Reflector<ResourceCollectorUI>& r);
 

@@ -39,6 +39,10 @@ public:
     // Hideable counters: active exactly while the amount is above 0.
     void HideResource(int amount);
     void UpdateResourceText(int amount);
+    // What the counter counts, and the text that shows the amount.
+    Resource* DisplayedResource() const { return _resource; }
+    const std::string& NumberFormat() const { return _numberFormat; }
+    engine::Text* AmountText() const { return _amountText.Get(); }
     void UpdateResourceIcon();
     void PlayScaleAnimation();
 

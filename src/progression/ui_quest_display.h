@@ -59,6 +59,7 @@ public:
 
     // The quest shown, or nullptr (none, or its holder is gone).
     QuestBase* Quest() const { return _questOwner ? _quest : nullptr; }
+    engine::Button* ClaimButton() const { return _claimButton.Get(); }
 
     void Show(QuestBase& quest);
     void Show();

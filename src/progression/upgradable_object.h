@@ -133,6 +133,8 @@ class StatUpgradePointer : public engine::Component {
 public:
     engine::Ref<engine::GameObject> _pointer;
 
+    engine::GameObject* Pointer() const { return _pointer.Get(); }
+
     void PointToUpgrade(bool point) {
         if (engine::GameObject* p = _pointer.Get()) p->SetActive(point);
     }

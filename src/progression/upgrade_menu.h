@@ -47,6 +47,8 @@ public:
     void OnDestroy() override;
 
     UpgradeAgent* Agent() const { return _upgradeAgent; }
+    engine::Text* ResourceCostText() const { return _resourceCostText.Get(); }
+    engine::Button* UpgradeButton() const { return _upgradeButton.Get(); }
 
     static void Reflect(engine::Reflector<UI_StatUpgradeItem>& r) {
         r.Field("_iconImage", &UI_StatUpgradeItem::_iconImage);

@@ -52,6 +52,9 @@ public:
         }
     }
 
+    // The wallet whose pieces it takes.
+    Resource* CollectedResource() const { return _resource; }
+
     virtual void HandleCollectComplete() {
         CollectCompleteEvent.Invoke();
         if (_deactivateSelfIfCollected) this->gameObject().SetActive(false);
