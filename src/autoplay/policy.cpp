@@ -303,8 +303,12 @@ glm::vec2 Policy::Unstick(const glm::vec3& me, glm::vec2 dir) {
         _lastSpot = me;
         _stillFrames = 0;
     } else if (++_stillFrames > 45) {
+        // Stuck again where the last sidestep began: the thing in the way is wider than a step
+        // (a building), so step further each time, up to four steps.
+        _stuckAgain = FlatDistance(me, _stuckAt) < 1.5f ? std::min(_stuckAgain + 1, 2) : 0;
+        _stuckAt = me;
         _stillFrames = 0;
-        _sidestepFrames = 30;
+        _sidestepFrames = 30 << _stuckAgain;
     }
     return dir;
 }

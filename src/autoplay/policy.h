@@ -77,6 +77,8 @@ private:
     glm::vec3 _lastSpot{0.0f};
     int _stillFrames = 0;
     int _sidestepFrames = 0;
+    glm::vec3 _stuckAt{0.0f};
+    int _stuckAgain = 0;
 };
 
 }  // namespace autoplay
