@@ -16,8 +16,9 @@
 // Arguments: seconds of play skipped, frames measured: on the beach and in the quarry (20 s,
 // 120 s), ten minutes in, on the east side, and late in the game (1400 s, the whole island open).
 // Counters: game_step_us and p99_game_step_us (Engine::Step alone), max_game_step_us (and
-// max_step_at_s, the game time of that frame), bot_us (the bot's tick, mean), allocs_per_frame
-// (the game step's, steady state: goal 0),
+// max_step_at_s, the game time of that frame), bot_us (the bot's tick, mean: goal under 10 us;
+// p99_bot_us; bot_scene_walks, how often its view walked the whole scene meanwhile: goal 0),
+// allocs_per_frame (the game step's, steady state: goal 0),
 // allocating_frames (how many of the measured frames allocated at all), and the autosave's share:
 // saves (frames in which the save store uploaded), allocs_per_save, and
 // allocs_per_frame_between_saves (every other frame). Only the frame's own thread counts; the
@@ -178,6 +179,7 @@ void BM_GameplayScene(benchmark::State& state) {
     std::vector<double> steps(static_cast<std::size_t>(frames)), bots(static_cast<std::size_t>(frames));
     long long allocations = 0, saveAllocations = 0, botAllocations = 0;
     int allocatingFrames = 0, saves = 0;
+    const int walksBefore = bot.sceneWalks();
     if (trace) bench::TraceAllocations(std::atoi(trace));
     for (auto _ : state) {
         for (int i = 0; i < frames; ++i) {
@@ -215,6 +217,7 @@ void BM_GameplayScene(benchmark::State& state) {
     state.counters["max_step_at_s"] = static_cast<double>(warmupFrames + static_cast<int>(slowest) + 1) * kDt;
     state.counters["bot_us"] = botSum / static_cast<double>(frames);
     state.counters["p99_bot_us"] = Percentile99(bots);
+    state.counters["bot_scene_walks"] = bot.sceneWalks() - walksBefore;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["bot_allocs_per_frame"] = static_cast<double>(botAllocations) / static_cast<double>(frames);
     state.counters["allocating_frames"] = allocatingFrames;

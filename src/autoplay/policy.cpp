@@ -302,10 +302,11 @@ glm::vec2 Policy::Unstick(const glm::vec3& me, glm::vec2 dir) {
     if (FlatDistance(me, _lastSpot) > 0.3f) {
         _lastSpot = me;
         _stillFrames = 0;
+        if (_stuckAt && FlatDistance(me, *_stuckAt) > 5.0f) _stuckAt.reset();  // well clear of it
     } else if (++_stillFrames > 45) {
         // Stuck again where the last sidestep began: the thing in the way is wider than a step
         // (a building), so step further each time, up to four steps.
-        _stuckAgain = FlatDistance(me, _stuckAt) < 1.5f ? std::min(_stuckAgain + 1, 2) : 0;
+        _stuckAgain = _stuckAt && FlatDistance(me, *_stuckAt) < 1.5f ? std::min(_stuckAgain + 1, 2) : 0;
         _stuckAt = me;
         _stillFrames = 0;
         _sidestepFrames = 30 << _stuckAgain;

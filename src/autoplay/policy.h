@@ -77,7 +77,7 @@ private:
     glm::vec3 _lastSpot{0.0f};
     int _stillFrames = 0;
     int _sidestepFrames = 0;
-    glm::vec3 _stuckAt{0.0f};
+    std::optional<glm::vec3> _stuckAt;  // where the last sidestep began, until well clear of it
     int _stuckAgain = 0;
 };
 

@@ -278,17 +278,28 @@ TEST(Policy, BuysTheCheapestAffordableUpgradeThenClosesTheMenuAndWaitsForTheNext
     EXPECT_EQ(Heading(policy.Decide(s)), "-x") << "back to the pad";
 }
 
-TEST(Policy, SidestepsAfterPushingWithoutHeadway) {
+// Pushing without headway steps aside for a moment; stuck again on the same spot (a building
+// wider than a step), it steps further.
+TEST(Policy, SidestepsAfterPushingWithoutHeadwayAndFurtherWhenStuckAgain) {
     Policy policy;
     Sight s = At();
     s.pads.push_back({{0, 0, 10}, Kind::Wood, 1});
     Hold(s, Kind::Wood, 1);
-    int frame = 0;
-    for (; frame < 120 && Heading(policy.Decide(s)) == "+z"; ++frame) {
+    std::vector<int> sidesteps;
+    std::string last;
+    for (int frame = 0; frame < 400; ++frame) {
+        const std::string h = Heading(policy.Decide(s));
+        ASSERT_TRUE(h == "+z" || h == "-x") << h;
+        if (h == "-x") {
+            if (last != "-x") sidesteps.push_back(0);
+            ++sidesteps.back();
+        }
+        last = h;
     }
-    EXPECT_GT(frame, 30);
-    EXPECT_LT(frame, 120) << "never stepped aside";
-    EXPECT_EQ(Heading(policy.Decide(s)), "-x");
+    ASSERT_GE(sidesteps.size(), 3u);
+    EXPECT_EQ(sidesteps[0], 30);
+    EXPECT_EQ(sidesteps[1], 60);
+    EXPECT_EQ(sidesteps[2], 120);
 }
 
 struct AmountCase {

@@ -1,5 +1,6 @@
-// The real island under the autoplay bot, headless: a new game reaches its first unlock in time,
-// a run paused midway resumes where it stopped, and two runs with one seed play the same game.
+// The real island under the autoplay bot, headless: the bot's view reads the island as a player
+// does, a new game reaches its first unlock in time, a run paused midway resumes where it
+// stopped, and two runs with one seed play the same game.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "app/autoplay.h"
 #include "app/session.h"
+#include "autoplay/sight.h"
+#include "autoplay_view/view.h"
 #include "economy/resource.h"
 #include "guidance/tutorial_manager.h"
 #include "persistence/save_manager.h"
@@ -102,6 +105,53 @@ TEST_F(AutoplayTest, NewGameFollowsTheTutorialIntoTheQuestsAndReachesTheFirstUnl
         "tutorial step 2 begun", "quest begun \"q1\" index 0", "tutorial step 2 completed"};
     ASSERT_GE(guided.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(guided.begin(), guided.begin() + static_cast<long>(expected.size())), expected);
+}
+
+// The wallet as the HUD's counters show it (a hidden counter reads 0, a short form the least it
+// can stand for), the gates with what their signs ask, and the beach's trees.
+TEST_F(AutoplayTest, TheViewReadsTheWalletFromTheHudAndThePadsFromTheirSigns) {
+    app::Session s(Config(NewDataDir()));
+    ASSERT_TRUE(s.Boot());
+    for (int f = 0; f < 10; ++f) s.Step(kDt);
+    auto wallet = [&](const std::string& id) -> game::Resource* {
+        for (auto& [path, asset] : s.content().assets().assets())
+            if (auto* r = dynamic_cast<game::Resource*>(asset.get()); r && r->Id() == id) return r;
+        return nullptr;
+    };
+    game::Resource* money = wallet("money");
+    game::Resource* wood = wallet("wood");
+    game::Resource* iron = wallet("iron");
+    ASSERT_TRUE(money && wood && iron);
+    money->SetAmount(15004);
+    wood->SetAmount(7);
+    iron->SetAmount(0);
+    s.Step(kDt);
+
+    std::vector<autoplay::Happening> heard;
+    autoplay::View view(s.engine(), [&](const autoplay::Happening& h) { heard.push_back(h); });
+    autoplay::Sight sight;
+    view.Look(sight);
+    EXPECT_EQ(sight.Has(autoplay::Kind::Money), 14995) << "\"15K\" with two fraction digits";
+    EXPECT_EQ(sight.Has(autoplay::Kind::Wood), 7);
+    EXPECT_EQ(sight.Has(autoplay::Kind::Iron), 0);
+    ASSERT_TRUE(sight.hasPlayer);
+
+    // The beach's gate, asking what its sign says, and trees to chop for it.
+    const autoplay::Sight::Pad* gate = nullptr;
+    for (const auto& p : sight.pads)
+        if (p.kind == autoplay::Kind::Wood) gate = &p;
+    ASSERT_NE(gate, nullptr);
+    EXPECT_GT(gate->asked, 0);
+    int trees = 0;
+    for (const auto& c : sight.choppables) trees += c.kind == autoplay::Kind::Wood && c.choppable;
+    EXPECT_GT(trees, 0);
+
+    // Frames read only what was found; nothing walks the scene again.
+    for (int f = 0; f < 30; ++f) {
+        view.Look(sight);
+        s.Step(kDt);
+    }
+    EXPECT_EQ(view.Walks(), 1);
 }
 
 TEST_F(AutoplayTest, PausedRunResumesWithTheSameWalletUnlocksQuestAndTutorialStep) {
