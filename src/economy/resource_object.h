@@ -87,7 +87,7 @@ public:
         this->BeginAnimation(engine::tween::DoMove(t, mid, _moveUpDuration).SetEase(engine::Ease::InOutQuad),
                              [this, target] { MoveDown(target); });
         if (_resource)
-            _resource->SetAmount(_resource->Amount() + _value);
+            _resource->Add(_value);
         else
             detail::ErrorNoResource(*this);
     }
@@ -137,7 +137,7 @@ private:
                              [this] { Credit(); });
     }
     void Credit() {
-        if (_flightWallet) _flightWallet->SetAmount(_flightWallet->Amount() + _value);
+        if (_flightWallet) _flightWallet->Add(_value);
         _flightWallet = nullptr;
         _flightTarget.Reset();
         this->ReturnToPool();
@@ -214,7 +214,7 @@ public:
         if (value < 0) value = 0;
         object->SetValue(value);
         this->OnGiveObject.Raise(object);
-        _resource->SetAmount(_resource->Amount() - value);
+        _resource->TrySpend(value);
         return object;
     }
 
