@@ -1,16 +1,19 @@
 #pragma once
 // game::testing::WorldTest: a test fixture on one fresh World, with what the area fixtures share:
 // fixture loading that fails the test with every error, lookups of fixture objects that report
-// what is missing, assets and resources made in code, components built on an inactive object,
-// and stepping at the fixture's own fixed delta.
+// what is missing, assets, resources and settings made in code, components built on an inactive
+// object, and stepping at the fixture's own fixed delta.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "economy/resource.h"
+#include "persistence/settings_database.h"
+#include "persistence/settings_default_values_asset.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/sprite.h"
 #include "support/world.h"
@@ -54,6 +57,16 @@ protected:
         resource->_id = id;
         resource->InitializeValue(amount);
         return resource;
+    }
+
+    // The settings database with `defaults`, downloaded as the game database would, without the
+    // save store.
+    SettingsDatabase* BootSettings(std::vector<SettingsDefaultValuesAsset::StringToBoolMapping> defaults) {
+        auto* asset = AddAsset<SettingsDefaultValuesAsset>("assets/settings_defaults");
+        asset->Booleans = std::move(defaults);
+        auto* settings = Make<SettingsDatabase>("settings", [asset](SettingsDatabase& s) { s._keyToBooleanMapping = asset; });
+        settings->Download();
+        return settings;
     }
 
     // A component built on an inactive object, set up by `setup`, then activated (so its Awake
