@@ -5,7 +5,8 @@
 //
 // Code that changes the wallet goes through Add and TrySpend, which hold the wallet's one rule:
 // an amount lives in [0, INT_MAX], a sum past the top stops there instead of wrapping, and a
-// subtraction stops at zero. SetAmount writes a value as given (loading, tests, the debug tools).
+// subtraction stops at zero. SetAmount writes a value as given, for code that sets a wallet up
+// (tests, benchmarks); the game itself does not call it.
 // Code that shows or reacts to amounts subscribes to AmountChanged, after the save store's
 // download (InitializeValue, which the download calls, drops every earlier subscriber).
 
