@@ -116,7 +116,7 @@ void BM_GuidedFrame(benchmark::State& state) {
     int frame = 0;
     auto step = [&] {
         player->transform().SetPosition({0.0f, 0.0f, static_cast<float>(frame % 40) * 0.25f});
-        wood.SetAmount(wood.Amount() + 1);
+        wood.Add(1);
         e.Step(1.0f / 60.0f);
         ++frame;
     };

@@ -154,7 +154,7 @@ void BM_AutoSaveStep(benchmark::State& state, bool changed) {
     auto settle = [] { InternalSaveHandler::WaitForBackgroundWrite(); };
     // Warm-up saves: buffers grow to the document's size, the writer's thread starts.
     for (int i = 0; i < 4; ++i) {
-        wood->SetAmount(wood->Amount() + 1);
+        wood->Add(1);
         (void)manager->UploadDataAndSaveToStorageAsync();
         settle();
     }
@@ -165,7 +165,7 @@ void BM_AutoSaveStep(benchmark::State& state, bool changed) {
     times.reserve(static_cast<std::size_t>(state.max_iterations));
     const std::uint64_t writesBefore = InternalSaveHandler::WritesStarted();
     for (auto _ : state) {
-        if (changed) wood->SetAmount(wood->Amount() + 1);  // the HUD's own work stays outside
+        if (changed) wood->Add(1);  // the HUD's own work stays outside
         const long long before = bench::Allocations();
         const auto t0 = Clock::now();
         const auto start = manager->UploadDataAndSaveToStorageAsync();

@@ -281,7 +281,9 @@ private:
                 b->DropIntoCar(unit);
             });
         _convertDelayTimer = 0.0f;
-        if (_source) _source->SetAmount(_source->Amount() - 1);
+        // The unit was counted against the wallet at launch; one spent elsewhere meanwhile leaves
+        // the wallet at zero rather than below it.
+        if (_source) _source->Add(-1);
         MarkChanged();
     }
 

@@ -27,11 +27,8 @@ void MoneyObjectPicker::Pickup(const std::vector<MoneyObject*>& objects) {
     std::int64_t sum = 0;
     for (const MoneyObject* o : objects)
         if (o) sum += o->Value();
-    // Like every other wallet change, the amount stops at the int range instead of wrapping.
     if (_moneyResource)
-        _moneyResource->SetAmount(static_cast<int>(std::clamp<std::int64_t>(
-            static_cast<std::int64_t>(_moneyResource->Amount()) + sum, std::numeric_limits<int>::min(),
-            std::numeric_limits<int>::max())));
+        _moneyResource->Add(sum);
     else
         detail::ErrorNoResource(*this);
     Effects::PlayTextAt(_moneyPickupPlayableId, transform().position(), fmt::format("+{}", sum));

@@ -31,7 +31,7 @@ IPooledValueObject* PResourceSO::GetObject(const glm::vec3& position, int maxVal
     }
     const int value = Amount() < maxValue ? Amount() : maxValue;
     object->SetValue(value);
-    if (value != 0) SetAmount(Amount() - value);
+    TrySpend(value);
     object->Transform().SetPosition(position);
     return object;
 }

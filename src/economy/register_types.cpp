@@ -15,20 +15,24 @@
 #include "economy/resource_system.h"
 #include "economy/valued_collector.h"
 #include "foundation/object_pools.h"
+#include "foundation/resource_kinds.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
 namespace {
 
-// The generic bases of one piece family, by their generic names ("ResourceObject<WoodObject>"),
-// then the concrete object and source classes.
-template <class Object, class Source>
-void RegisterPieceFamily(engine::TypeRegistry& registry, const std::string& object, const std::string& source) {
+// The generic bases of one family of valued pieces by their generic names
+// ("AnimatedPooledObject<WoodObject>"), with its concrete piece and source classes. PieceBase is
+// what the piece class derives from: ResourceObject for the resource kinds, the trailed piece for
+// money.
+template <class Object, template <class> class PieceBase, class Source>
+void RegisterPieceFamily(engine::TypeRegistry& registry, const std::string& object, const std::string& pieceBase,
+                         const std::string& source) {
     const std::string of = "<" + object + ">";
     registry.Component<PooledObject<Object>>("PooledObject" + of);
     registry.Component<AnimatedPooledObject<Object>>("AnimatedPooledObject" + of);
-    registry.Component<ResourceObject<Object>>("ResourceObject" + of);
+    registry.Component<PieceBase<Object>>(pieceBase + of);
     registry.Component<Object>(object);
     registry.Interface<IObjectSource<Object>>("IObjectSource" + of);
     registry.Interface<IValuedObjectSource<Object>>("IValuedObjectSource" + of);
@@ -38,24 +42,26 @@ void RegisterPieceFamily(engine::TypeRegistry& registry, const std::string& obje
     registry.Component<Source>(source);
     registry.Component<AnimatedPooledObjectAbsorber<Object>>("AnimatedPooledObjectAbsorber" + of);
     registry.Component<ValuedPooledObjectCollector<Object>>("ValuedPooledObjectCollector" + of);
-    registry.Component<ResourceDropper<Object>>("ResourceDropper" + of);
+}
+
+// Every resource kind's family (foundation/resource_kinds.h) with its dropper's generic base,
+// then the droppers of the kinds that choppables drop.
+void RegisterResourceKinds(engine::TypeRegistry& registry) {
+#define GAME_REGISTER_KIND(Kind, Piece)                                                                       \
+    RegisterPieceFamily<Piece, ResourceObject, Kind##Source>(registry, #Piece, "ResourceObject", #Kind "Source"); \
+    registry.Component<ResourceDropper<Piece>>("ResourceDropper<" #Piece ">");
+    GAME_RESOURCE_KINDS(GAME_REGISTER_KIND)
+#undef GAME_REGISTER_KIND
+#define GAME_REGISTER_DROPPER(Kind, Piece) registry.Component<Kind##Dropper>(#Kind "Dropper");
+    GAME_DROPPED_RESOURCE_KINDS(GAME_REGISTER_DROPPER)
+#undef GAME_REGISTER_DROPPER
 }
 
 void RegisterMoney(engine::TypeRegistry& registry) {
-    const std::string of = "<MoneyObject>";
-    registry.Component<PooledObject<MoneyObject>>("PooledObject" + of);
-    registry.Component<AnimatedPooledObject<MoneyObject>>("AnimatedPooledObject" + of);
-    registry.Component<TrailedAnimatedPooledObject<MoneyObject>>("TrailedAnimatedPooledObject" + of);
-    registry.Component<MoneyObject>("MoneyObject");
-    registry.Interface<IObjectSource<MoneyObject>>("IObjectSource" + of);
-    registry.Interface<IValuedObjectSource<MoneyObject>>("IValuedObjectSource" + of);
-    registry.Interface<IObjectReceiver<MoneyObject>>("IObjectReceiver" + of);
-    registry.Interface<IDelayedObjectReceiver<MoneyObject>>("IDelayedObjectReceiver" + of);
-    registry.Component<ResourceSourceBase<MoneyObject>>("ResourceSourceBase" + of);
-    registry.Component<MoneySource>("MoneySource");
-    registry.Component<AnimatedPooledObjectAbsorber<MoneyObject>>("AnimatedPooledObjectAbsorber" + of);
-    registry.Component<ValuedPooledObjectCollector<MoneyObject>>("ValuedPooledObjectCollector" + of);
+    RegisterPieceFamily<MoneyObject, TrailedAnimatedPooledObject, MoneySource>(registry, "MoneyObject",
+                                                                               "TrailedAnimatedPooledObject", "MoneySource");
 
+    const std::string of = "<MoneyObject>";
     registry.Component<ObjectStackBase<MoneyObject>>("ObjectStackBase" + of);
     registry.Component<AnimatedObjectStack<MoneyObject>>("AnimatedObjectStack" + of);
     registry.Component<SingleColumnStack<MoneyObject>>("SingleColumnStack" + of);
@@ -96,15 +102,7 @@ void RegisterEconomyTypes(engine::TypeRegistry& registry) {
     registry.Interface<IValueCollector>("IValueCollector");
     registry.Interface<IValueHolder<int>>("IValueHolder<int>");
 
-    RegisterPieceFamily<WoodObject, WoodSource>(registry, "WoodObject", "WoodSource");
-    RegisterPieceFamily<GoldObject, IronSource>(registry, "GoldObject", "IronSource");
-    RegisterPieceFamily<DiamondObject, OilSource>(registry, "DiamondObject", "OilSource");
-    RegisterPieceFamily<EmeraldObject, CrystalSource>(registry, "EmeraldObject", "CrystalSource");
-    RegisterPieceFamily<CoinObject, CoinSource>(registry, "CoinObject", "CoinSource");
-    registry.Component<WoodDropper>("WoodDropper");
-    registry.Component<IronDropper>("IronDropper");
-    registry.Component<OilDropper>("OilDropper");
-    registry.Component<CrystalDropper>("CrystalDropper");
+    RegisterResourceKinds(registry);
     RegisterMoney(registry);
     // The six global pools, now that their piece classes exist.
     RegisterObjectPoolTypes(registry);

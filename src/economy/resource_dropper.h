@@ -14,6 +14,7 @@
 #include "economy/resource_object.h"
 #include "foundation/choppable_events.h"
 #include "foundation/effect_player.h"
+#include "foundation/resource_kinds.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
@@ -96,21 +97,15 @@ private:
     int _remainder = 0;
 };
 
-class WoodDropper final : public ResourceDropper<WoodObject> {
-public:
-    static void Reflect(engine::Reflector<WoodDropper>& r) { r.Base<ResourceDropper<WoodObject>>(); }
-};
-class IronDropper final : public ResourceDropper<GoldObject> {
-public:
-    static void Reflect(engine::Reflector<IronDropper>& r) { r.Base<ResourceDropper<GoldObject>>(); }
-};
-class OilDropper final : public ResourceDropper<DiamondObject> {
-public:
-    static void Reflect(engine::Reflector<OilDropper>& r) { r.Base<ResourceDropper<DiamondObject>>(); }
-};
-class CrystalDropper final : public ResourceDropper<EmeraldObject> {
-public:
-    static void Reflect(engine::Reflector<CrystalDropper>& r) { r.Base<ResourceDropper<EmeraldObject>>(); }
-};
+// The dropper of every kind that choppables drop: WoodDropper, IronDropper, ...
+#define GAME_DEFINE_DROPPER(Kind, Piece)                                                 \
+    class Kind##Dropper final : public ResourceDropper<Piece> {                          \
+    public:                                                                              \
+        static void Reflect(engine::Reflector<Kind##Dropper>& r) {                       \
+            r.Base<ResourceDropper<Piece>>();                                            \
+        }                                                                                \
+    };
+GAME_DROPPED_RESOURCE_KINDS(GAME_DEFINE_DROPPER)
+#undef GAME_DEFINE_DROPPER
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "economy/resource.h"
 #include "foundation/global_object_pool.h"
 #include "foundation/object_pools.h"
+#include "foundation/resource_kinds.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
@@ -87,7 +88,7 @@ public:
         this->BeginAnimation(engine::tween::DoMove(t, mid, _moveUpDuration).SetEase(engine::Ease::InOutQuad),
                              [this, target] { MoveDown(target); });
         if (_resource)
-            _resource->SetAmount(_resource->Amount() + _value);
+            _resource->Add(_value);
         else
             detail::ErrorNoResource(*this);
     }
@@ -137,7 +138,7 @@ private:
                              [this] { Credit(); });
     }
     void Credit() {
-        if (_flightWallet) _flightWallet->SetAmount(_flightWallet->Amount() + _value);
+        if (_flightWallet) _flightWallet->Add(_value);
         _flightWallet = nullptr;
         _flightTarget.Reset();
         this->ReturnToPool();
@@ -161,26 +162,14 @@ private:
     }
 };
 
-class WoodObject final : public ResourceObject<WoodObject> {
-public:
-    static void Reflect(engine::Reflector<WoodObject>& r) { r.Base<ResourceObject<WoodObject>>(); }
-};
-class GoldObject final : public ResourceObject<GoldObject> {
-public:
-    static void Reflect(engine::Reflector<GoldObject>& r) { r.Base<ResourceObject<GoldObject>>(); }
-};
-class DiamondObject final : public ResourceObject<DiamondObject> {
-public:
-    static void Reflect(engine::Reflector<DiamondObject>& r) { r.Base<ResourceObject<DiamondObject>>(); }
-};
-class EmeraldObject final : public ResourceObject<EmeraldObject> {
-public:
-    static void Reflect(engine::Reflector<EmeraldObject>& r) { r.Base<ResourceObject<EmeraldObject>>(); }
-};
-class CoinObject final : public ResourceObject<CoinObject> {
-public:
-    static void Reflect(engine::Reflector<CoinObject>& r) { r.Base<ResourceObject<CoinObject>>(); }
-};
+// The piece class of every resource kind (foundation/resource_kinds.h).
+#define GAME_DEFINE_PIECE(Kind, Piece)                                                   \
+    class Piece final : public ResourceObject<Piece> {                                   \
+    public:                                                                              \
+        static void Reflect(engine::Reflector<Piece>& r) { r.Base<ResourceObject<Piece>>(); } \
+    };
+GAME_RESOURCE_KINDS(GAME_DEFINE_PIECE)
+#undef GAME_DEFINE_PIECE
 
 template <class TPooledObject>
 class ResourceSourceBase : public engine::Component, public IValuedObjectSource<TPooledObject> {
@@ -214,7 +203,7 @@ public:
         if (value < 0) value = 0;
         object->SetValue(value);
         this->OnGiveObject.Raise(object);
-        _resource->SetAmount(_resource->Amount() - value);
+        _resource->TrySpend(value);
         return object;
     }
 
@@ -230,26 +219,16 @@ public:
 
 class MoneyObject;
 
-class WoodSource final : public ResourceSourceBase<WoodObject> {
-public:
-    static void Reflect(engine::Reflector<WoodSource>& r) { r.Base<ResourceSourceBase<WoodObject>>(); }
-};
-class IronSource final : public ResourceSourceBase<GoldObject> {
-public:
-    static void Reflect(engine::Reflector<IronSource>& r) { r.Base<ResourceSourceBase<GoldObject>>(); }
-};
-class OilSource final : public ResourceSourceBase<DiamondObject> {
-public:
-    static void Reflect(engine::Reflector<OilSource>& r) { r.Base<ResourceSourceBase<DiamondObject>>(); }
-};
-class CrystalSource final : public ResourceSourceBase<EmeraldObject> {
-public:
-    static void Reflect(engine::Reflector<CrystalSource>& r) { r.Base<ResourceSourceBase<EmeraldObject>>(); }
-};
-class CoinSource final : public ResourceSourceBase<CoinObject> {
-public:
-    static void Reflect(engine::Reflector<CoinSource>& r) { r.Base<ResourceSourceBase<CoinObject>>(); }
-};
+// The player's source of every resource kind: WoodSource, IronSource, ...
+#define GAME_DEFINE_SOURCE(Kind, Piece)                                                  \
+    class Kind##Source final : public ResourceSourceBase<Piece> {                        \
+    public:                                                                              \
+        static void Reflect(engine::Reflector<Kind##Source>& r) {                        \
+            r.Base<ResourceSourceBase<Piece>>();                                         \
+        }                                                                                \
+    };
+GAME_RESOURCE_KINDS(GAME_DEFINE_SOURCE)
+#undef GAME_DEFINE_SOURCE
 
 // Spins a coin pickup until it is collected.
 class ResourceHoverer : public engine::Component {

@@ -1,6 +1,7 @@
 #pragma once
-// The game's pools, one per pooled object family. Each pool is named after its resource family
-// and holds the object class of that family (the iron pool holds GoldObject).
+// The game's pools, one per pooled object family: the money pool, and one per resource kind
+// (foundation/resource_kinds.h), named after the kind and holding its piece class (the iron pool
+// holds GoldObject).
 //
 // The pooled object classes belong to the economy; they are only declared here, so this header
 // can be included anywhere, but taking from a pool or registering the pools needs the complete
@@ -10,40 +11,26 @@
 #include <string>
 
 #include "foundation/global_object_pool.h"
+#include "foundation/resource_kinds.h"
 
 namespace game {
 
 class MoneyObject;
-class WoodObject;
-class GoldObject;
-class DiamondObject;
-class EmeraldObject;
-class CoinObject;
 
 class MoneyObjectPool final : public GlobalObjectPool<MoneyObject> {
 public:
     static void Reflect(engine::Reflector<MoneyObjectPool>& r) { r.Base<GlobalObjectPool<MoneyObject>>(); }
 };
-class WoodObjectPool final : public ExtendedGlobalObjectPool<WoodObject> {
-public:
-    static void Reflect(engine::Reflector<WoodObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<WoodObject>>(); }
-};
-class IronObjectPool final : public ExtendedGlobalObjectPool<GoldObject> {
-public:
-    static void Reflect(engine::Reflector<IronObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<GoldObject>>(); }
-};
-class OilObjectPool final : public ExtendedGlobalObjectPool<DiamondObject> {
-public:
-    static void Reflect(engine::Reflector<OilObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<DiamondObject>>(); }
-};
-class CrystalObjectPool final : public ExtendedGlobalObjectPool<EmeraldObject> {
-public:
-    static void Reflect(engine::Reflector<CrystalObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<EmeraldObject>>(); }
-};
-class CoinObjectPool final : public ExtendedGlobalObjectPool<CoinObject> {
-public:
-    static void Reflect(engine::Reflector<CoinObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<CoinObject>>(); }
-};
+
+#define GAME_DEFINE_POOL(Kind, Piece)                                                \
+    class Kind##ObjectPool final : public ExtendedGlobalObjectPool<Piece> {                  \
+    public:                                                                                  \
+        static void Reflect(engine::Reflector<Kind##ObjectPool>& r) {                        \
+            r.Base<ExtendedGlobalObjectPool<Piece>>();                                       \
+        }                                                                                    \
+    };
+GAME_RESOURCE_KINDS(GAME_DEFINE_POOL)
+#undef GAME_DEFINE_POOL
 
 // Registers a pool with its generic bases ("GlobalObjectPool<WoodObject>", ...), which carry
 // the editor-set fields.
@@ -59,11 +46,9 @@ void RegisterGlobalPool(Registry& registry, const std::string& name, const std::
 template <class Registry>
 void RegisterObjectPoolTypes(Registry& registry) {
     RegisterGlobalPool<MoneyObjectPool>(registry, "MoneyObjectPool", "MoneyObject");
-    RegisterGlobalPool<WoodObjectPool>(registry, "WoodObjectPool", "WoodObject");
-    RegisterGlobalPool<IronObjectPool>(registry, "IronObjectPool", "GoldObject");
-    RegisterGlobalPool<OilObjectPool>(registry, "OilObjectPool", "DiamondObject");
-    RegisterGlobalPool<CrystalObjectPool>(registry, "CrystalObjectPool", "EmeraldObject");
-    RegisterGlobalPool<CoinObjectPool>(registry, "CoinObjectPool", "CoinObject");
+#define GAME_REGISTER_POOL(Kind, Piece) RegisterGlobalPool<Kind##ObjectPool>(registry, #Kind "ObjectPool", #Piece);
+    GAME_RESOURCE_KINDS(GAME_REGISTER_POOL)
+#undef GAME_REGISTER_POOL
 }
 
 }  // namespace game

@@ -89,10 +89,7 @@ void Debug_UI_ResourceView::AddResource() {
     if (!input || !_resource) return;
     const auto amount = ParseNumber<std::int32_t>(input->text());
     if (!amount) return;
-    // The wallet never goes below zero, and a sum past the int range stops at its end.
-    const std::int64_t sum = static_cast<std::int64_t>(_resource->Amount()) + *amount;
-    const std::int64_t bounded = std::clamp<std::int64_t>(sum, 0, std::numeric_limits<std::int32_t>::max());
-    _resource->SetAmount(static_cast<int>(bounded));
+    _resource->Add(*amount);
 }
 
 // ---- menu

@@ -160,9 +160,7 @@ void QuestClaimResourceHandler::Claim() {
         ORVIK_ERROR("QuestClaimResourceHandler has no [_resource]: the reward of ", _amount, " is lost");
         return;
     }
-    const std::int64_t next = static_cast<std::int64_t>(_resource->Amount()) + _amount;
-    _resource->SetAmount(static_cast<int>(std::clamp<std::int64_t>(next, std::numeric_limits<int>::min(),
-                                                                   std::numeric_limits<int>::max())));
+    _resource->Add(_amount);
 }
 
 }  // namespace game

@@ -24,10 +24,10 @@ public:
     const game::Price& Price() const { return _price; }
 
     // The stat takes this step's value (raising its change only when it differs), then the
-    // price's amount leaves the wallet.
+    // price's amount leaves the wallet (the group checked that it is affordable).
     virtual void UpgradeStat(TStatAsset* stat) const {
         if (stat) stat->SetValue(_upgradeValue);
-        if (game::Resource* resource = _price.Resource()) resource->SetAmount(resource->Amount() - _price.Amount());
+        if (game::Resource* resource = _price.Resource()) resource->TrySpend(_price.Amount());
     }
     virtual void InitializeStatValue(TStatAsset* stat) const {
         if (stat) stat->SetValue(_upgradeValue);

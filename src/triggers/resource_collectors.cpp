@@ -1,19 +1,18 @@
 #include "triggers/resource_collectors.h"
 
+#include "foundation/resource_kinds.h"
+
 namespace game {
 
 void RegisterResourceCollectorTypes(engine::TypeRegistry& registry) {
-    registry.Component<ResourceCollectorBase<WoodObject>>("ResourceCollectorBase<WoodObject>");
-    registry.Component<ResourceCollectorBase<GoldObject>>("ResourceCollectorBase<GoldObject>");
-    registry.Component<ResourceCollectorBase<DiamondObject>>("ResourceCollectorBase<DiamondObject>");
-    registry.Component<ResourceCollectorBase<EmeraldObject>>("ResourceCollectorBase<EmeraldObject>");
-    registry.Component<ResourceCollectorBase<CoinObject>>("ResourceCollectorBase<CoinObject>");
+#define GAME_REGISTER_COLLECTOR_BASE(Kind, Piece) \
+    registry.Component<ResourceCollectorBase<Piece>>("ResourceCollectorBase<" #Piece ">");
+    GAME_RESOURCE_KINDS(GAME_REGISTER_COLLECTOR_BASE)
+#undef GAME_REGISTER_COLLECTOR_BASE
     registry.Component<ResourceCollectorBase<MoneyObject>>("ResourceCollectorBase<MoneyObject>");
-    registry.Component<WoodCollector>("WoodCollector");
-    registry.Component<IronCollector>("IronCollector");
-    registry.Component<OilCollector>("OilCollector");
-    registry.Component<CrystalCollector>("CrystalCollector");
-    registry.Component<CoinCollector>("CoinCollector");
+#define GAME_REGISTER_COLLECTOR(Kind, Piece) registry.Component<Kind##Collector>(#Kind "Collector");
+    GAME_RESOURCE_KINDS(GAME_REGISTER_COLLECTOR)
+#undef GAME_REGISTER_COLLECTOR
     registry.Component<MoneyCollector>("MoneyCollector");
 }
 

@@ -8,6 +8,7 @@
 #include "economy/money.h"
 #include "economy/resource_object.h"
 #include "economy/valued_collector.h"
+#include "foundation/resource_kinds.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/editor_event.h"
 #include "triggers/simple_trigger.h"
@@ -89,26 +90,17 @@ private:
     bool _initialized = false;
 };
 
-class WoodCollector final : public ResourceCollectorBase<WoodObject> {
-public:
-    static void Reflect(engine::Reflector<WoodCollector>& r) { r.Base<ResourceCollectorBase<WoodObject>>(); }
-};
-class IronCollector final : public ResourceCollectorBase<GoldObject> {
-public:
-    static void Reflect(engine::Reflector<IronCollector>& r) { r.Base<ResourceCollectorBase<GoldObject>>(); }
-};
-class OilCollector final : public ResourceCollectorBase<DiamondObject> {
-public:
-    static void Reflect(engine::Reflector<OilCollector>& r) { r.Base<ResourceCollectorBase<DiamondObject>>(); }
-};
-class CrystalCollector final : public ResourceCollectorBase<EmeraldObject> {
-public:
-    static void Reflect(engine::Reflector<CrystalCollector>& r) { r.Base<ResourceCollectorBase<EmeraldObject>>(); }
-};
-class CoinCollector final : public ResourceCollectorBase<CoinObject> {
-public:
-    static void Reflect(engine::Reflector<CoinCollector>& r) { r.Base<ResourceCollectorBase<CoinObject>>(); }
-};
+// The delivery pad of every resource kind (WoodCollector, IronCollector, ...), and money's.
+#define GAME_DEFINE_COLLECTOR(Kind, Piece)                                               \
+    class Kind##Collector final : public ResourceCollectorBase<Piece> {                  \
+    public:                                                                              \
+        static void Reflect(engine::Reflector<Kind##Collector>& r) {                     \
+            r.Base<ResourceCollectorBase<Piece>>();                                      \
+        }                                                                                \
+    };
+GAME_RESOURCE_KINDS(GAME_DEFINE_COLLECTOR)
+#undef GAME_DEFINE_COLLECTOR
+
 class MoneyCollector final : public ResourceCollectorBase<MoneyObject> {
 public:
     static void Reflect(engine::Reflector<MoneyCollector>& r) { r.Base<ResourceCollectorBase<MoneyObject>>(); }

@@ -23,16 +23,6 @@ namespace game::testing {
 
 class EconomyWorld : public SaveStoreTest {
 protected:
-    static constexpr float kDt = 1.0f / 60.0f;
-
-    Resource* AddResource(const std::string& id, int amount) {
-        auto r = std::make_unique<Resource>();
-        r->_id = id;
-        auto* res = static_cast<Resource*>(world.content().assets().Add("assets/resources/" + id, std::move(r)));
-        res->InitializeValue(amount);
-        return res;
-    }
-
     // An inactive template with a T, and a pool of them (the pool object is active).
     template <class T, class Pool>
     Pool* MakePool(int maxSize = 1000) {
@@ -48,28 +38,9 @@ protected:
         return pool;
     }
 
-    // A component built on an inactive object, set up by `setup`, then activated.
-    template <class T, class F>
-    T* Make(const std::string& name, F&& setup, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = world.Create(name, parent);
-        go->SetActive(false);
-        T* c = go->AddComponent<T>();
-        setup(*c);
-        go->SetActive(true);
-        return c;
-    }
-
-    template <class T>
-    T* Make(const std::string& name) {
-        return Make<T>(name, [](T&) {});
-    }
-
     WoodSource* Player(const std::string& name, Resource* wood) {
         return Make<WoodSource>(name, [&](WoodSource& s) { s._resource = wood; });
     }
-
-    void Step(int frames = 1) { world.Step(frames, kDt); }
-    void StepSeconds(float seconds) { world.StepSeconds(seconds, kDt); }
 };
 
 }  // namespace game::testing

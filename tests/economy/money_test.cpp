@@ -56,9 +56,8 @@ TEST_F(MoneyTest, PickupAddsTheSumShowsItOnceAndReturnsTheBills) {
     EXPECT_EQ(picked, 3);
 }
 
-TEST_F(MoneyTest, PickupPastTheIntRangeStopsAtItsEnds) {
+TEST_F(MoneyTest, PickupPastTheIntRangeStopsAtTheTopAndAtZero) {
     constexpr int kMax = std::numeric_limits<int>::max();
-    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case {
         int wallet;
         std::vector<int> bills;
@@ -68,7 +67,7 @@ TEST_F(MoneyTest, PickupPastTheIntRangeStopsAtItsEnds) {
         {kMax - 1000, {600, 600}, kMax},
         {kMax - 10, {5}, kMax - 5},
         {2'000'000'000, {kMax, kMax}, kMax},
-        {kMin + 5, {-10}, kMin},
+        {3, {-10}, 0},  // a negative bill (bad content) empties the wallet but takes it no lower
     };
     for (const Case& c : cases) {
         money->SetAmount(c.wallet);

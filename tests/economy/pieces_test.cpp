@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "economy_world.h"
@@ -142,6 +143,16 @@ TEST_F(PieceTest, TouchPickupCreditsAtTheStartOfTheFlight) {
     EXPECT_FALSE(piece->gameObject().activeSelf());  // back in the pool
     EXPECT_EQ(pool->store()->CountInactive(), 1);
     EXPECT_EQ(wood->Amount(), 3);
+}
+
+TEST_F(PieceTest, APieceCreditedToAFullWalletLeavesItFull) {
+    engine::GameObject* player = world.Create("player");
+    wood->SetAmount(std::numeric_limits<int>::max() - 1);
+    WoodObject* piece = WoodObject::Get({4, 0, 0}, 3, true);
+    ASSERT_NE(piece, nullptr);
+    piece->_resource = wood;
+    piece->Collect(player);
+    EXPECT_EQ(wood->Amount(), std::numeric_limits<int>::max()) << "never wraps to a debt";
 }
 
 TEST_F(PieceTest, TrailShowsFromTheFirstFlightUntilItsTweenDies) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,65 @@ TEST_F(WalletTest, EveryRealChangeRaisesUpdatedAndEarlierSubscribersAreDropped) 
     iron->SetAmount(1);
     EXPECT_EQ(heard->updates, 2);
     EXPECT_TRUE(heard->amounts.empty()) << "a subscriber from before the download still hears";
+}
+
+TEST_F(WalletTest, AddSaturatesAtTheTopAndStopsAtZero) {
+    struct Case {
+        int before;
+        std::int64_t delta;
+        int after;
+    };
+    const Case cases[] = {
+        {10, 5, 15},
+        {10, 0, 10},
+        {INT_MAX - 3, 3, INT_MAX},
+        {INT_MAX - 3, 4, INT_MAX},                  // one past the top: stops, never wraps to the bottom
+        {INT_MAX, INT_MAX, INT_MAX},
+        {100, std::int64_t{INT_MAX} * 4, INT_MAX},  // a sum of many bills, wider than an int
+        {10, -4, 6},
+        {10, -10, 0},
+        {10, -11, 0},
+        {10, INT_MIN, 0},
+        {0, std::int64_t{INT_MIN} * 4, 0},
+        {-5, -3, -5},  // a hand-edited save's debt is not deepened
+        {-5, 3, -2},
+    };
+    for (const Case& c : cases) {
+        wood->SetAmount(c.before);
+        wood->Add(c.delta);
+        EXPECT_EQ(wood->Amount(), c.after) << c.before << " + " << c.delta;
+    }
+}
+
+TEST_F(WalletTest, TrySpendTakesAllOrNothing) {
+    struct Case {
+        int before;
+        int cost;
+        bool spent;
+        int after;
+    };
+    const Case cases[] = {
+        {10, 4, true, 6},   {10, 10, true, 0}, {10, 11, false, 10}, {0, 0, true, 0},
+        {0, 1, false, 0},   {-5, 0, true, -5}, {-5, 1, false, -5},  {10, -3, false, 10},
+        {INT_MAX, INT_MAX, true, 0},
+    };
+    for (const Case& c : cases) {
+        wood->SetAmount(c.before);
+        EXPECT_EQ(wood->TrySpend(c.cost), c.spent) << c.before << " - " << c.cost;
+        EXPECT_EQ(wood->Amount(), c.after) << c.before << " - " << c.cost;
+    }
+}
+
+TEST_F(WalletTest, AddAndSpendRaiseOnlyRealChanges) {
+    wood->SetAmount(INT_MAX);
+    wood->AmountChanged.Subscribe(heard, &Heard::OnAmount);
+    wood->Add(1);        // already at the top
+    wood->TrySpend(0);
+    wood->TrySpend(-1);
+    EXPECT_TRUE(heard->amounts.empty());
+    wood->TrySpend(7);
+    wood->Add(-INT_MAX);
+    EXPECT_EQ(heard->amounts, (std::vector<int>{INT_MAX - 7, 0}));
 }
 
 TEST_F(WalletTest, PriceIsAffordableFromTheExactAmountOn) {

@@ -18,11 +18,11 @@
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/haptics/haptics.h"
-#include "support/world.h"
+#include "support/world_test.h"
 
 namespace game::testing {
 
-class FeedbackWorld : public ::testing::Test {
+class FeedbackWorld : public WorldTest {
 protected:
     using HT = HapticsManager::HapticType;
 
@@ -31,7 +31,7 @@ protected:
         mixer->AddGroup("Master");
         mixer->AddGroup("SFX", "Master", "SFX");
         mixer->AddGroup("BGM", "Master", "BGM");
-        this->mixer = static_cast<engine::AudioMixer*>(world.content().assets().Add("assets/mixer", std::move(mixer)));
+        this->mixer = AddAsset("assets/mixer", std::move(mixer));
     }
 
     engine::AudioClip* Clip(const std::string& name) {
@@ -39,30 +39,18 @@ protected:
         pcm.sampleRate = 8000;
         pcm.channels = 1;
         pcm.samples.assign(80, 0.25f);
-        return static_cast<engine::AudioClip*>(
-            world.content().assets().Add("sounds/" + name, engine::AudioClip::FromPcm(name, std::move(pcm))));
+        return AddAsset("sounds/" + name, engine::AudioClip::FromPcm(name, std::move(pcm)));
     }
 
     // The settings database with the three switches, downloaded as the game database would.
     void BootSettings(bool sfx = true, bool music = true, bool vibration = true) {
-        auto defaults = std::make_unique<SettingsDefaultValuesAsset>();
-        defaults->Booleans = {{"sfx", sfx}, {"music", music}, {"vibration", vibration}};
-        auto* asset = static_cast<SettingsDefaultValuesAsset*>(
-            world.content().assets().Add("assets/settings_defaults", std::move(defaults)));
-        engine::GameObject* go = world.Create("settings");
-        go->SetActive(false);
-        settings = go->AddComponent<SettingsDatabase>();
-        settings->_keyToBooleanMapping = asset;
-        go->SetActive(true);
-        settings->Download();
+        settings = WorldTest::BootSettings({{"sfx", sfx}, {"music", music}, {"vibration", vibration}});
     }
 
     // An audio manager over `entries`, with its two sources, enabled after the settings exist.
     AudioManager* MakeAudioManager(std::vector<AudioClipEntry> entries) {
-        auto db = std::make_unique<AudioClipDatabase>();
-        db->_entries = std::move(entries);
-        auto* database =
-            static_cast<AudioClipDatabase*>(world.content().assets().Add("assets/audio_db", std::move(db)));
+        auto* database = AddAsset<AudioClipDatabase>("assets/audio_db");
+        database->_entries = std::move(entries);
         engine::GameObject* go = world.Create("audio");
         go->SetActive(false);
         source2D = world.Create("source 2D", &go->transform())->AddComponent<engine::AudioSource>();
@@ -87,7 +75,6 @@ protected:
     }
     const std::vector<engine::PlayRecord>& Plays() { return engine::AudioModule::Find()->nullDevice()->plays(); }
 
-    engine::testing::World world;
     engine::RecordingHapticsBackend& haptics =
         engine::Haptics::SetBackend(std::make_unique<engine::RecordingHapticsBackend>());
     engine::AudioMixer* mixer = nullptr;

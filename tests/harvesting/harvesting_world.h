@@ -17,7 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/content/content.h"
-#include "support/world.h"
+#include "support/world_test.h"
 
 namespace game::testing {
 
@@ -54,11 +54,11 @@ inline std::string ChoppingPlayer() {
                        StatReference("assets/stats/pickaxe_damage"));
 }
 
-class HarvestingWorld : public ::testing::Test {
+class HarvestingWorld : public WorldTest {
 protected:
     static constexpr float kDt = 1.0f / 64.0f;
 
-    HarvestingWorld() : world(Options()) {
+    HarvestingWorld() : WorldTest(Options(), kDt) {
         // The game's layers and tags, which the templates use.
         std::vector<std::string> errors;
         EXPECT_TRUE(engine::LoadProject(Options().contentRoot, world.engine().project(), errors))
@@ -73,25 +73,8 @@ protected:
         return o;
     }
 
-    void Step(int frames = 1) { world.Step(frames, kDt); }
-    void StepSeconds(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
-    void Load(const std::string& objects) { ASSERT_TRUE(world.Loads(R"({"objects": [)" + objects + "]}")); }
-    engine::GameObject* Find(const std::string& id) {
-        engine::GameObject* o = world.Find(id);
-        EXPECT_NE(o, nullptr) << "no fixture object " << id;
-        return o;
-    }
-    template <class T>
-    T* Get(const std::string& id) {
-        engine::GameObject* o = Find(id);
-        T* c = o ? o->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << "no such component on " << id;
-        return c;
-    }
-    template <class A>
-    A* AddAsset(const std::string& path) {
-        return static_cast<A*>(world.content().assets().Add(path, std::make_unique<A>()));
-    }
+    // Loads a list of objects (JSON objects, comma-separated) as one fixture.
+    void Load(const std::string& objects) { WorldTest::Load(R"({"objects": [)" + objects + "]}"); }
 
     // A small moving body (sphere of radius 0.25) with a tag, far from everything until moved.
     engine::GameObject* Body(const std::string& name, const std::string& tag) {
@@ -117,8 +100,6 @@ protected:
         if (dynamic_cast<const Choppable_DeathState*>(s)) return "death";
         return "none";
     }
-
-    engine::testing::World world;
 };
 
 }  // namespace game::testing

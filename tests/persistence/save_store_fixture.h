@@ -16,7 +16,7 @@
 #include "platform/storage/fault_file_system.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"
-#include "support/world.h"
+#include "support/world_test.h"
 
 namespace game::testing {
 
@@ -73,7 +73,7 @@ private:
 
 inline constexpr const char* kSavePath = "/data/SaveData";
 
-class SaveStoreTest : public ::testing::Test {
+class SaveStoreTest : public WorldTest {
 protected:
     SaveStoreTest() {
         engine::files::SetFileSystem(gate);
@@ -113,7 +113,6 @@ protected:
         return text ? engine::Json::parse(*text) : engine::Json();
     }
 
-    engine::testing::World world;
     std::shared_ptr<engine::FaultFileSystem> disk = std::make_shared<engine::FaultFileSystem>();
     std::shared_ptr<GatedFileSystem> gate = std::make_shared<GatedFileSystem>(disk);
 };

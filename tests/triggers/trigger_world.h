@@ -15,16 +15,16 @@
 #include "platform/physics/physics_module.h"
 #include "platform/physics/register_types.h"
 #include "platform/physics/rigidbody.h"
-#include "support/world.h"
+#include "support/world_test.h"
 #include "triggers/trigger.h"
 
 namespace game::testing {
 
-class TriggerWorld : public ::testing::Test {
+class TriggerWorld : public WorldTest {
 protected:
     static constexpr float kDt = 1.0f / 64.0f;
 
-    TriggerWorld() {
+    TriggerWorld() : WorldTest({}, kDt) {
         engine::TypeRegistry& types = world.types();
         if (!types.Find("BoxCollider")) engine::RegisterPhysicsTypes(types);
         if (!types.Find("Animator")) engine::RegisterAnimTypes(types);
@@ -32,15 +32,6 @@ protected:
         if (!e.FindModule<engine::PhysicsModule>()) e.AddModule<engine::PhysicsModule>();
         if (!e.FindModule<engine::AnimatorModule>()) e.AddModule<engine::AnimatorModule>();
         engine::Time::SetFixedDeltaTime(kDt);
-    }
-
-    void Step(int frames = 1) { world.Step(frames, kDt); }
-
-    void Load(const std::string& json) { ASSERT_TRUE(world.Loads(json)); }
-    engine::GameObject* Find(const std::string& id) {
-        engine::GameObject* o = world.Find(id);
-        EXPECT_NE(o, nullptr) << "no fixture object " << id;
-        return o;
     }
 
     // A small moving body (sphere of radius 0.25), far from every zone until moved.
@@ -67,8 +58,6 @@ protected:
         zone.OnEnter.Subscribe([out](engine::GameObject* o) { out->push_back("enter:" + o->Name()); });
         zone.OnExit.Subscribe([out](engine::GameObject* o) { out->push_back("exit:" + o->Name()); });
     }
-
-    engine::testing::World world;
 };
 
 // A zone at the origin: a 2x2x2 trigger box plus the given component JSON.

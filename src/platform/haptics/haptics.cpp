@@ -6,17 +6,13 @@ namespace engine {
 namespace {
 
 struct HapticsState {
-    std::unique_ptr<HapticsBackend> backend;
+    BackendSlot<HapticsBackend, DesktopHapticsBackend> backend;
     bool enabled = true;
 };
 
 HapticsState& State() { return ResettableStatic<HapticsState>(); }
 
-HapticsBackend& Backend() {
-    auto& b = State().backend;
-    if (!b) b = std::make_unique<DesktopHapticsBackend>();
-    return *b;
-}
+HapticsBackend& Backend() { return State().backend.Get(); }
 
 }  // namespace
 
@@ -51,7 +47,7 @@ void Haptics::Play(HapticType type) {
 }
 
 void Haptics::Install(std::unique_ptr<HapticsBackend> backend) {
-    State().backend = std::move(backend);
+    State().backend.Set(std::move(backend));
     // A backend installed after the player switched haptics off must start off too.
     Backend().SetEnabled(State().enabled);
 }

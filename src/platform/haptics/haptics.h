@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/backend_slot.h"
+
 namespace engine {
 
 enum class HapticType {
@@ -63,9 +65,7 @@ public:
     // Installs a backend and returns it; the enabled flag is kept.
     template <class T>
     static T& SetBackend(std::unique_ptr<T> backend) {
-        T& ref = *backend;
-        Install(std::move(backend));
-        return ref;
+        return InstallBackend(std::move(backend), &Install);
     }
 
 private:

@@ -5,9 +5,11 @@
 namespace engine {
 namespace {
 
+using AnalyticsSlot = BackendSlot<AnalyticsBackend, FileAnalyticsBackend>;
+
 struct ServiceState {
-    std::unique_ptr<AnalyticsBackend> gameAnalytics;
-    std::unique_ptr<AnalyticsBackend> publisher;
+    AnalyticsSlot gameAnalytics;
+    AnalyticsSlot publisher;
     std::optional<int> currentTutorialStep;
     // Filled anew for every call, so its buffers are reused; a call made from inside a backend's
     // Send (which is still reading it) gets an event of its own.
@@ -17,21 +19,16 @@ struct ServiceState {
 
 ServiceState& State() { return ResettableStatic<ServiceState>(); }
 
-AnalyticsBackend& BackendOf(std::unique_ptr<AnalyticsBackend>& slot) {
-    if (!slot) slot = std::make_unique<FileAnalyticsBackend>();
-    return *slot;
-}
-
 // Sends one event built by fill(fields) to the service's backend.
 template <class Fill>
-void Send(std::unique_ptr<AnalyticsBackend>& slot, std::string_view service, std::string_view name, Fill&& fill) {
+void Send(AnalyticsSlot& slot, std::string_view service, std::string_view name, Fill&& fill) {
     ServiceState& state = State();
     auto send = [&](AnalyticsEvent& e) {
         e.service.assign(service);
         e.event.assign(name);
         e.fields.Clear();
         fill(e.fields);
-        BackendOf(slot).Send(e);
+        slot.Get().Send(e);
     };
     if (state.sending) {
         AnalyticsEvent own;
@@ -93,7 +90,7 @@ void GameAnalyticsService::ProgressionEvent(ProgressionStatus status, std::strin
 }
 
 void GameAnalyticsService::Install(std::unique_ptr<AnalyticsBackend> backend) {
-    State().gameAnalytics = std::move(backend);
+    State().gameAnalytics.Set(std::move(backend));
 }
 
 void PublisherAnalyticsFacade::GameplayStarted() {
@@ -119,7 +116,7 @@ void PublisherAnalyticsFacade::TutorialStepCompleted(int step) {
 }
 
 void PublisherAnalyticsFacade::Install(std::unique_ptr<AnalyticsBackend> backend) {
-    State().publisher = std::move(backend);
+    State().publisher.Set(std::move(backend));
 }
 
 }  // namespace engine

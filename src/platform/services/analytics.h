@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/backend_slot.h"
 #include "platform/services/analytics_backend.h"
 
 namespace engine {
@@ -36,9 +37,7 @@ public:
 
     template <class T>
     static T& SetBackend(std::unique_ptr<T> backend) {
-        T& ref = *backend;
-        Install(std::move(backend));
-        return ref;
+        return InstallBackend(std::move(backend), &Install);
     }
 
 private:
@@ -57,9 +56,7 @@ public:
 
     template <class T>
     static T& SetBackend(std::unique_ptr<T> backend) {
-        T& ref = *backend;
-        Install(std::move(backend));
-        return ref;
+        return InstallBackend(std::move(backend), &Install);
     }
 
 private:

@@ -20,14 +20,10 @@ namespace engine {
 namespace {
 
 struct BrowserState {
-    std::unique_ptr<BrowserBackend> backend;
+    BackendSlot<BrowserBackend, SpawnBrowserBackend> backend;
 };
 
-BrowserBackend& Backend() {
-    auto& b = ResettableStatic<BrowserState>().backend;
-    if (!b) b = std::make_unique<SpawnBrowserBackend>();
-    return *b;
-}
+BrowserBackend& Backend() { return ResettableStatic<BrowserState>().backend.Get(); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -74,7 +70,7 @@ bool Browser::OpenUrl(std::string_view url) {
 }
 
 void Browser::Install(std::unique_ptr<BrowserBackend> backend) {
-    ResettableStatic<BrowserState>().backend = std::move(backend);
+    ResettableStatic<BrowserState>().backend.Set(std::move(backend));
 }
 
 SpawnBrowserBackend::SpawnBrowserBackend(std::vector<std::string> command) : _command(std::move(command)) {}

@@ -14,6 +14,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/base/backend_slot.h"
+
 namespace engine {
 
 class BrowserBackend {
@@ -59,9 +61,7 @@ public:
     // Installs a backend and returns it; engine::Statics::ResetAll() restores the spawning one.
     template <class T>
     static T& SetBackend(std::unique_ptr<T> backend) {
-        T& ref = *backend;
-        Install(std::move(backend));
-        return ref;
+        return InstallBackend(std::move(backend), &Install);
     }
 
 private:
