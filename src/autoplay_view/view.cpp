@@ -19,6 +19,7 @@
 #include "economy/resource_object.h"
 #include "economy/valued_collector.h"
 #include "foundation/global_object_pool.h"
+#include "foundation/resource_kinds.h"
 #include "guidance/attention_camera.h"
 #include "guidance/tutorial_manager.h"
 #include "guidance/tutorial_pointers.h"
@@ -56,11 +57,6 @@ std::optional<Kind> KindOf(const game::Resource* r) {
 // While no player shows (a scene without one, or between scenes), the scene is walked again after
 // this many frames.
 constexpr int kMissingPlayerWalkFrames = 30;
-
-using game::DiamondObject;
-using game::EmeraldObject;
-using game::GoldObject;
-using game::WoodObject;
 
 }  // namespace
 
@@ -174,12 +170,12 @@ struct View::Impl {
 };
 
 void View::Impl::SeeComponent(engine::Component& c, std::vector<std::pair<engine::Ref<game::Choppable>, Kind>>& drops) {
-    if (SeeDropper<WoodObject>(c, drops) || SeeDropper<GoldObject>(c, drops) || SeeDropper<EmeraldObject>(c, drops) ||
-        SeeDropper<DiamondObject>(c, drops))
-        return;
-    if (SeeCollector<WoodObject>(c) || SeeCollector<GoldObject>(c) || SeeCollector<EmeraldObject>(c) ||
-        SeeCollector<DiamondObject>(c) || SeeCollector<game::CoinObject>(c) || SeeCollector<game::MoneyObject>(c))
-        return;
+    // Every kind of the game's one list, so a new kind is seen without a change here.
+    bool seen = false;
+    game::ForEachDroppedResourceKind([&]<class Piece>(std::string_view) { seen = seen || SeeDropper<Piece>(c, drops); });
+    if (seen) return;
+    game::ForEachResourceKind([&]<class Piece>(std::string_view) { seen = seen || SeeCollector<Piece>(c); });
+    if (seen || SeeCollector<game::MoneyObject>(c)) return;
     if (auto* ch = dynamic_cast<game::Choppable*>(&c)) {
         choppables.push_back({engine::Ref<game::Choppable>(ch), std::nullopt});
     } else if (auto* w = dynamic_cast<game::NewMainBuilding_Gold*>(&c)) {
