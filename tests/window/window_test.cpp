@@ -35,6 +35,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/canvas.h"
@@ -190,11 +191,17 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
 
-    // The top of the view looks past the island: the camera's clear colour.
-    const glm::vec2 sky(270, 955);
-    if (engine::Collider* seen = HitAt(sky))
+    // The top of the view looks past the island: the sea, blue and drawn (not a clear colour).
+    const glm::vec2 sea(270, 955);
+    if (engine::Collider* seen = HitAt(sea))
         ADD_FAILURE() << "the test expects open sea at the top of the view, not " << seen->gameObject().Name();
-    EXPECT_TRUE(Near(PixelAt(p, sky), cam->backgroundColor())) << Describe(PixelAt(p, sky));
+    const Rgb water = PixelAt(p, sea);
+    EXPECT_GT(water.b, water.r + 60) << Describe(water);
+    EXPECT_GE(water.b, water.g) << Describe(water);
+    EXPECT_FALSE(Near(water, cam->backgroundColor(), 8)) << Describe(water);
+    if (const engine::Sky* sky = engine::Sky::main()) {
+        EXPECT_FALSE(Near(water, sky->fogColor(), 8)) << Describe(water);
+    }
 
     // The ground: green, lit, and unlike the sea.
     const glm::vec2 groundPoint(80, 300);
@@ -289,7 +296,10 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     ASSERT_EQ(HitAt(asidePx), ground);
     Rgb dark = PixelAt(p, shadowPx), lit = PixelAt(p, asidePx);
     EXPECT_LT(dark.Brightness() * 10, lit.Brightness() * 8) << "shadow " << Describe(dark) << " lit " << Describe(lit);
-    EXPECT_GT(dark.g, dark.r) << "shadowed ground is still ground-coloured " << Describe(dark);
+    // Shade, not a black patch: the shadowed ground keeps the hue of the same ground in the sun.
+    auto strongest = [](Rgb c) { return c.r >= c.g && c.r >= c.b ? 0 : c.g >= c.b ? 1 : 2; };
+    EXPECT_EQ(strongest(dark), strongest(lit)) << "shadow " << Describe(dark) << " lit " << Describe(lit);
+    EXPECT_GT(dark.Brightness(), lit.Brightness() / 4) << "shadow " << Describe(dark) << " lit " << Describe(lit);
 }
 
 // Input is held for a span of game time, not wall time, so a slow machine sees the same walk:
