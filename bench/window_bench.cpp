@@ -20,6 +20,15 @@
 // taken in turn): the shipped scene drawn with the generated models, 36 draw calls and a mean
 // frame of 7.4 ms (5.2 to 10.5); the same scene drawn with bare primitives, 21 calls and 6.2 ms
 // (6.0 to 6.8). The forest scene, all models: 61 calls for 1022 instances, 26 ms.
+//
+// With the island's sea, sky and fog (a 12 000-triangle height-field ground, a 6 600-triangle
+// sea grid with vertex waves, fog in every lit fragment, the sky pass skipped when no part of
+// the view looks above the horizon), measured against the commit before it, the two builds'
+// runs taken in turn seven times at a load of 11 to 18: the shipped scene 40 draw calls (39
+// before), mean frame median 4.0 ms (3.4 to 10.7; before 4.8, 3.6 to 10.2); the late game at
+// 540x960 70 calls (69), median 5.2 ms (4.2 to 8.7; before 5.1, 3.3 to 13.2). The one steady
+// difference is the main thread's CPU, where the software rasteriser shades vertices: 1.6 to
+// 1.8 ms against 1.1 (shipped), 1.9 against 1.3 to 1.5 (late). Forest: 63 calls, 21 to 25 ms.
 
 #include <benchmark/benchmark.h>
 

@@ -33,6 +33,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/sky.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "platform/window/web_platform.h"
@@ -152,8 +153,10 @@ EMSCRIPTEN_KEEPALIVE const char* th_web_state() {
             out["playerScreen"] = {s.x, s.y};
         }
     }
+    // What the renderer clears to: the sky's fog where there is a sky, else the camera's background.
     if (const engine::Camera* cam = engine::Camera::main()) {
-        const engine::Color& c = cam->backgroundColor();
+        const engine::Sky* sky = engine::Sky::main();
+        const engine::Color& c = sky ? sky->fogColor() : cam->backgroundColor();
         out["clearColour"] = {c.r, c.g, c.b};
     }
     json wallet = json::object();

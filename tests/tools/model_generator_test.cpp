@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,69 @@ TEST(ModelGenerator, GroupsBecomeNamedNodesAndFitDividesTheModel) {
     EXPECT_NEAR(fitted.boundsMax.z, 0.5f, 1e-4f);
 }
 
+// The island's ground lies exactly level on its flat (the walkable collider's top), falls into
+// the sea outside it, rises where a region raises it, and takes painted colours; the sea grid
+// leaves out what the island covers and reaches out to its skirt.
+TEST(ModelGenerator, TerrainIsLevelOnItsFlatAndTheSeaGridAroundIt) {
+    const json recipes = {
+        {"models",
+         {{{"name", "test/ground"},
+           {"seed", 3},
+           {"parts",
+            {{{"shape", "terrain"}, {"size", {30, 1, 24}}, {"cell", 1}, {"top", 0.5}, {"flat", {16, 1, 10}},
+              {"shore", 4}, {"coast", 1}, {"floor", -2}, {"jitter", 0.2}, {"wander", 0.5}, {"color", "#00FF00"},
+              {"layers", {{{"below", 0}, {"color", "#0000FF"}}, {{"color", "#FFFF00"}}}},
+              {"paint",
+               {{{"path", {{-8, 0}, {8, 0}}}, {"width", 2}, {"color", "#FF0000"}, {"only", "inside"}},
+                {{"rect", {-15, 5, 15, 9}}, {"raise", 3}, {"only", "outside"}}}}}}}},
+          {{"name", "test/sea"},
+           {"parts",
+            {{{"shape", "grid"}, {"size", {40, 1, 40}}, {"cells", {10, 1, 10}}, {"hole", {16, 1, 16}}, {"skirt", 100},
+              {"color", "#4DB8E0"}, {"bands", {{"color", "#1F6FA8"}, {"from", 0}, {"to", 8}, {"steps", 2}}}}}}}}}};
+    const auto models = Generate(recipes);
+    ASSERT_EQ(models.size(), 2u);
+    const engine::ModelData ground = Read(models[0]);
+    bool sawPath = false, sawRise = false, sawSeaFloor = false;
+    for (std::size_t t = 0; t < ground.indices.size(); t += 3) {
+        const engine::ModelVertex* v[3] = {&ground.vertices[ground.indices[t]], &ground.vertices[ground.indices[t + 1]],
+                                           &ground.vertices[ground.indices[t + 2]]};
+        for (const engine::ModelVertex* c : v) {
+            const glm::vec3 p = c->position;
+            if (std::abs(p.x) <= 8.0f && std::abs(p.z) <= 5.0f) {
+                EXPECT_EQ(p.y, 0.5f) << "a corner on the flat at " << p.x << ", " << p.z;
+            }
+            if (p.z >= 6.0f && p.z <= 7.0f && std::abs(p.x) < 6.0f && p.y > 2.0f) sawRise = true;
+            if (std::abs(p.x) >= 14.0f && p.y <= -1.9f) sawSeaFloor = true;
+            EXPECT_GT(c->normal.y, 0.0f) << "ground faces up";
+        }
+        const glm::vec3 mid = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+        if (std::abs(mid.z) < 0.4f && std::abs(mid.x) < 6.0f) {
+            EXPECT_EQ(v[0]->color, glm::vec4(1, 0, 0, 1)) << "the painted path at " << mid.x;
+            sawPath = true;
+        }
+        if (mid.y < -0.5f) {
+            EXPECT_EQ(v[0]->color, glm::vec4(0, 0, 1, 1)) << "under water takes the lowest layer";
+        }
+    }
+    EXPECT_TRUE(sawPath);
+    EXPECT_TRUE(sawRise) << "the raised region stands above the flat just outside it";
+    EXPECT_TRUE(sawSeaFloor) << "far out the ground lies at the sea floor";
+
+    const engine::ModelData sea = Read(models[1]);
+    EXPECT_NEAR(sea.boundsMax.x, 120.0f, 1e-3f);
+    EXPECT_NEAR(sea.boundsMin.z, -120.0f, 1e-3f);
+    bool sawDeep = false;
+    for (std::size_t t = 0; t < sea.indices.size(); t += 3) {
+        glm::vec3 mid(0.0f);
+        for (int k = 0; k < 3; ++k) mid += sea.vertices[sea.indices[t + static_cast<std::size_t>(k)]].position / 3.0f;
+        EXPECT_FALSE(std::abs(mid.x) < 8.0f && std::abs(mid.z) < 8.0f) << "a sea face under the island at " << mid.x
+                                                                            << ", " << mid.z;
+        EXPECT_EQ(mid.y, 0.0f);
+        if (sea.vertices[sea.indices[t]].color == glm::vec4(0x1F / 255.0f, 0x6F / 255.0f, 0xA8 / 255.0f, 1.0f)) sawDeep = true;
+    }
+    EXPECT_TRUE(sawDeep) << "the far bands reach the deep colour";
+}
+
 TEST(ModelGenerator, RefusesBadRecipes) {
     struct Case {
         json model;
@@ -122,6 +186,10 @@ TEST(ModelGenerator, RefusesBadRecipes) {
         {{{"name", "a"}, {"parts", json::array()}}, "no \"parts\""},
         {{{"name", "a"}, {"fit", {1, 2, 1}}, {"nodes", {{{"name", "G"}, {"rot", {0, 10, 0}}, {"parts", {box}}}}}}, "uneven"},
         {{{"name", "a"}, {"fit", {0, 1, 1}}, {"parts", {box}}}, "not positive"},
+        {{{"name", "a"}, {"parts", {{{"shape", "terrain"}, {"color", "#FFFFFF"}, {"paint", {{{"color", "#FFFFFF"}}}}}}}},
+         "no \"rect\", \"disc\" or \"path\""},
+        {{{"name", "a"}, {"parts", {{{"shape", "terrain"}, {"color", "#FFFFFF"}, {"hole", {1, 1, 1}}}}}}, "unknown member"},
+        {{{"name", "a"}, {"parts", {{{"shape", "grid"}, {"color", "#FFFFFF"}, {"cells", {1.5, 1, 2}}}}}}, "whole counts"},
     };
     for (const Case& c : cases) {
         std::vector<tools::GeneratedModel> out;

@@ -70,13 +70,15 @@ test("the page loads without a console error and draws the sea and the ground at
     const shot = await h.screenshot(page);
     assert.deepEqual([shot.width, shot.height], s.drawable);
 
-    // Open sea at the top of the view shows the camera's clear colour.
+    // Open sea at the top of the view: the water's blue, drawn (not the clear colour).
     const [w, ht] = s.drawable;
-    const sky = [w / 2, ht - 10];
-    assert.equal(await page.evaluate((x, y) => window.timberhaven.probe(x, y), ...sky), "",
+    const sea = [w / 2, ht - 10];
+    assert.equal(await page.evaluate((x, y) => window.timberhaven.probe(x, y), ...sea), "",
                  "the test expects open sea at the top of the view");
     const clear = s.clearColour.map((c) => Math.round(c * 255));
-    assert.ok(near(shot.at(sky[0], ht - 1 - sky[1]), clear, 3), `sky ${shot.at(sky[0], ht - 1 - sky[1])} vs ${clear}`);
+    const water = shot.at(sea[0], ht - 1 - sea[1]);
+    assert.ok(water[2] > water[0] + 60 && water[2] >= water[1], `sea colour ${water}`);
+    assert.ok(!near(water, clear, 8), `sea ${water} vs the clear colour ${clear}`);
 
     // The ground: green and lit, wherever the camera sees it in the lower half.
     let ground = null;

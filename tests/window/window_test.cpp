@@ -26,6 +26,8 @@
 #include "economy/resource.h"
 #include "platform/base/json.h"
 #include "platform/camera/camera.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/math/rotation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -35,6 +37,7 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/canvas.h"
@@ -190,11 +193,17 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     const engine::Camera* cam = engine::Camera::main();
     ASSERT_NE(cam, nullptr);
 
-    // The top of the view looks past the island: the camera's clear colour.
-    const glm::vec2 sky(270, 955);
-    if (engine::Collider* seen = HitAt(sky))
+    // The top of the view looks past the island: the sea, blue and drawn (not a clear colour).
+    const glm::vec2 sea(270, 955);
+    if (engine::Collider* seen = HitAt(sea))
         ADD_FAILURE() << "the test expects open sea at the top of the view, not " << seen->gameObject().Name();
-    EXPECT_TRUE(Near(PixelAt(p, sky), cam->backgroundColor())) << Describe(PixelAt(p, sky));
+    const Rgb water = PixelAt(p, sea);
+    EXPECT_GT(water.b, water.r + 60) << Describe(water);
+    EXPECT_GE(water.b, water.g) << Describe(water);
+    EXPECT_FALSE(Near(water, cam->backgroundColor(), 8)) << Describe(water);
+    if (const engine::Sky* sky = engine::Sky::main()) {
+        EXPECT_FALSE(Near(water, sky->fogColor(), 8)) << Describe(water);
+    }
 
     // The ground: green, lit, and unlike the sea.
     const glm::vec2 groundPoint(80, 300);
@@ -289,7 +298,42 @@ TEST_F(GameWindow, GameplaySceneShowsSeaGroundHudAndShadow) {
     ASSERT_EQ(HitAt(asidePx), ground);
     Rgb dark = PixelAt(p, shadowPx), lit = PixelAt(p, asidePx);
     EXPECT_LT(dark.Brightness() * 10, lit.Brightness() * 8) << "shadow " << Describe(dark) << " lit " << Describe(lit);
-    EXPECT_GT(dark.g, dark.r) << "shadowed ground is still ground-coloured " << Describe(dark);
+    // Shade, not a black patch: the shadowed ground keeps the hue of the same ground in the sun.
+    auto strongest = [](Rgb c) { return c.r >= c.g && c.r >= c.b ? 0 : c.g >= c.b ? 1 : 2; };
+    EXPECT_EQ(strongest(dark), strongest(lit)) << "shadow " << Describe(dark) << " lit " << Describe(lit);
+    EXPECT_GT(dark.Brightness(), lit.Brightness() / 4) << "shadow " << Describe(dark) << " lit " << Describe(lit);
+}
+
+// Looking out level at the horizon: the sky's gradient above (the zenith's colour towards the
+// top, the horizon's lower down), the sea below, and where the sea meets the sky the fog's colour
+// on both sides, so the far rim of the water does not show as a line.
+TEST_F(GameWindow, TheSkyFillsWhatTheSeaDoesNotAndTheHorizonFadesIntoFog) {
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto* brain = cam->gameObject().GetComponent<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    brain->SetEnabled(false);
+    cam->transform().SetPosition({0.0f, 3.0f, 18.0f});
+    cam->transform().SetRotation(engine::math::FromEuler({-10.0f, 0.0f, 0.0f}));
+    Picture p = Capture("horizon");
+    const engine::Sky* sky = engine::Sky::main();
+    ASSERT_NE(sky, nullptr);
+    // Screen rows from the bottom: tilted 10 degrees up, the view has the horizon 10 degrees
+    // below its middle.
+    const float half = std::tan(glm::radians(cam->fieldOfView() * 0.5f));
+    const float horizonY = 480.0f - 480.0f * std::tan(glm::radians(10.0f)) / half;
+    const Rgb top = PixelAt(p, {270, 955});
+    const Rgb low = PixelAt(p, {270, horizonY + 25});
+    const Rgb at = PixelAt(p, {270, horizonY + 1});
+    const Rgb below = PixelAt(p, {270, horizonY - 3});
+    EXPECT_TRUE(Near(top, sky->topColor(), 40)) << "top " << Describe(top);
+    EXPECT_FALSE(Near(top, sky->fogColor(), 10)) << "top " << Describe(top);
+    EXPECT_GT(low.Brightness(), top.Brightness()) << "paler towards the horizon: " << Describe(low) << " over " << Describe(top);
+    EXPECT_TRUE(Near(at, sky->fogColor(), 12)) << "at the horizon " << Describe(at);
+    EXPECT_TRUE(Near(below, sky->fogColor(), 16)) << "the farthest sea is fogged: " << Describe(below);
+    const Rgb sea = PixelAt(p, {270, 60});
+    EXPECT_GT(sea.b, sea.r + 60) << "near water " << Describe(sea);
+    brain->SetEnabled(true);
 }
 
 // Input is held for a span of game time, not wall time, so a slow machine sees the same walk:

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <map>
 
 #include <glm/glm.hpp>
@@ -191,6 +193,53 @@ Corners Wedge() {
     return c;
 }
 
+// A smooth seeded noise in [-1, 1]: values on a lattice `cell` metres apart, blended with
+// smoothstep, so a coastline wanders gently instead of jittering from corner to corner.
+float Noise(glm::vec2 p, float cell, std::uint32_t seed) {
+    const glm::vec2 q = p / cell;
+    const glm::vec2 f = glm::floor(q);
+    const glm::vec2 t = q - f;
+    auto at = [&](float x, float z) {
+        const auto ix = static_cast<std::uint32_t>(static_cast<std::int32_t>(x));
+        const auto iz = static_cast<std::uint32_t>(static_cast<std::int32_t>(z));
+        return static_cast<float>(Mix(seed ^ Mix(ix * 73856093u ^ Mix(iz * 19349663u))) & 0xFFFF) / 32767.5f - 1.0f;
+    };
+    const glm::vec2 w = t * t * (3.0f - 2.0f * t);
+    const float a = glm::mix(at(f.x, f.y), at(f.x + 1, f.y), w.x);
+    const float b = glm::mix(at(f.x, f.y + 1), at(f.x + 1, f.y + 1), w.x);
+    return glm::mix(a, b, w.y);
+}
+
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// How far a point lies outside a rectangle of the given extents around the origin (0 inside).
+float OutsideRect(glm::vec2 p, glm::vec2 extents) {
+    const glm::vec2 d = glm::max(glm::abs(p) - extents * 0.5f, glm::vec2(0.0f));
+    return glm::length(d);
+}
+
+float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    const glm::vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + ab * t));
+}
+
+glm::vec2 Vec2(const json& v, const char* what) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+        Fail(std::string("\"") + what + "\" holds a point that is not [x, z]");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+void Known(const json& part, std::initializer_list<const char*> keys) {
+    for (const auto& [key, value] : part.items())
+        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end())
+            Fail("a " + part["shape"].get<std::string>() + " has the unknown member \"" + key + "\"");
+}
+
 struct Group {
     std::string name;
     glm::vec3 at{0.0f};
@@ -215,6 +264,9 @@ struct Builder {
 
     void Part(const json& part, std::vector<Tri>& out) {
         if (!part.is_object() || !part.contains("shape") || !part["shape"].is_string()) Fail("a part has no \"shape\"");
+        const std::string kind = part["shape"].get<std::string>();
+        if (kind == "terrain") return Terrain(part, out);
+        if (kind == "grid") return Grid(part, out);
         static const char* kKnown[] = {"shape", "size", "at", "rot", "color", "sides", "rings", "taper", "jitter", "repeat"};
         for (const auto& [key, value] : part.items())
             if (std::find_if(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }) == std::end(kKnown))
@@ -271,6 +323,280 @@ struct Builder {
                     std::swap(t.uv[1], t.uv[2]);
                 }
                 out.push_back(t);
+            }
+        }
+    }
+
+    // Colour by name from a member that may be absent.
+    glm::vec3 ColourOf(const json& j, const char* key) const {
+        if (!j.contains(key) || !j[key].is_string()) Fail(std::string("\"") + key + "\" is not a colour name");
+        json one = {{"color", j[key]}};
+        return Colour(one);
+    }
+
+    // Two triangles per grid cell, both facing up, split along alternating diagonals so the
+    // facets do not all lean one way.
+    static void Cell(std::vector<Tri>& out, const glm::vec3 (&c)[4], const glm::vec2 (&uv)[4], bool flip,
+                     const std::function<glm::vec3(const Tri&)>& colour) {
+        const int a[2][3] = {{0, 1, 2}, {0, 2, 3}}, b[2][3] = {{0, 1, 3}, {1, 2, 3}};
+        for (const auto& tri : flip ? b : a) {
+            Tri t;
+            for (int k = 0; k < 3; ++k) {
+                t.p[k] = c[tri[k]];
+                t.uv[k] = uv[tri[k]];
+            }
+            if (glm::cross(t.p[1] - t.p[0], t.p[2] - t.p[0]).y < 0.0f) {
+                std::swap(t.p[1], t.p[2]);
+                std::swap(t.uv[1], t.uv[2]);
+            }
+            t.color = colour(t);
+            out.push_back(t);
+        }
+    }
+
+    // The island's ground: a height field. Inside "flat" (extents [x, z] around "at") it is level
+    // at "top", corner for corner, so it can lie exactly on a flat walkable collider; outside, it
+    // falls over "shore" metres (give or take "coast", a seeded wander of the coastline) to
+    // "floor" under the sea, as the distance's power "curve" (above 1: a gentle beach first). "paint" regions recolour it and may "raise" it outside the flat
+    // (cliffs, dunes): { "rect": [x0, z0, x1, z1] | "disc": [x, z, r] | "path": [[x, z], ...],
+    // "width": w, "color": name, "raise": metres, "only": "inside" | "outside" }, later ones
+    // winning. Outside the flat, "layers" colour by height: [{ "below": h, "color": c }, ...,
+    // { "color": c }]; "wander" roughens painted edges by up to that many metres. Grid corners fall on whole cells from the centre: keep the flat's half
+    // extents whole multiples of "cell" so its rim runs along corners.
+    void Terrain(const json& part, std::vector<Tri>& out) {
+        Known(part, {"shape", "size", "at", "cell", "top", "flat", "shore", "coast", "curve", "floor", "jitter", "color", "layers",
+                     "paint", "wander"});
+        const glm::vec3 size = Vec3(part, "size", glm::vec3(64.0f));
+        const glm::vec3 at = Vec3(part, "at", glm::vec3(0.0f));
+        const float cell = Float(part, "cell", 1.0f);
+        if (!(cell >= 0.05f) || !(size.x >= cell) || !(size.z >= cell)) Fail("\"cell\" or \"size\" is too small");
+        const int nx = static_cast<int>(std::lround(size.x / cell)), nz = static_cast<int>(std::lround(size.z / cell));
+        if (nx > 1024 || nz > 1024) Fail("more than 1024 cells a side");
+        const float top = Float(part, "top", 0.0f);
+        const glm::vec3 flatSize = Vec3(part, "flat", glm::vec3(0.0f));
+        const glm::vec2 flat(flatSize.x, flatSize.z);
+        const float shore = std::max(Float(part, "shore", 4.0f), 0.1f);
+        const float coast = Float(part, "coast", 0.0f);
+        const float floorY = Float(part, "floor", top - 2.0f);
+        const float curve = std::clamp(Float(part, "curve", 1.6f), 0.2f, 8.0f);
+        const float jitter = Float(part, "jitter", 0.0f);
+        const float wander = Float(part, "wander", 0.0f);
+        const glm::vec3 ground = Colour(part);
+
+        struct Layer {
+            float below;
+            glm::vec3 colour;
+        };
+        std::vector<Layer> layers;
+        if (part.contains("layers")) {
+            if (!part["layers"].is_array()) Fail("\"layers\" is not a list");
+            for (const json& l : part["layers"])
+                layers.push_back({Float(l, "below", 1e30f), ColourOf(l, "color")});
+        }
+        struct Paint {
+            enum Kind { Rect, Disc, Path } kind;
+            glm::vec4 box{0.0f};
+            std::vector<glm::vec2> points;
+            float width = 1.0f, raise = 0.0f;
+            bool hasColour = false;
+            glm::vec3 colour{0.0f};
+            int only = 0;  // 0 anywhere, 1 inside the flat, 2 outside it
+            // How much of the region a point is in: 1 inside, falling to 0 over a metre at paths' edges.
+            float Weight(glm::vec2 p) const {
+                switch (kind) {
+                case Rect: return (p.x >= box.x && p.x <= box.z && p.y >= box.y && p.y <= box.w) ? 1.0f : 0.0f;
+                case Disc: return glm::distance(p, glm::vec2(box)) <= box.z ? 1.0f : 0.0f;
+                case Path: {
+                    float d = 1e30f;
+                    for (std::size_t i = 0; i + 1 < points.size(); ++i) d = std::min(d, SegmentDistance(p, points[i], points[i + 1]));
+                    if (points.size() == 1) d = glm::distance(p, points[0]);
+                    return 1.0f - Smooth(width * 0.5f - 0.5f, width * 0.5f + 0.5f, d);
+                }
+                }
+                return 0.0f;
+            }
+        };
+        std::vector<Paint> paints;
+        if (part.contains("paint")) {
+            if (!part["paint"].is_array()) Fail("\"paint\" is not a list");
+            for (const json& j : part["paint"]) {
+                if (!j.is_object()) Fail("a paint region is not an object");
+                Paint p;
+                auto numbers = [&](const char* key, std::size_t n) {
+                    const json& v = j[key];
+                    if (!v.is_array() || v.size() != n) Fail(std::string("\"") + key + "\" has the wrong number of values");
+                    glm::vec4 out(0.0f);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (!v[i].is_number()) Fail(std::string("\"") + key + "\" holds a value that is not a number");
+                        out[static_cast<int>(i)] = v[i].get<float>();
+                    }
+                    return out;
+                };
+                if (j.contains("rect")) {
+                    p.kind = Paint::Rect;
+                    p.box = numbers("rect", 4);
+                    if (p.box.x > p.box.z) std::swap(p.box.x, p.box.z);
+                    if (p.box.y > p.box.w) std::swap(p.box.y, p.box.w);
+                } else if (j.contains("disc")) {
+                    p.kind = Paint::Disc;
+                    p.box = numbers("disc", 3);
+                } else if (j.contains("path")) {
+                    p.kind = Paint::Path;
+                    if (!j["path"].is_array() || j["path"].empty()) Fail("\"path\" is not a list of points");
+                    for (const json& q : j["path"]) p.points.push_back(Vec2(q, "path"));
+                } else {
+                    Fail("a paint region has no \"rect\", \"disc\" or \"path\"");
+                }
+                for (const auto& [key, value] : j.items())
+                    if (key != "rect" && key != "disc" && key != "path" && key != "width" && key != "color" && key != "raise" &&
+                        key != "only")
+                        Fail("a paint region has the unknown member \"" + key + "\"");
+                p.width = Float(j, "width", 1.0f);
+                p.raise = Float(j, "raise", 0.0f);
+                if (j.contains("color")) {
+                    p.hasColour = true;
+                    p.colour = ColourOf(j, "color");
+                }
+                if (j.contains("only")) {
+                    const std::string o = j["only"].is_string() ? j["only"].get<std::string>() : "";
+                    if (o == "inside") p.only = 1;
+                    else if (o == "outside") p.only = 2;
+                    else Fail("\"only\" is neither \"inside\" nor \"outside\"");
+                }
+                paints.push_back(std::move(p));
+            }
+        }
+
+        auto height = [&](glm::vec2 p) {
+            const float d = OutsideRect(p, flat);
+            if (d <= 0.0f) return top;
+            const float reach = std::max(shore + coast * Noise(p, 9.0f, seed), 0.5f);
+            const float t = std::clamp(d / reach, 0.0f, 1.0f);
+            float h = top + (floorY - top) * std::pow(t, curve);
+            // Raised regions stand up a metre outside the flat and drop at the coast.
+            const float rim = Smooth(0.0f, 1.5f, d) * (1.0f - Smooth(0.55f, 0.8f, t));
+            for (const Paint& r : paints)
+                if (r.raise != 0.0f) h += r.raise * r.Weight(p) * rim;
+            // Rough ground above the water; the sea floor stays even (no one sees it, and even
+            // faces share their corners, which keeps the file small).
+            if (jitter != 0.0f && h > floorY + 1.0f)
+                h += jitter * Smooth(0.0f, 1.0f, d) * Wobble(glm::vec3(p.x, 0.0f, p.y), seed).y;
+            return h;
+        };
+        std::vector<float> heights(static_cast<std::size_t>((nx + 1) * (nz + 1)));
+        auto corner = [&](int i, int k) {
+            return glm::vec2((static_cast<float>(i) - nx * 0.5f) * cell, (static_cast<float>(k) - nz * 0.5f) * cell);
+        };
+        for (int k = 0; k <= nz; ++k)
+            for (int i = 0; i <= nx; ++i) heights[static_cast<std::size_t>(k * (nx + 1) + i)] = height(corner(i, k));
+
+        auto colour = [&](const Tri& t) {
+            const glm::vec3 c = (t.p[0] + t.p[1] + t.p[2]) / 3.0f - at;
+            const glm::vec2 p(c.x, c.z);
+            const bool inside = t.p[0].y - at.y == top && t.p[1].y - at.y == top && t.p[2].y - at.y == top &&
+                                OutsideRect(p, flat) <= 0.0f;
+            glm::vec3 col = ground;
+            if (!inside) {
+                for (const Layer& l : layers)
+                    if (c.y < l.below) {
+                        col = l.colour;
+                        break;
+                    }
+            }
+            // Painted edges wander by up to "wander" metres, so regions read as worn ground, not rulers.
+            const glm::vec2 q = p + wander * glm::vec2(Noise(p, 4.0f, seed ^ 0x51u), Noise(p, 4.0f, seed ^ 0xA3u));
+            for (const Paint& r : paints) {
+                if (!r.hasColour || (r.only == 1 && !inside) || (r.only == 2 && inside)) continue;
+                if (r.Weight(q) >= 0.5f) col = r.colour;
+            }
+            return col;
+        };
+        for (int k = 0; k < nz; ++k)
+            for (int i = 0; i < nx; ++i) {
+                glm::vec3 c[4];
+                glm::vec2 uv[4];
+                const int ci[4][2] = {{i, k}, {i + 1, k}, {i + 1, k + 1}, {i, k + 1}};
+                for (int n = 0; n < 4; ++n) {
+                    const glm::vec2 p = corner(ci[n][0], ci[n][1]);
+                    c[n] = at + glm::vec3(p.x, heights[static_cast<std::size_t>(ci[n][1] * (nx + 1) + ci[n][0])], p.y);
+                    uv[n] = glm::vec2(static_cast<float>(ci[n][0]) / nx, static_cast<float>(ci[n][1]) / nz);
+                }
+                Cell(out, c, uv, (i + k) % 2 == 1, colour);
+            }
+    }
+
+    // A flat grid at y = 0 (the sea): "size" [x, _, z], "cells" [nx, nz], an optional "hole"
+    // [x, z] of cells left out around the centre (what the island covers), an optional "skirt"
+    // (one ring of large cells reaching that many metres further out, towards the horizon), and
+    // "bands": { "color": c, "from": metres, "to": metres, "steps": n } turning the colour to c
+    // in n steps between those distances outside the hole.
+    void Grid(const json& part, std::vector<Tri>& out) {
+        Known(part, {"shape", "size", "at", "cells", "hole", "skirt", "color", "bands"});
+        const glm::vec3 size = Vec3(part, "size", glm::vec3(1.0f));
+        const glm::vec3 at = Vec3(part, "at", glm::vec3(0.0f));
+        const glm::vec3 cells = Vec3(part, "cells", glm::vec3(1.0f));
+        const int nx = static_cast<int>(cells.x), nz = static_cast<int>(cells.z);
+        if (nx < 1 || nz < 1 || nx > 512 || nz > 512 || cells.x != static_cast<float>(nx) || cells.z != static_cast<float>(nz))
+            Fail("\"cells\" is not [nx, _, nz] with whole counts from 1 to 512");
+        const glm::vec3 holeSize = Vec3(part, "hole", glm::vec3(0.0f));
+        const glm::vec2 hole(holeSize.x, holeSize.z);
+        const float skirt = Float(part, "skirt", 0.0f);
+        const glm::vec3 near = Colour(part);
+        glm::vec3 far = near;
+        float from = 0.0f, to = 1.0f;
+        int steps = 1;
+        if (part.contains("bands")) {
+            const json& b = part["bands"];
+            if (!b.is_object()) Fail("\"bands\" is not an object");
+            far = ColourOf(b, "color");
+            from = Float(b, "from", 0.0f);
+            to = Float(b, "to", from + 1.0f);
+            steps = Int(b, "steps", 4, 1, 32);
+            if (!(to > from)) Fail("\"bands\" ends before it starts");
+        }
+        auto colour = [&](const Tri& t) {
+            const glm::vec3 c = (t.p[0] + t.p[1] + t.p[2]) / 3.0f - at;
+            const float f = std::clamp((OutsideRect(glm::vec2(c.x, c.z), hole) - from) / (to - from), 0.0f, 1.0f);
+            const float stepped = std::min(std::floor(f * static_cast<float>(steps + 1)), static_cast<float>(steps)) / steps;
+            return glm::mix(near, far, stepped);
+        };
+        const glm::vec2 half(size.x * 0.5f, size.z * 0.5f);
+        auto point = [&](int i, int k) {
+            return glm::vec2(-half.x + size.x * static_cast<float>(i) / nx, -half.y + size.z * static_cast<float>(k) / nz);
+        };
+        for (int k = 0; k < nz; ++k)
+            for (int i = 0; i < nx; ++i) {
+                const glm::vec2 lo = point(i, k), hi = point(i + 1, k + 1);
+                // A cell wholly inside the hole is left out.
+                if (glm::all(glm::lessThanEqual(glm::abs(lo), hole * 0.5f)) && glm::all(glm::lessThanEqual(glm::abs(hi), hole * 0.5f)))
+                    continue;
+                glm::vec3 c[4] = {at + glm::vec3(lo.x, 0, lo.y), at + glm::vec3(hi.x, 0, lo.y), at + glm::vec3(hi.x, 0, hi.y),
+                                  at + glm::vec3(lo.x, 0, hi.y)};
+                glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int n = 0; n < 4; ++n) uv[n] = (glm::vec2(c[n].x, c[n].z) - glm::vec2(at.x, at.z) + half) / (half * 2.0f);
+                Cell(out, c, uv, (i + k) % 2 == 1, colour);
+            }
+        if (skirt > 0.0f) {
+            // Around the rim, strips out to a rim `skirt` further on, one per rim cell: they share
+            // the grid's edge corners, so the waves lift both sides of a seam alike and no crack opens.
+            const glm::vec2 o = half + glm::vec2(skirt);
+            auto strip = [&](glm::vec2 a, glm::vec2 b, glm::vec2 oa, glm::vec2 ob) {
+                glm::vec3 c[4] = {at + glm::vec3(a.x, 0, a.y), at + glm::vec3(oa.x, 0, oa.y), at + glm::vec3(ob.x, 0, ob.y),
+                                  at + glm::vec3(b.x, 0, b.y)};
+                glm::vec2 uv[4];
+                for (int m = 0; m < 4; ++m) uv[m] = (glm::vec2(c[m].x, c[m].z) - glm::vec2(at.x, at.z) + half) / (half * 2.0f);
+                Cell(out, c, uv, false, [&](const Tri&) { return far; });
+            };
+            const glm::vec2 scale = o / half;
+            for (int i = 0; i < nx; ++i) {
+                const glm::vec2 a = point(i, 0), b = point(i + 1, 0), c = point(i, nz), d = point(i + 1, nz);
+                strip(a, b, a * scale, b * scale);
+                strip(c, d, c * scale, d * scale);
+            }
+            for (int k = 0; k < nz; ++k) {
+                const glm::vec2 a = point(0, k), b = point(0, k + 1), c = point(nx, k), d = point(nx, k + 1);
+                strip(a, b, a * scale, b * scale);
+                strip(c, d, c * scale, d * scale);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 
 namespace engine {
@@ -68,6 +69,14 @@ void Light::Reflect(Reflector<Light>& r) {
     r.Field("shadowStrength", &Light::_shadowStrength);
 }
 
+void Sky::Reflect(Reflector<Sky>& r) {
+    r.Field("topColor", &Sky::_topColor);
+    r.Field("horizonColor", &Sky::_horizonColor);
+    r.Field("fogColor", &Sky::_fogColor);
+    r.Field("fogStart", &Sky::_fogStart);
+    r.Field("fogEnd", &Sky::_fogEnd);
+}
+
 void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Record<MaterialFloat>("MaterialFloat");
     registry.Record<MaterialVector>("MaterialVector");
@@ -77,6 +86,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Component<ParticleSystem>("ParticleSystem");
     registry.Component<TrailRenderer>("TrailRenderer");
     registry.Component<Light>("Light");
+    registry.Component<Sky>("Sky");
 }
 
 }  // namespace engine

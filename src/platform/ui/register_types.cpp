@@ -7,6 +7,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_shape_scale.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/ui_particle_effect.h"
@@ -54,6 +55,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Component<InputField>("InputField");
     registry.Component<Joystick>("Joystick");
     registry.Component<UIParticleEffect>("UIParticleEffect");
+    registry.Component<ScreenShapeScale>("ScreenShapeScale");
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// Longer than most engine files: about 150 of its lines are the GLSL sources, and the shadow,
-// opaque, transparent and effect passes stay together because they share one sorted batch list.
+// The shadow, opaque, sky, transparent and effect passes stay together because they share one
+// sorted batch list. The GLSL programs are the files in shaders/ (shaders.h).
 #include "platform/window/scene_renderer.h"
 
 #include <algorithm>
@@ -22,11 +22,13 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/base/log.h"
 #include "platform/storage/file_system.h"
 #include "platform/window/gl_util.h"
 #include "platform/window/mesh_data.h"
+#include "platform/window/shaders.h"
 
 namespace engine::window {
 namespace {
@@ -34,114 +36,6 @@ namespace {
 constexpr int kShadowSize = 1024;
 // How far from the camera shadows are drawn; beyond it the world is lit as if unshadowed.
 constexpr float kShadowDistance = 70.0f;
-
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
-layout(location = 8) in vec3 aNormal0;
-layout(location = 9) in vec3 aNormal1;
-layout(location = 10) in vec3 aNormal2;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLightPos;
-void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    vLightPos = uLightViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vLightPos;
-out vec4 fragColor;
-uniform vec4 uColor;
-uniform int uFlags;
-uniform float uFill;
-uniform float uGlimmer;
-uniform float uScale;
-uniform float uScroll;
-uniform float uTime;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-const int UNLIT = 1, FILL = 2, GLIMMER = 4, SCROLL = 8;
-float Shadow(float ndl) {
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - ndl);
-    // One comparison tap; linear filtering of the shadow sampler blends the four texels around it.
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
-}
-void main() {
-    vec4 base = uColor * vColor;
-    if ((uFlags & FILL) != 0 && vUv.x > uFill) base.rgb *= 0.3;
-    if ((uFlags & SCROLL) != 0) {
-        float s = fract(vUv.y * uScale - uTime * uScroll);
-        base.a *= smoothstep(0.0, 0.12, s) * (1.0 - smoothstep(0.5, 0.62, s));
-    }
-    vec3 rgb = base.rgb;
-    if ((uFlags & UNLIT) == 0) {
-        vec3 n = normalize(vNormal);
-        float ndl = max(dot(n, -uLightDir), 0.0);
-        float lit = ndl > 0.0 ? mix(1.0, Shadow(ndl), uShadowStrength) : 1.0;
-        rgb = base.rgb * (uAmbient + uLightColor * ndl * lit);
-    }
-    if ((uFlags & GLIMMER) != 0) rgb += vec3(0.6) * (1.0 - smoothstep(0.0, 0.08, abs(vUv.x - uGlimmer)));
-    fragColor = vec4(rgb, base.a);
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in mat4 aModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
-)";
-
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
-)";
-
-const char* kEffectVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-// Soft round dots for particles; soft-edged strips for trails (u stays 0.5 along a ribbon).
-const char* kEffectFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float d = length(vUv - vec2(0.5));
-    float a = vColor.a * (1.0 - smoothstep(0.3, 0.5, d));
-    if (a <= 0.003) discard;
-    fragColor = vec4(vColor.rgb, a);
-}
-)";
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -188,7 +82,7 @@ std::uint32_t Hash(std::uint32_t x) {
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
 
 struct Flags {
-    enum : int { Unlit = 1, Fill = 2, Glimmer = 4, Scroll = 8 };
+    enum : int { Unlit = 1, Fill = 2, Glimmer = 4, Scroll = 8, Waves = 16 };
 };
 
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
@@ -200,12 +94,16 @@ struct SceneRenderer::Impl {
     std::string error;
     bool ok = false;
 
-    GLuint litProgram = 0, depthProgram = 0, effectProgram = 0;
+    GLuint litProgram = 0, depthProgram = 0, effectProgram = 0, skyProgram = 0;
     struct {
-        GLint viewProj, lightViewProj, color, flags, fill, glimmer, scale, scroll, time, lightDir, lightColor,
-            ambient, shadowStrength, shadowMap;
+        GLint viewProj, lightViewProj, color, flags, fill, glimmer, scale, scroll, time, waves, lightDir, lightColor,
+            ambient, shadowStrength, shadowMap, cameraPos, fogColor, fogRange;
     } lit{};
+    struct {
+        GLint inverseViewProj, cameraPos, fogColor, horizonColor, topColor;
+    } sky{};
     GLint depthLightViewProj = -1, effectViewProj = -1;
+    GLuint skyVao = 0;
 
     GLuint shadowFbo = 0, shadowTex = 0;
     GLuint instanceVbo = 0;
@@ -245,6 +143,7 @@ struct SceneRenderer::Impl {
     int idGlimmer = Material::PropertyToID("_Glimmer_Position");
     int idScale = Material::PropertyToID("_Scale");
     int idScroll = Material::PropertyToID("_ScrollingScale");
+    int idWaves = Material::PropertyToID("_Waves");
 
     bool Init();
     void Destroy();
@@ -257,21 +156,29 @@ struct SceneRenderer::Impl {
     void ApplyMaterial(const Material* m, float time);
     glm::mat4 LightViewProj(const CameraProjection& cam, const glm::vec3& lightDir) const;
     void BuildEffects(const CameraProjection& cam);
+    void DrawSky(const CameraProjection& cam, const glm::mat4& viewProj, const Sky& sky, RenderStats& stats);
 };
 
 bool SceneRenderer::Impl::Init() {
-    litProgram = BuildProgram(kLitVertex, kLitFragment, error);
+    litProgram = BuildProgram(shaders::kLitVertex, shaders::kLitFragment, error);
     if (!litProgram) return false;
-    depthProgram = BuildProgram(kDepthVertex, kDepthFragment, error);
+    depthProgram = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!depthProgram) return false;
-    effectProgram = BuildProgram(kEffectVertex, kEffectFragment, error);
+    effectProgram = BuildProgram(shaders::kEffectVertex, shaders::kEffectFragment, error);
     if (!effectProgram) return false;
+    skyProgram = BuildProgram(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (!skyProgram) return false;
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram, n); };
-    lit = {u("uViewProj"), u("uLightViewProj"), u("uColor"),     u("uFlags"),        u("uFill"),
-           u("uGlimmer"),  u("uScale"),         u("uScroll"),    u("uTime"),         u("uLightDir"),
-           u("uLightColor"), u("uAmbient"),     u("uShadowStrength"), u("uShadowMap")};
+    lit = {u("uViewProj"),   u("uLightViewProj"), u("uColor"),     u("uFlags"),          u("uFill"),
+           u("uGlimmer"),    u("uScale"),         u("uScroll"),    u("uTime"),           u("uWaves"),
+           u("uLightDir"),   u("uLightColor"),    u("uAmbient"),   u("uShadowStrength"), u("uShadowMap"),
+           u("uCameraPos"),  u("uFogColor"),      u("uFogRange")};
+    auto us = [this](const char* n) { return glGetUniformLocation(skyProgram, n); };
+    sky = {us("uInverseViewProj"), us("uCameraPos"), us("uFogColor"), us("uHorizonColor"), us("uTopColor")};
     depthLightViewProj = glGetUniformLocation(depthProgram, "uLightViewProj");
     effectViewProj = glGetUniformLocation(effectProgram, "uViewProj");
+    // The sky's triangle comes from gl_VertexID alone; a core profile still wants a vertex array bound.
+    glGenVertexArrays(1, &skyVao);
 
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
@@ -326,11 +233,13 @@ void SceneRenderer::Impl::Destroy() {
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &effectVbo);
     glDeleteVertexArrays(1, &effectVao);
+    glDeleteVertexArrays(1, &skyVao);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
     glDeleteProgram(litProgram);
     glDeleteProgram(depthProgram);
     glDeleteProgram(effectProgram);
+    glDeleteProgram(skyProgram);
 }
 
 int SceneRenderer::Impl::Upload(const MeshData& data) {
@@ -424,6 +333,11 @@ void SceneRenderer::Impl::ApplyMaterial(const Material* m, float time) {
     if (m->HasProperty(idFill) || shader == "Fill") flags |= Flags::Fill;
     if (m->HasProperty(idGlimmer)) flags |= Flags::Glimmer;
     if (m->HasProperty(idScroll)) flags |= Flags::Scroll;
+    if (m->HasProperty(idWaves)) {
+        flags |= Flags::Waves;
+        const glm::vec4 w = m->GetVector(idWaves);
+        glUniform4f(lit.waves, w.x, w.y, w.z, w.w);
+    }
     glUniform1i(lit.flags, flags);
     glUniform1f(lit.fill, m->GetFloat(idFill));
     glUniform1f(lit.glimmer, m->GetFloat(idGlimmer));
@@ -559,6 +473,36 @@ void SceneRenderer::Impl::BuildEffects(const CameraProjection& cam) {
     }
 }
 
+// Only when some of the view looks above the horizon: from the game's steep camera the sea
+// fills the whole frame (its far edge, past the fog, meets a clear colour of the fog's own).
+void SceneRenderer::Impl::DrawSky(const CameraProjection& cam, const glm::mat4& viewProj, const Sky& sk,
+                                  RenderStats& stats) {
+    const float tanHalf = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+    float highest = -1.0f;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const glm::vec3 d = cam.rotation * glm::vec3(sx * tanHalf * cam.aspect(), sy * tanHalf, 1.0f);
+            highest = std::max(highest, d.y / glm::length(d));
+        }
+    if (highest < -0.02f) return;
+    glUseProgram(skyProgram);
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky.cameraPos, 1, glm::value_ptr(cam.position));
+    const Color& f = sk.fogColor();
+    const Color& h = sk.horizonColor();
+    const Color& t = sk.topColor();
+    glUniform3f(sky.fogColor, f.r, f.g, f.b);
+    glUniform3f(sky.horizonColor, h.r, h.g, h.b);
+    glUniform3f(sky.topColor, t.r, t.g, t.b);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats.drawCalls;
+}
+
 SceneRenderer::SceneRenderer(std::filesystem::path contentRoot) : _impl(std::make_unique<Impl>()) {
     _impl->root = std::move(contentRoot);
     _impl->ok = _impl->Init();
@@ -675,11 +619,23 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, size.x, size.y);
 
-    // Main pass.
-    const Color& bg = camera->backgroundColor();
+    // Main pass. With a sky the clear colour is its fog's, so wherever nothing is drawn (past
+    // the far plane, the sea's far rim) reads as haze.
+    const Sky* sky = Sky::main();
+    const Color& bg = sky ? sky->fogColor() : camera->backgroundColor();
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(s.litProgram);
+    glUniform3fv(s.lit.cameraPos, 1, glm::value_ptr(cam.position));
+    if (sky) {
+        const Color& fc = sky->fogColor();
+        glUniform3f(s.lit.fogColor, fc.r, fc.g, fc.b);
+        const float start = std::max(sky->fogStart(), 0.0f);
+        glUniform2f(s.lit.fogRange, start, std::max(sky->fogEnd(), start + 0.01f));
+    } else {
+        glUniform3f(s.lit.fogColor, bg.r, bg.g, bg.b);
+        glUniform2f(s.lit.fogRange, 1e30f, 2e30f);
+    }
     glUniformMatrix4fv(s.lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(s.lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform3fv(s.lit.lightDir, 1, glm::value_ptr(lightDir));
@@ -695,8 +651,10 @@ void SceneRenderer::Render(glm::ivec2 size, float time, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     s.DrawBatches(s.opaque, opaqueBase, true, time, stats);
+    if (sky) s.DrawSky(cam, viewProj, *sky, stats);
 
     // Transparent, back to front, one call each so the order holds.
+    glUseProgram(s.litProgram);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

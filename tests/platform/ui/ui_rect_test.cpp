@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/screen.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/screen_shape_scale.h"
 
 namespace engine {
 namespace {
@@ -73,6 +78,36 @@ TEST(PickTopmost, TopmostInteractableWins) {
         const HitEntry* hit = ui::PickTopmost(c.entries, c.point);
         EXPECT_EQ(hit ? hit->handler : nullptr, c.expected) << c.label;
     }
+}
+
+// A world-space sign grows on screens wider for their height than the portrait reference (the
+// fixed vertical view shows the world smaller there), never shrinks, stops at its maximum, and
+// follows a resize from the scale it was authored with.
+TEST(ScreenShapeScale, GrowsOnWideScreensFromItsAuthoredScale) {
+    struct Case {
+        glm::vec2 screen;
+        float expected;
+    } cases[] = {{{540, 960}, 1.0f},   {{1080, 1920}, 1.0f}, {{360, 780}, 1.0f}, {{1000, 1000}, 1.6f},
+                 {{960, 540}, 1.6f},   {{720, 1000}, 1.28f}, {{0, 960}, 1.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(ScreenShapeScale::FactorFor(c.screen, {1080, 1920}, 1.6f), c.expected, 1e-3f)
+            << c.screen.x << "x" << c.screen.y;
+    EXPECT_NEAR(ScreenShapeScale::FactorFor({960, 540}, {1080, 1920}, 3.0f), 1920.0f / 1080.0f, 1e-3f);
+    EXPECT_EQ(ScreenShapeScale::FactorFor({960, 540}, {1080, 1920}, 0.5f), 1.0f) << "a maximum below 1 never shrinks";
+
+    Engine engine;
+    Screen::SetSize(540, 960);
+    GameObject* sign = engine.CreateGameObject("Sign");
+    sign->transform().SetLocalScale(glm::vec3(0.01f));
+    sign->AddComponent<ScreenShapeScale>();
+    engine.Step(1.0f / 60.0f);
+    EXPECT_NEAR(sign->transform().localScale().x, 0.01f, 1e-7f);
+    Screen::SetSize(960, 540);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_NEAR(sign->transform().localScale().y, 0.016f, 1e-6f);
+    Screen::SetSize(540, 960);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_NEAR(sign->transform().localScale().z, 0.01f, 1e-7f) << "back to the authored scale, not compounded";
 }
 
 }  // namespace
