@@ -10,7 +10,6 @@
 #include "economy/price.h"
 #include "economy/resource.h"
 #include "economy/resource_icon.h"
-#include "economy/resource_dropper.h"
 #include "economy/resource_object.h"
 #include "economy/resource_system.h"
 #include "economy/valued_collector.h"
@@ -38,7 +37,6 @@ void RegisterPieceFamily(engine::TypeRegistry& registry, const std::string& obje
     registry.Component<Source>(source);
     registry.Component<AnimatedPooledObjectAbsorber<Object>>("AnimatedPooledObjectAbsorber" + of);
     registry.Component<ValuedPooledObjectCollector<Object>>("ValuedPooledObjectCollector" + of);
-    registry.Component<ResourceDropper<Object>>("ResourceDropper" + of);
 }
 
 void RegisterMoney(engine::TypeRegistry& registry) {
@@ -101,10 +99,6 @@ void RegisterEconomyTypes(engine::TypeRegistry& registry) {
     RegisterPieceFamily<DiamondObject, OilSource>(registry, "DiamondObject", "OilSource");
     RegisterPieceFamily<EmeraldObject, CrystalSource>(registry, "EmeraldObject", "CrystalSource");
     RegisterPieceFamily<CoinObject, CoinSource>(registry, "CoinObject", "CoinSource");
-    registry.Component<WoodDropper>("WoodDropper");
-    registry.Component<IronDropper>("IronDropper");
-    registry.Component<OilDropper>("OilDropper");
-    registry.Component<CrystalDropper>("CrystalDropper");
     RegisterMoney(registry);
     // The six global pools, now that their piece classes exist.
     RegisterObjectPoolTypes(registry);

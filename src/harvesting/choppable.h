@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/choppable_events.h"
+#include "harvesting/choppable_events.h"
 #include "harvesting/choppable_type.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"

@@ -1,7 +1,7 @@
 #include "hud/ui_resource_display.h"
 
-#include "foundation/number_formatter.h"
 #include "foundation/orvik_logger.h"
+#include "hud/number_formatter.h"
 #include "platform/core/game_object.h"
 #include "platform/tween/tweens.h"
 

@@ -1,4 +1,4 @@
-#include "progression/upgrade_menu.h"
+#include "hud/upgrade_menu.h"
 
 #include <fmt/format.h>
 

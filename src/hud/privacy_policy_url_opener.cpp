@@ -1,4 +1,4 @@
-#include "foundation/privacy_policy_url_opener.h"
+#include "hud/privacy_policy_url_opener.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "foundation/boot.h"
+#include "game/boot.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "progression/ui_quest_display.h"
+#include "hud/ui_quest_display.h"
 
 #include "foundation/orvik_logger.h"
 #include "platform/audio/audio_source.h"

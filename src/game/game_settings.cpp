@@ -1,4 +1,4 @@
-#include "foundation/game_settings.h"
+#include "game/game_settings.h"
 
 #include <string>
 

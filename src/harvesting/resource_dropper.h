@@ -12,8 +12,8 @@
 #include <glm/glm.hpp>
 
 #include "economy/resource_object.h"
-#include "foundation/choppable_events.h"
 #include "foundation/effect_player.h"
+#include "harvesting/choppable_events.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
