@@ -4,6 +4,7 @@
 // needs only this header.
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 template <class T>
@@ -16,7 +17,7 @@ class ShiftIntensitySource : public engine::Component {
 public:
     virtual float ShiftIntensity() const = 0;
 
-    static void Reflect(engine::Reflector<ShiftIntensitySource>&) {}
+    static void Reflect(engine::Reflector<ShiftIntensitySource>&);
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "economy/resource.h"
 
+#include "platform/reflect/reflector.h"
+
 namespace game {
 
 void Resource::SetAmount(int value) {
@@ -11,6 +13,13 @@ void Resource::SetAmount(int value) {
 void Resource::InitializeValue(int amount) {
     AmountChanged.Clear();
     _amount = amount;
+}
+
+void Resource::Reflect(engine::Reflector<Resource>& r) {
+    r.Field("_icon", &Resource::_icon);
+    r.Field("_id", &Resource::_id);
+    r.Field("_displayName", &Resource::_displayName);
+    r.Field("_startingAmount", &Resource::_startingAmount);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "economy/resource_object.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -28,6 +29,32 @@ void ResourceHoverer::OnDestroy() {
 void ResourceHoverer::KillTweens() {
     if (CoinObject* coin = _coinResource.Get()) coin->OnCollect.Unsubscribe(this, &ResourceHoverer::KillTweens);
     _hoverSequence.Kill();
+}
+
+void WoodObject::Reflect(engine::Reflector<WoodObject>& r) { r.Base<ResourceObject<WoodObject>>(); }
+
+void GoldObject::Reflect(engine::Reflector<GoldObject>& r) { r.Base<ResourceObject<GoldObject>>(); }
+
+void DiamondObject::Reflect(engine::Reflector<DiamondObject>& r) { r.Base<ResourceObject<DiamondObject>>(); }
+
+void EmeraldObject::Reflect(engine::Reflector<EmeraldObject>& r) { r.Base<ResourceObject<EmeraldObject>>(); }
+
+void CoinObject::Reflect(engine::Reflector<CoinObject>& r) { r.Base<ResourceObject<CoinObject>>(); }
+
+void WoodSource::Reflect(engine::Reflector<WoodSource>& r) { r.Base<ResourceSourceBase<WoodObject>>(); }
+
+void IronSource::Reflect(engine::Reflector<IronSource>& r) { r.Base<ResourceSourceBase<GoldObject>>(); }
+
+void OilSource::Reflect(engine::Reflector<OilSource>& r) { r.Base<ResourceSourceBase<DiamondObject>>(); }
+
+void CrystalSource::Reflect(engine::Reflector<CrystalSource>& r) { r.Base<ResourceSourceBase<EmeraldObject>>(); }
+
+void CoinSource::Reflect(engine::Reflector<CoinSource>& r) { r.Base<ResourceSourceBase<CoinObject>>(); }
+
+void ResourceHoverer::Reflect(engine::Reflector<ResourceHoverer>& r) {
+    r.Field("_coinResource", &ResourceHoverer::_coinResource);
+    r.Field("hoverHeight", &ResourceHoverer::hoverHeight);
+    r.Field("spinSpeed", &ResourceHoverer::spinSpeed);
 }
 
 }  // namespace game

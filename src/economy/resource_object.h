@@ -20,6 +20,7 @@
 #include "foundation/object_pools.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -163,23 +164,23 @@ private:
 
 class WoodObject final : public ResourceObject<WoodObject> {
 public:
-    static void Reflect(engine::Reflector<WoodObject>& r) { r.Base<ResourceObject<WoodObject>>(); }
+    static void Reflect(engine::Reflector<WoodObject>& r);
 };
 class GoldObject final : public ResourceObject<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<GoldObject>& r) { r.Base<ResourceObject<GoldObject>>(); }
+    static void Reflect(engine::Reflector<GoldObject>& r);
 };
 class DiamondObject final : public ResourceObject<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<DiamondObject>& r) { r.Base<ResourceObject<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<DiamondObject>& r);
 };
 class EmeraldObject final : public ResourceObject<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<EmeraldObject>& r) { r.Base<ResourceObject<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<EmeraldObject>& r);
 };
 class CoinObject final : public ResourceObject<CoinObject> {
 public:
-    static void Reflect(engine::Reflector<CoinObject>& r) { r.Base<ResourceObject<CoinObject>>(); }
+    static void Reflect(engine::Reflector<CoinObject>& r);
 };
 
 template <class TPooledObject>
@@ -232,23 +233,23 @@ class MoneyObject;
 
 class WoodSource final : public ResourceSourceBase<WoodObject> {
 public:
-    static void Reflect(engine::Reflector<WoodSource>& r) { r.Base<ResourceSourceBase<WoodObject>>(); }
+    static void Reflect(engine::Reflector<WoodSource>& r);
 };
 class IronSource final : public ResourceSourceBase<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<IronSource>& r) { r.Base<ResourceSourceBase<GoldObject>>(); }
+    static void Reflect(engine::Reflector<IronSource>& r);
 };
 class OilSource final : public ResourceSourceBase<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<OilSource>& r) { r.Base<ResourceSourceBase<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<OilSource>& r);
 };
 class CrystalSource final : public ResourceSourceBase<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<CrystalSource>& r) { r.Base<ResourceSourceBase<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<CrystalSource>& r);
 };
 class CoinSource final : public ResourceSourceBase<CoinObject> {
 public:
-    static void Reflect(engine::Reflector<CoinSource>& r) { r.Base<ResourceSourceBase<CoinObject>>(); }
+    static void Reflect(engine::Reflector<CoinSource>& r);
 };
 
 // Spins a coin pickup until it is collected.
@@ -262,11 +263,7 @@ public:
     void OnDestroy() override;
     void KillTweens();
 
-    static void Reflect(engine::Reflector<ResourceHoverer>& r) {
-        r.Field("_coinResource", &ResourceHoverer::_coinResource);
-        r.Field("hoverHeight", &ResourceHoverer::hoverHeight);
-        r.Field("spinSpeed", &ResourceHoverer::spinSpeed);
-    }
+    static void Reflect(engine::Reflector<ResourceHoverer>& r);
 
 private:
     engine::tween::SequenceHandle _hoverSequence;

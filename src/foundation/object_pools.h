@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/global_object_pool.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -22,27 +23,27 @@ class CoinObject;
 
 class MoneyObjectPool final : public GlobalObjectPool<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyObjectPool>& r) { r.Base<GlobalObjectPool<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneyObjectPool>& r);
 };
 class WoodObjectPool final : public ExtendedGlobalObjectPool<WoodObject> {
 public:
-    static void Reflect(engine::Reflector<WoodObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<WoodObject>>(); }
+    static void Reflect(engine::Reflector<WoodObjectPool>& r);
 };
 class IronObjectPool final : public ExtendedGlobalObjectPool<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<IronObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<GoldObject>>(); }
+    static void Reflect(engine::Reflector<IronObjectPool>& r);
 };
 class OilObjectPool final : public ExtendedGlobalObjectPool<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<OilObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<OilObjectPool>& r);
 };
 class CrystalObjectPool final : public ExtendedGlobalObjectPool<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<CrystalObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<CrystalObjectPool>& r);
 };
 class CoinObjectPool final : public ExtendedGlobalObjectPool<CoinObject> {
 public:
-    static void Reflect(engine::Reflector<CoinObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<CoinObject>>(); }
+    static void Reflect(engine::Reflector<CoinObjectPool>& r);
 };
 
 // Registers a pool with its generic bases ("GlobalObjectPool<WoodObject>", ...), which carry

@@ -14,6 +14,7 @@
 #include "economy/resource_object.h"
 #include "foundation/effect_player.h"
 #include "harvesting/choppable_events.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
@@ -95,19 +96,19 @@ private:
 
 class WoodDropper final : public ResourceDropper<WoodObject> {
 public:
-    static void Reflect(engine::Reflector<WoodDropper>& r) { r.Base<ResourceDropper<WoodObject>>(); }
+    static void Reflect(engine::Reflector<WoodDropper>& r);
 };
 class IronDropper final : public ResourceDropper<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<IronDropper>& r) { r.Base<ResourceDropper<GoldObject>>(); }
+    static void Reflect(engine::Reflector<IronDropper>& r);
 };
 class OilDropper final : public ResourceDropper<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<OilDropper>& r) { r.Base<ResourceDropper<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<OilDropper>& r);
 };
 class CrystalDropper final : public ResourceDropper<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<CrystalDropper>& r) { r.Base<ResourceDropper<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<CrystalDropper>& r);
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "economy/valued_collector.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "triggers/simple_trigger.h"
 
 namespace game {
@@ -88,27 +89,27 @@ private:
 
 class WoodCollector final : public ResourceCollectorBase<WoodObject> {
 public:
-    static void Reflect(engine::Reflector<WoodCollector>& r) { r.Base<ResourceCollectorBase<WoodObject>>(); }
+    static void Reflect(engine::Reflector<WoodCollector>& r);
 };
 class IronCollector final : public ResourceCollectorBase<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<IronCollector>& r) { r.Base<ResourceCollectorBase<GoldObject>>(); }
+    static void Reflect(engine::Reflector<IronCollector>& r);
 };
 class OilCollector final : public ResourceCollectorBase<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<OilCollector>& r) { r.Base<ResourceCollectorBase<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<OilCollector>& r);
 };
 class CrystalCollector final : public ResourceCollectorBase<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<CrystalCollector>& r) { r.Base<ResourceCollectorBase<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<CrystalCollector>& r);
 };
 class CoinCollector final : public ResourceCollectorBase<CoinObject> {
 public:
-    static void Reflect(engine::Reflector<CoinCollector>& r) { r.Base<ResourceCollectorBase<CoinObject>>(); }
+    static void Reflect(engine::Reflector<CoinCollector>& r);
 };
 class MoneyCollector final : public ResourceCollectorBase<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyCollector>& r) { r.Base<ResourceCollectorBase<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneyCollector>& r);
 };
 
 }  // namespace game

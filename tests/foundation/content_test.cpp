@@ -10,6 +10,7 @@
 #include "foundation/object_activator.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
+#include "platform/reflect/reflector.h"
 #include "support/world.h"
 
 namespace {
