@@ -134,8 +134,12 @@ void VelmorAnalyticsEventsLogger::QuestStatusEvent(const std::string& questId, i
     }
 }
 
-void GameAnalyticsEventsLogger::Reflect(engine::Reflector<GameAnalyticsEventsLogger>& r) { r.Base<AnalyticsLoggerBase>(); }
+void GameAnalyticsEventsLogger::Reflect(engine::Reflector<GameAnalyticsEventsLogger>& r) {
+    r.Base<AnalyticsLoggerBase>();
+}
 
-void VelmorAnalyticsEventsLogger::Reflect(engine::Reflector<VelmorAnalyticsEventsLogger>& r) { r.Base<AnalyticsLoggerBase>(); }
+void VelmorAnalyticsEventsLogger::Reflect(engine::Reflector<VelmorAnalyticsEventsLogger>& r) {
+    r.Base<AnalyticsLoggerBase>();
+}
 
 }  // namespace game::OrvikGames::Analytics

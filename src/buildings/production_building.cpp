@@ -62,11 +62,17 @@ void NewMainMachine_ReceivePoints::Reflect(engine::Reflector<NewMainMachine_Rece
     r.Field("ConverterPoint", &NewMainMachine_ReceivePoints::ConverterPoint);
 }
 
-void NewMainBuilding_Gold::Reflect(engine::Reflector<NewMainBuilding_Gold>& r) { r.Base<NewMainBuilding<GoldObject>>(); }
+void NewMainBuilding_Gold::Reflect(engine::Reflector<NewMainBuilding_Gold>& r) {
+    r.Base<NewMainBuilding<GoldObject>>();
+}
 
-void NewMainBuilding_Diamond::Reflect(engine::Reflector<NewMainBuilding_Diamond>& r) { r.Base<NewMainBuilding<DiamondObject>>(); }
+void NewMainBuilding_Diamond::Reflect(engine::Reflector<NewMainBuilding_Diamond>& r) {
+    r.Base<NewMainBuilding<DiamondObject>>();
+}
 
-void NewMainBuilding_Emerald::Reflect(engine::Reflector<NewMainBuilding_Emerald>& r) { r.Base<NewMainBuilding<EmeraldObject>>(); }
+void NewMainBuilding_Emerald::Reflect(engine::Reflector<NewMainBuilding_Emerald>& r) {
+    r.Base<NewMainBuilding<EmeraldObject>>();
+}
 
 void MainBuilding::Reflect(engine::Reflector<MainBuilding>& r) {
     r.Field("_anim", &MainBuilding::_anim);

@@ -14,8 +14,6 @@
 
 namespace engine {
 class Joystick;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

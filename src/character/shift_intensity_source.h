@@ -7,8 +7,6 @@
 #include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -116,13 +116,19 @@ void MoneyObject::Reflect(engine::Reflector<MoneyObject>& r) {
 
 void MoneySource::Reflect(engine::Reflector<MoneySource>& r) { r.Base<ResourceSourceBase<MoneyObject>>(); }
 
-void MoneySingleColumnStack::Reflect(engine::Reflector<MoneySingleColumnStack>& r) { r.Base<SingleColumnStack<MoneyObject>>(); }
+void MoneySingleColumnStack::Reflect(engine::Reflector<MoneySingleColumnStack>& r) {
+    r.Base<SingleColumnStack<MoneyObject>>();
+}
 
 void MoneyStack::Reflect(engine::Reflector<MoneyStack>& r) { r.Base<MultiColumnStack<MoneyObject>>(); }
 
-void ShiftedMoneyStack::Reflect(engine::Reflector<ShiftedMoneyStack>& r) { r.Base<ShiftedMultiColumnObjectStack<MoneyObject>>(); }
+void ShiftedMoneyStack::Reflect(engine::Reflector<ShiftedMoneyStack>& r) {
+    r.Base<ShiftedMultiColumnObjectStack<MoneyObject>>();
+}
 
-void RandomizedMoneyStack::Reflect(engine::Reflector<RandomizedMoneyStack>& r) { r.Base<RandomizedObjectStack<MoneyObject>>(); }
+void RandomizedMoneyStack::Reflect(engine::Reflector<RandomizedMoneyStack>& r) {
+    r.Base<RandomizedObjectStack<MoneyObject>>();
+}
 
 void MoneyObjectStackInitializer::Reflect(engine::Reflector<MoneyObjectStackInitializer>& r) {
     r.Base<PooledObjectStackInitializer<MoneyObject>>();

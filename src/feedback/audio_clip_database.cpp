@@ -13,6 +13,8 @@ void AudioClipEntry::Reflect(engine::Reflector<AudioClipEntry>& r) {
     r.Field("HapticType", &AudioClipEntry::HapticType);
 }
 
-void AudioClipDatabase::Reflect(engine::Reflector<AudioClipDatabase>& r) { r.Field("_entries", &AudioClipDatabase::_entries); }
+void AudioClipDatabase::Reflect(engine::Reflector<AudioClipDatabase>& r) {
+    r.Field("_entries", &AudioClipDatabase::_entries);
+}
 
 }  // namespace game

@@ -12,7 +12,9 @@ void IronObjectPool::Reflect(engine::Reflector<IronObjectPool>& r) { r.Base<Exte
 
 void OilObjectPool::Reflect(engine::Reflector<OilObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<DiamondObject>>(); }
 
-void CrystalObjectPool::Reflect(engine::Reflector<CrystalObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<EmeraldObject>>(); }
+void CrystalObjectPool::Reflect(engine::Reflector<CrystalObjectPool>& r) {
+    r.Base<ExtendedGlobalObjectPool<EmeraldObject>>();
+}
 
 void CoinObjectPool::Reflect(engine::Reflector<CoinObjectPool>& r) { r.Base<ExtendedGlobalObjectPool<CoinObject>>(); }
 

@@ -16,6 +16,8 @@ void Vector2Asset::Reflect(engine::Reflector<Vector2Asset>& r) { r.Base<ValueAss
 
 void Vector3Asset::Reflect(engine::Reflector<Vector3Asset>& r) { r.Base<ValueAsset<glm::vec3>>(); }
 
-void AnimationCurveAsset::Reflect(engine::Reflector<AnimationCurveAsset>& r) { r.Base<ValueAsset<engine::AnimationCurve>>(); }
+void AnimationCurveAsset::Reflect(engine::Reflector<AnimationCurveAsset>& r) {
+    r.Base<ValueAsset<engine::AnimationCurve>>();
+}
 
 }  // namespace game

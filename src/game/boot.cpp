@@ -8,6 +8,8 @@ void DontDestroyOnLoad::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
 
 void GameplaySceneLoader::Start() { engine::SceneManager::LoadScene(_startSceneIndex); }
 
-void GameplaySceneLoader::Reflect(engine::Reflector<GameplaySceneLoader>& r) { r.Field("_startSceneIndex", &GameplaySceneLoader::_startSceneIndex); }
+void GameplaySceneLoader::Reflect(engine::Reflector<GameplaySceneLoader>& r) {
+    r.Field("_startSceneIndex", &GameplaySceneLoader::_startSceneIndex);
+}
 
 }  // namespace game

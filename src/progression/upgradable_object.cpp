@@ -9,7 +9,9 @@ void UpgradableObjectIndexData::Reflect(engine::Reflector<UpgradableObjectIndexD
     r.Field("ObjectsToActivate", &UpgradableObjectIndexData::ObjectsToActivate);
 }
 
-void BasicUpgradableObject::Reflect(engine::Reflector<BasicUpgradableObject>& r) { r.Base<UpgradableObject<UpgradableObjectIndexData>>(); }
+void BasicUpgradableObject::Reflect(engine::Reflector<BasicUpgradableObject>& r) {
+    r.Base<UpgradableObject<UpgradableObjectIndexData>>();
+}
 
 void StatUpgradePointer::Reflect(engine::Reflector<StatUpgradePointer>& r) {
     r.Field("_pointer", &StatUpgradePointer::_pointer);

@@ -25,7 +25,9 @@ void IronCollector::Reflect(engine::Reflector<IronCollector>& r) { r.Base<Resour
 
 void OilCollector::Reflect(engine::Reflector<OilCollector>& r) { r.Base<ResourceCollectorBase<DiamondObject>>(); }
 
-void CrystalCollector::Reflect(engine::Reflector<CrystalCollector>& r) { r.Base<ResourceCollectorBase<EmeraldObject>>(); }
+void CrystalCollector::Reflect(engine::Reflector<CrystalCollector>& r) {
+    r.Base<ResourceCollectorBase<EmeraldObject>>();
+}
 
 void CoinCollector::Reflect(engine::Reflector<CoinCollector>& r) { r.Base<ResourceCollectorBase<CoinObject>>(); }
 

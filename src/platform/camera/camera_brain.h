@@ -14,10 +14,9 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 class CameraBrain : public Component {
 public:
