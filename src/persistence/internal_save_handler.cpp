@@ -133,7 +133,7 @@ void InternalSaveHandler::UseWriterMode(engine::files::WriterMode mode) {
     s.writerMode = mode;
 }
 
-std::uint64_t InternalSaveHandler::WritesStarted() { return State().writer ? State().writer->started() : 0; }
+std::uint64_t InternalSaveHandler::WritesStarted() { return State().writer ? State().writer->Started() : 0; }
 
 const engine::Json* InternalSaveHandler::Find(const std::string& key) {
     auto& s = State();

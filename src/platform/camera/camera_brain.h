@@ -23,13 +23,13 @@ public:
     CameraBrain() = default;
     ~CameraBrain() override;
 
-    float defaultBlend() const { return _defaultBlend; }
+    float DefaultBlend() const { return _defaultBlend; }
     void SetDefaultBlend(float seconds) { _defaultBlend = seconds < 0.0f ? 0.0f : seconds; }
 
     VirtualCamera* ActiveVirtualCamera() const { return _active.Get(); }
     bool IsBlending() const { return _blending; }
     // 0 at the start of the current blend, 1 when it is done (1 when not blending).
-    float blendProgress() const;
+    float BlendProgress() const;
 
     Event<VirtualCamera*, VirtualCamera*> OnActiveCameraChanged;
 
