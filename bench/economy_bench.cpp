@@ -13,7 +13,6 @@
 
 #include "character/register_types.h"
 #include "economy/register_types.h"
-#include "economy/resource_dropper.h"
 #include "economy/resource_object.h"
 #include "economy/valued_collector.h"
 #include "foundation/object_pools.h"
@@ -21,6 +20,7 @@
 #include "foundation/register_types.h"
 #include "harvesting/choppable.h"
 #include "harvesting/register_types.h"
+#include "harvesting/resource_dropper.h"
 #include "persistence/register_types.h"
 #include "progression/register_types.h"
 #include "triggers/register_types.h"

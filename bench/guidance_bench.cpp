@@ -14,6 +14,7 @@
 #include "economy/resource.h"
 #include "guidance/attention_pointer.h"
 #include "guidance/tutorial_pointers.h"
+#include "hud/ui_quest_display.h"
 #include "persistence/internal_save_handler.h"
 #include "persistence/save_manager.h"
 #include "platform/core/engine.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/graphic.h"
 #include "progression/quest_system.h"
 #include "progression/quests.h"
-#include "progression/ui_quest_display.h"
 #include "support/alloc_counter.h"
 
 // The replacement pairs malloc with free on purpose; GCC cannot see that new and delete below

@@ -6,6 +6,7 @@
 #include "analytics/analytics_channel.h"
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
 #include "progression/stat_upgrade_events_channel.h"
 
 namespace game::OrvikGames::Analytics::EventInvokers {
@@ -88,6 +89,10 @@ void AnalyticsInvoker_UpgradeEvents::OnDestroy() {
 void AnalyticsInvoker_UpgradeEvents::HandleUpgrade(const std::string& upgradeGroup, const std::string& upgradeId,
                                                    int upgradeIndex) {
     AnalyticsChannel::LogStatUpgrade(upgradeGroup, upgradeId, upgradeIndex);
+}
+
+void AnalyticsInvoker_AverageFps::Reflect(engine::Reflector<AnalyticsInvoker_AverageFps>& r) {
+    r.Field("_logIntervalSeconds", &AnalyticsInvoker_AverageFps::_logIntervalSeconds);
 }
 
 }  // namespace game::OrvikGames::Analytics::EventInvokers

@@ -11,7 +11,7 @@
 #include "persistence/settings_database.h"
 #include "progression/unlockable_manager.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game::OrvikGames::Analytics::EventInvokers {
 
@@ -33,9 +33,7 @@ public:
 
     void Update() override;
 
-    static void Reflect(engine::Reflector<AnalyticsInvoker_AverageFps>& r) {
-        r.Field("_logIntervalSeconds", &AnalyticsInvoker_AverageFps::_logIntervalSeconds);
-    }
+    static void Reflect(engine::Reflector<AnalyticsInvoker_AverageFps>& r);
 };
 
 // Every UnlockObject call of the unlock registry, with the id unchanged (ids unlocked only by the

@@ -8,6 +8,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
 #include "platform/services/analytics.h"
 
 namespace game::OrvikGames::Analytics {
@@ -131,6 +132,14 @@ void VelmorAnalyticsEventsLogger::QuestStatusEvent(const std::string& questId, i
         case StepStatus::Started: PublisherAnalyticsFacade::TutorialStepStarted(questIndex); break;
         case StepStatus::Completed: PublisherAnalyticsFacade::TutorialStepCompleted(); break;
     }
+}
+
+void GameAnalyticsEventsLogger::Reflect(engine::Reflector<GameAnalyticsEventsLogger>& r) {
+    r.Base<AnalyticsLoggerBase>();
+}
+
+void VelmorAnalyticsEventsLogger::Reflect(engine::Reflector<VelmorAnalyticsEventsLogger>& r) {
+    r.Base<AnalyticsLoggerBase>();
 }
 
 }  // namespace game::OrvikGames::Analytics

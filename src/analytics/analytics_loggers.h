@@ -17,7 +17,7 @@
 #include "analytics/no_exception_helper.h"
 #include "foundation/orvik_logger.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game::OrvikGames::Analytics {
 
@@ -81,7 +81,7 @@ public:
     void AverageFPSEvent(int averageFps);
     void StatUpgradeEvent(const std::string& upgradeGroup, const std::string& upgradeId, int upgradeIndex);
 
-    static void Reflect(engine::Reflector<GameAnalyticsEventsLogger>& r) { r.Base<AnalyticsLoggerBase>(); }
+    static void Reflect(engine::Reflector<GameAnalyticsEventsLogger>& r);
 
 protected:
     void OnSubscribeToEvents() override;
@@ -106,7 +106,7 @@ public:
     void GameplayStartedEvent();
     void QuestStatusEvent(const std::string& questId, int questIndex, StepStatus status);
 
-    static void Reflect(engine::Reflector<VelmorAnalyticsEventsLogger>& r) { r.Base<AnalyticsLoggerBase>(); }
+    static void Reflect(engine::Reflector<VelmorAnalyticsEventsLogger>& r);
 
 protected:
     void OnSubscribeToEvents() override;

@@ -25,7 +25,7 @@
 #include "buildings/queue_actor.h"
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 

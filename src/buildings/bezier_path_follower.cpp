@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -46,6 +47,13 @@ void BezierPathFollower::Update() {
     float distance = glm::length(towards);
     controller->SetMoveDirection(distance < 0.00001f ? glm::vec3(0.0f) : towards / distance);
     controller->SetMoveIntensity(1.0f);
+}
+
+void BezierPathFollower::Reflect(engine::Reflector<BezierPathFollower>& r) {
+    r.Field("_controller", &BezierPathFollower::_controller);
+    r.Field("_currentDistanceOnPath", &BezierPathFollower::_currentDistanceOnPath);
+    r.Field("_desiredDistanceOnPath", &BezierPathFollower::_desiredDistanceOnPath);
+    r.Field("_hasReachedDesiredDistance", &BezierPathFollower::_hasReachedDesiredDistance);
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/math/bezier_path.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -39,12 +39,7 @@ public:
     float DesiredDistanceOnPath() const { return _desiredDistanceOnPath; }
     bool HasReachedDesiredDistance() const { return _hasReachedDesiredDistance; }
 
-    static void Reflect(engine::Reflector<BezierPathFollower>& r) {
-        r.Field("_controller", &BezierPathFollower::_controller);
-        r.Field("_currentDistanceOnPath", &BezierPathFollower::_currentDistanceOnPath);
-        r.Field("_desiredDistanceOnPath", &BezierPathFollower::_desiredDistanceOnPath);
-        r.Field("_hasReachedDesiredDistance", &BezierPathFollower::_hasReachedDesiredDistance);
-    }
+    static void Reflect(engine::Reflector<BezierPathFollower>& r);
 
 private:
     void Arrive();

@@ -1,6 +1,7 @@
 #include "buildings/bezier_path_object.h"
 
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -15,6 +16,11 @@ void BezierPathObject::Rebuild() {
 const engine::BezierPath& BezierPathObject::Path() {
     if (!_built) Rebuild();
     return _path;
+}
+
+void BezierPathObject::Reflect(engine::Reflector<BezierPathObject>& r) {
+    r.Field("_controlPoints", &BezierPathObject::_controlPoints);
+    r.Field("_samplesPerSegment", &BezierPathObject::_samplesPerSegment);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/bezier_path.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -25,10 +25,7 @@ public:
     // The world-space path (measured on first use if the object was never created).
     const engine::BezierPath& Path();
 
-    static void Reflect(engine::Reflector<BezierPathObject>& r) {
-        r.Field("_controlPoints", &BezierPathObject::_controlPoints);
-        r.Field("_samplesPerSegment", &BezierPathObject::_samplesPerSegment);
-    }
+    static void Reflect(engine::Reflector<BezierPathObject>& r);
 
 private:
     engine::BezierPath _path;

@@ -3,6 +3,7 @@
 #include "persistence/save_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -54,6 +55,21 @@ void PassiveIncome_Oil_Canvas::UpdateText() {
     PassiveIncome_Oil* b = _building.Get();
     engine::Text* text = _counterText.Get();
     if (b && text) text->SetText(std::to_string(b->CurrentOilAmount()));
+}
+
+void PassiveIncome_Oil::Reflect(engine::Reflector<PassiveIncome_Oil>& r) {
+    r.Field("_collector", &PassiveIncome_Oil::_collector);
+    r.Field("_anim", &PassiveIncome_Oil::_anim);
+    r.Field("_currentTimeId", &PassiveIncome_Oil::_currentTimeId);
+    r.Field("_timerInterval", &PassiveIncome_Oil::_timerInterval);
+    r.Field("_maxDuration", &PassiveIncome_Oil::_maxDuration);
+    r.Field("_canWorkOnStart", &PassiveIncome_Oil::_canWorkOnStart);
+    r.Method("ResetBuilding", &PassiveIncome_Oil::ResetBuilding);
+}
+
+void PassiveIncome_Oil_Canvas::Reflect(engine::Reflector<PassiveIncome_Oil_Canvas>& r) {
+    r.Field("_building", &PassiveIncome_Oil_Canvas::_building);
+    r.Field("_counterText", &PassiveIncome_Oil_Canvas::_counterText);
 }
 
 }  // namespace game

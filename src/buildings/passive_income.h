@@ -26,7 +26,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -50,15 +50,7 @@ public:
     int CurrentOilAmount() const { return _currentTime; }
     void ResetBuilding();
 
-    static void Reflect(engine::Reflector<PassiveIncome_Oil>& r) {
-        r.Field("_collector", &PassiveIncome_Oil::_collector);
-        r.Field("_anim", &PassiveIncome_Oil::_anim);
-        r.Field("_currentTimeId", &PassiveIncome_Oil::_currentTimeId);
-        r.Field("_timerInterval", &PassiveIncome_Oil::_timerInterval);
-        r.Field("_maxDuration", &PassiveIncome_Oil::_maxDuration);
-        r.Field("_canWorkOnStart", &PassiveIncome_Oil::_canWorkOnStart);
-        r.Method("ResetBuilding", &PassiveIncome_Oil::ResetBuilding);
-    }
+    static void Reflect(engine::Reflector<PassiveIncome_Oil>& r);
 
 private:
     float _timer = 0.0f;
@@ -74,10 +66,7 @@ public:
     void OnDestroy() override;
     void UpdateText();
 
-    static void Reflect(engine::Reflector<PassiveIncome_Oil_Canvas>& r) {
-        r.Field("_building", &PassiveIncome_Oil_Canvas::_building);
-        r.Field("_counterText", &PassiveIncome_Oil_Canvas::_counterText);
-    }
+    static void Reflect(engine::Reflector<PassiveIncome_Oil_Canvas>& r);
 
 private:
     engine::Ref<PassiveIncome_Oil> _subscribed;

@@ -1,6 +1,7 @@
 #include "buildings/production_building.h"
 
 #include "persistence/save_read.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -54,6 +55,35 @@ void MainBuilding_ResourceDropper::OnDestroy() {
 void MainBuilding_ResourceDropper::DropCoin() {
     CoinObject* coin = ResourceObject<CoinObject>::Get(transform().position(), 1, true);
     if (coin) _jumpAnimationSettings.JumpAnimation(transform(), coin->transform());
+}
+
+void NewMainMachine_ReceivePoints::Reflect(engine::Reflector<NewMainMachine_ReceivePoints>& r) {
+    r.Field("ReceivePoint", &NewMainMachine_ReceivePoints::ReceivePoint);
+    r.Field("ConverterPoint", &NewMainMachine_ReceivePoints::ConverterPoint);
+}
+
+void NewMainBuilding_Gold::Reflect(engine::Reflector<NewMainBuilding_Gold>& r) {
+    r.Base<NewMainBuilding<GoldObject>>();
+}
+
+void NewMainBuilding_Diamond::Reflect(engine::Reflector<NewMainBuilding_Diamond>& r) {
+    r.Base<NewMainBuilding<DiamondObject>>();
+}
+
+void NewMainBuilding_Emerald::Reflect(engine::Reflector<NewMainBuilding_Emerald>& r) {
+    r.Base<NewMainBuilding<EmeraldObject>>();
+}
+
+void MainBuilding::Reflect(engine::Reflector<MainBuilding>& r) {
+    r.Field("_anim", &MainBuilding::_anim);
+    r.Field("_oilPumps", &MainBuilding::_oilPumps);
+    r.Field("_coinDropInterval", &MainBuilding::_coinDropInterval);
+    r.Field("_speedMultiplier", &MainBuilding::_speedMultiplier);
+}
+
+void MainBuilding_ResourceDropper::Reflect(engine::Reflector<MainBuilding_ResourceDropper>& r) {
+    r.Field("_building", &MainBuilding_ResourceDropper::_building);
+    r.Field("_jumpAnimationSettings", &MainBuilding_ResourceDropper::_jumpAnimationSettings);
 }
 
 }  // namespace game

@@ -59,7 +59,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
@@ -78,10 +78,7 @@ struct NewMainMachine_ReceivePoints {
     engine::Ref<engine::Transform> ReceivePoint;
     engine::Ref<engine::Transform> ConverterPoint;
 
-    static void Reflect(engine::Reflector<NewMainMachine_ReceivePoints>& r) {
-        r.Field("ReceivePoint", &NewMainMachine_ReceivePoints::ReceivePoint);
-        r.Field("ConverterPoint", &NewMainMachine_ReceivePoints::ConverterPoint);
-    }
+    static void Reflect(engine::Reflector<NewMainMachine_ReceivePoints>& r);
 };
 
 template <class TResourceObject>
@@ -415,15 +412,15 @@ private:
 
 class NewMainBuilding_Gold final : public NewMainBuilding<GoldObject> {
 public:
-    static void Reflect(engine::Reflector<NewMainBuilding_Gold>& r) { r.Base<NewMainBuilding<GoldObject>>(); }
+    static void Reflect(engine::Reflector<NewMainBuilding_Gold>& r);
 };
 class NewMainBuilding_Diamond final : public NewMainBuilding<DiamondObject> {
 public:
-    static void Reflect(engine::Reflector<NewMainBuilding_Diamond>& r) { r.Base<NewMainBuilding<DiamondObject>>(); }
+    static void Reflect(engine::Reflector<NewMainBuilding_Diamond>& r);
 };
 class NewMainBuilding_Emerald final : public NewMainBuilding<EmeraldObject> {
 public:
-    static void Reflect(engine::Reflector<NewMainBuilding_Emerald>& r) { r.Base<NewMainBuilding<EmeraldObject>>(); }
+    static void Reflect(engine::Reflector<NewMainBuilding_Emerald>& r);
 };
 
 class MainBuilding : public engine::Component {
@@ -441,12 +438,7 @@ public:
     bool CanWork() const;
     float DropTimer() const { return _dropTimer; }
 
-    static void Reflect(engine::Reflector<MainBuilding>& r) {
-        r.Field("_anim", &MainBuilding::_anim);
-        r.Field("_oilPumps", &MainBuilding::_oilPumps);
-        r.Field("_coinDropInterval", &MainBuilding::_coinDropInterval);
-        r.Field("_speedMultiplier", &MainBuilding::_speedMultiplier);
-    }
+    static void Reflect(engine::Reflector<MainBuilding>& r);
 
 private:
     float _dropTimer = 0.0f;
@@ -461,10 +453,7 @@ public:
     void OnDestroy() override;
     void DropCoin();
 
-    static void Reflect(engine::Reflector<MainBuilding_ResourceDropper>& r) {
-        r.Field("_building", &MainBuilding_ResourceDropper::_building);
-        r.Field("_jumpAnimationSettings", &MainBuilding_ResourceDropper::_jumpAnimationSettings);
-    }
+    static void Reflect(engine::Reflector<MainBuilding_ResourceDropper>& r);
 
 private:
     engine::Ref<MainBuilding> _subscribed;

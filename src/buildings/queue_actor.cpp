@@ -2,6 +2,7 @@
 
 #include "platform/core/transform.h"
 #include "platform/math/rotation.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -49,6 +50,15 @@ void QueueActorPathBase::OnDisable() {
 
 void QueueActorPathBase::UpdateDistanceOnPath(float distance) {
     if (BezierPathFollower* f = _bezierPathFollower.Get()) f->SetDesiredDistanceOnPath(distance);
+}
+
+void QueueActorNavmeshBase::Reflect(engine::Reflector<QueueActorNavmeshBase>& r) {
+    r.Field("_characterController", &QueueActorNavmeshBase::_characterController);
+    r.Field("_lookRotationAdjustDuration", &QueueActorNavmeshBase::_lookRotationAdjustDuration);
+}
+
+void QueueActorPathBase::Reflect(engine::Reflector<QueueActorPathBase>& r) {
+    r.Field("_bezierPathFollower", &QueueActorPathBase::_bezierPathFollower);
 }
 
 }  // namespace game

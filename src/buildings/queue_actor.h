@@ -12,7 +12,7 @@
 #include "character/character_controller_destination.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace game {
@@ -45,10 +45,7 @@ public:
 
     const glm::quat& StandingRotation() const { return _standingRotation; }
 
-    static void Reflect(engine::Reflector<QueueActorNavmeshBase>& r) {
-        r.Field("_characterController", &QueueActorNavmeshBase::_characterController);
-        r.Field("_lookRotationAdjustDuration", &QueueActorNavmeshBase::_lookRotationAdjustDuration);
-    }
+    static void Reflect(engine::Reflector<QueueActorNavmeshBase>& r);
 
 protected:
     virtual void OnDestinationReached();
@@ -70,9 +67,7 @@ public:
     // Walks to `distance` along the follower's path.
     virtual void UpdateDistanceOnPath(float distance);
 
-    static void Reflect(engine::Reflector<QueueActorPathBase>& r) {
-        r.Field("_bezierPathFollower", &QueueActorPathBase::_bezierPathFollower);
-    }
+    static void Reflect(engine::Reflector<QueueActorPathBase>& r);
 
 protected:
     virtual void OnDestinationReached() { RaiseDestinationReachedEvent(); }

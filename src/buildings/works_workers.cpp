@@ -5,6 +5,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -115,6 +116,30 @@ void OreCart::OnDestinationReached() {
     }
     _returning = false;
     JoinLine();
+}
+
+void WorksWorker::Reflect(engine::Reflector<WorksWorker>& r) {
+    r.Base<QueueActorNavmeshBase>();
+    r.Field("_queue", &WorksWorker::_queue);
+    r.Field("_breakPoint", &WorksWorker::_breakPoint);
+    r.Field("_actDuration", &WorksWorker::_actDuration);
+}
+
+void WorksWorkerQueue::Reflect(engine::Reflector<WorksWorkerQueue>& r) {
+    r.Base<ActorQueueBase<WorksWorker>>();
+    r.Field("OnWorkerServed", &WorksWorkerQueue::OnWorkerServed);
+}
+
+void OreCart::Reflect(engine::Reflector<OreCart>& r) {
+    r.Base<QueueActorPathBase>();
+    r.Field("_queue", &OreCart::_queue);
+    r.Field("_returnPath", &OreCart::_returnPath);
+    r.Field("_tipDuration", &OreCart::_tipDuration);
+}
+
+void OreCartQueue::Reflect(engine::Reflector<OreCartQueue>& r) {
+    r.Base<ActorQueueBase<OreCart>>();
+    r.Field("OnCartServed", &OreCartQueue::OnCartServed);
 }
 
 }  // namespace game

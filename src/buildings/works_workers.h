@@ -21,7 +21,7 @@
 #include "platform/reflect/editor_event.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -38,12 +38,7 @@ public:
     void Leave() override;
     bool IsOnBreak() const { return _goingOnBreak; }
 
-    static void Reflect(engine::Reflector<WorksWorker>& r) {
-        r.Base<QueueActorNavmeshBase>();
-        r.Field("_queue", &WorksWorker::_queue);
-        r.Field("_breakPoint", &WorksWorker::_breakPoint);
-        r.Field("_actDuration", &WorksWorker::_actDuration);
-    }
+    static void Reflect(engine::Reflector<WorksWorker>& r);
 
 protected:
     void OnDestinationReached() override;
@@ -64,10 +59,7 @@ public:
 
     int ServedCount() const { return _served; }
 
-    static void Reflect(engine::Reflector<WorksWorkerQueue>& r) {
-        r.Base<ActorQueueBase<WorksWorker>>();
-        r.Field("OnWorkerServed", &WorksWorkerQueue::OnWorkerServed);
-    }
+    static void Reflect(engine::Reflector<WorksWorkerQueue>& r);
 
 protected:
     void OnBeforeCurrentActorActs() override;
@@ -89,12 +81,7 @@ public:
     void Leave() override;
     bool IsReturning() const { return _returning; }
 
-    static void Reflect(engine::Reflector<OreCart>& r) {
-        r.Base<QueueActorPathBase>();
-        r.Field("_queue", &OreCart::_queue);
-        r.Field("_returnPath", &OreCart::_returnPath);
-        r.Field("_tipDuration", &OreCart::_tipDuration);
-    }
+    static void Reflect(engine::Reflector<OreCart>& r);
 
 protected:
     void OnDestinationReached() override;
@@ -114,10 +101,7 @@ public:
 
     int ServedCount() const { return _served; }
 
-    static void Reflect(engine::Reflector<OreCartQueue>& r) {
-        r.Base<ActorQueueBase<OreCart>>();
-        r.Field("OnCartServed", &OreCartQueue::OnCartServed);
-    }
+    static void Reflect(engine::Reflector<OreCartQueue>& r);
 
 protected:
     void OnBeforeCurrentActorActs() override;

@@ -17,10 +17,9 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -14,12 +14,11 @@
 #include "character/shift_intensity_source.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class Animator;
 class GameObject;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

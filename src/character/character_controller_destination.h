@@ -21,11 +21,10 @@
 #include "foundation/value_reference.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class NavMeshAgent;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

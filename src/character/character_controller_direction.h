@@ -16,11 +16,10 @@
 #include "character/movement_interfaces.h"
 #include "foundation/value_reference.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class CharacterController;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

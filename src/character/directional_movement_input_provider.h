@@ -10,10 +10,9 @@
 
 #include "character/movement_interfaces.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -17,11 +17,10 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/math/animation_curve.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class Transform;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

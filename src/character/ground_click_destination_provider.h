@@ -12,10 +12,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -22,4 +22,6 @@ void JoystickInputBinder::Reflect(engine::Reflector<JoystickInputBinder>& r) {
     r.Field("_joystick", &JoystickInputBinder::_joystick).Field("_input", &JoystickInputBinder::_input);
 }
 
+void JoystickInputSO::Reflect(engine::Reflector<JoystickInputSO>&) {}
+
 }  // namespace game

@@ -10,11 +10,10 @@
 #include "character/movement_interfaces.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class Joystick;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {
@@ -30,7 +29,7 @@ public:
     // False when the deflection is a zero vector within 0.00001.
     bool HasInput() const { return _direction.x * _direction.x + _direction.y * _direction.y >= 1e-10f; }
 
-    static void Reflect(engine::Reflector<JoystickInputSO>&) {}
+    static void Reflect(engine::Reflector<JoystickInputSO>&);
 
 private:
     glm::vec2 _direction{0.0f};

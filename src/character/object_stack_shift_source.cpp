@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -42,6 +43,16 @@ void ObjectStackShiftSource::Update() {
         _shiftMultiplier = _collectedForce;
     else
         _shiftMultiplier = (joint ? joint->localPosition().y : 0.0f) + _shiftPositionCorrection;
+}
+
+void ObjectStackShiftSource::Reflect(engine::Reflector<ObjectStackShiftSource>& r) {
+    r.Field("_shiftIntensitySource", &ObjectStackShiftSource::_shiftIntensitySource);
+    r.Field("_shiftJoint", &ObjectStackShiftSource::_shiftJoint);
+    r.Field("_maxHeight", &ObjectStackShiftSource::_maxHeight);
+    r.Field("_multiplier", &ObjectStackShiftSource::_multiplier);
+    r.Field("_shiftSpeed", &ObjectStackShiftSource::_shiftSpeed);
+    r.Field("_shiftPositionCorrection", &ObjectStackShiftSource::_shiftPositionCorrection);
+    r.Field("_heightCurve", &ObjectStackShiftSource::_heightCurve);
 }
 
 }  // namespace game

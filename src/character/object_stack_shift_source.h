@@ -8,7 +8,7 @@
 #include "economy/object_flow.h"
 #include "platform/core/component.h"
 #include "platform/math/animation_curve.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -32,15 +32,7 @@ public:
     float CollectedForce() const { return _collectedForce; }
     float ShiftMultiplier() const { return _shiftMultiplier; }
 
-    static void Reflect(engine::Reflector<ObjectStackShiftSource>& r) {
-        r.Field("_shiftIntensitySource", &ObjectStackShiftSource::_shiftIntensitySource);
-        r.Field("_shiftJoint", &ObjectStackShiftSource::_shiftJoint);
-        r.Field("_maxHeight", &ObjectStackShiftSource::_maxHeight);
-        r.Field("_multiplier", &ObjectStackShiftSource::_multiplier);
-        r.Field("_shiftSpeed", &ObjectStackShiftSource::_shiftSpeed);
-        r.Field("_shiftPositionCorrection", &ObjectStackShiftSource::_shiftPositionCorrection);
-        r.Field("_heightCurve", &ObjectStackShiftSource::_heightCurve);
-    }
+    static void Reflect(engine::Reflector<ObjectStackShiftSource>& r);
 
 private:
     float _collectedForce = 0.0f;

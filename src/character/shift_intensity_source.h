@@ -4,10 +4,9 @@
 // needs only this header.
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {
@@ -16,7 +15,7 @@ class ShiftIntensitySource : public engine::Component {
 public:
     virtual float ShiftIntensity() const = 0;
 
-    static void Reflect(engine::Reflector<ShiftIntensitySource>&) {}
+    static void Reflect(engine::Reflector<ShiftIntensitySource>&);
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/reflect/reflector.h"
+
 namespace game {
 
 namespace tw = engine::tween;
@@ -39,6 +41,14 @@ tw::TweenHandle JumpAnimationSettings::JumpAnimation(const engine::Transform& st
     glm::vec3 landing = startingPos.position() + glm::vec3(std::cos(radians), 0.0f, std::sin(radians)) * distance;
     landing.y = _dropHeight;
     return tw::DoJump(resource, landing, _jumpPower, 1, _duration).SetEase(engine::Ease::Linear);
+}
+
+void JumpAnimationSettings::Reflect(engine::Reflector<JumpAnimationSettings>& r) {
+    r.Field("_angleToSpawn", &JumpAnimationSettings::_angleToSpawn);
+    r.Field("_distanceRange", &JumpAnimationSettings::_distanceRange);
+    r.Field("_dropHeight", &JumpAnimationSettings::_dropHeight);
+    r.Field("_jumpPower", &JumpAnimationSettings::_jumpPower);
+    r.Field("_duration", &JumpAnimationSettings::_duration);
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "foundation/orvik_logger.h"
 #include "foundation/pooled_object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
@@ -237,13 +238,7 @@ struct JumpAnimationSettings {
     // Angle, then distance, drawn in that order.
     virtual engine::tween::TweenHandle JumpAnimation(const engine::Transform& startingPos, engine::Transform& resource) const;
 
-    static void Reflect(engine::Reflector<JumpAnimationSettings>& r) {
-        r.Field("_angleToSpawn", &JumpAnimationSettings::_angleToSpawn);
-        r.Field("_distanceRange", &JumpAnimationSettings::_distanceRange);
-        r.Field("_dropHeight", &JumpAnimationSettings::_dropHeight);
-        r.Field("_jumpPower", &JumpAnimationSettings::_jumpPower);
-        r.Field("_duration", &JumpAnimationSettings::_duration);
-    }
+    static void Reflect(engine::Reflector<JumpAnimationSettings>& r);
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "persistence/save_manager.h"
 #include "platform/base/log.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -103,6 +104,52 @@ void MoneyStackGimmerAnimator::Start() {
                                 .SetEase(_ease))
                     .SetLoops(-1, tw::LoopType::Restart)
                     .SetTarget(this);
+}
+
+void MoneyObject::Reflect(engine::Reflector<MoneyObject>& r) {
+    r.Base<TrailedAnimatedPooledObject<MoneyObject>>();
+    r.Field("_value", &MoneyObject::_value);
+}
+
+void MoneySource::Reflect(engine::Reflector<MoneySource>& r) { r.Base<ResourceSourceBase<MoneyObject>>(); }
+
+void MoneySingleColumnStack::Reflect(engine::Reflector<MoneySingleColumnStack>& r) {
+    r.Base<SingleColumnStack<MoneyObject>>();
+}
+
+void MoneyStack::Reflect(engine::Reflector<MoneyStack>& r) { r.Base<MultiColumnStack<MoneyObject>>(); }
+
+void ShiftedMoneyStack::Reflect(engine::Reflector<ShiftedMoneyStack>& r) {
+    r.Base<ShiftedMultiColumnObjectStack<MoneyObject>>();
+}
+
+void RandomizedMoneyStack::Reflect(engine::Reflector<RandomizedMoneyStack>& r) {
+    r.Base<RandomizedObjectStack<MoneyObject>>();
+}
+
+void MoneyObjectStackInitializer::Reflect(engine::Reflector<MoneyObjectStackInitializer>& r) {
+    r.Base<PooledObjectStackInitializer<MoneyObject>>();
+}
+
+void CollectableMoneyStack::Reflect(engine::Reflector<CollectableMoneyStack>& r) {
+    r.Base<PickupablePooledObjectStack<MoneyObject>>();
+}
+
+void MoneyObjectPicker::Reflect(engine::Reflector<MoneyObjectPicker>& r) {
+    r.Base<PooledObjectPicker<MoneyObject>>();
+    r.Field("_moneyResource", &MoneyObjectPicker::_moneyResource);
+    r.Field("_moneyPickupPlayableId", &MoneyObjectPicker::_moneyPickupPlayableId);
+}
+
+void MoneyStackSaveHandler::Reflect(engine::Reflector<MoneyStackSaveHandler>& r) {
+    r.Field("_saveKey", &MoneyStackSaveHandler::_saveKey);
+}
+
+void MoneyStackGimmerAnimator::Reflect(engine::Reflector<MoneyStackGimmerAnimator>& r) {
+    r.Field("_material", &MoneyStackGimmerAnimator::_material);
+    r.Field("_duration", &MoneyStackGimmerAnimator::_duration);
+    r.Field("_interval", &MoneyStackGimmerAnimator::_interval);
+    r.Field("_ease", &MoneyStackGimmerAnimator::_ease);
 }
 
 }  // namespace game

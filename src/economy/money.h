@@ -12,6 +12,7 @@
 #include "economy/resource.h"
 #include "economy/resource_object.h"
 #include "platform/math/ease.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/material.h"
 
 namespace game {
@@ -29,45 +30,38 @@ public:
 
     void Despawn() override;
 
-    static void Reflect(engine::Reflector<MoneyObject>& r) {
-        r.Base<TrailedAnimatedPooledObject<MoneyObject>>();
-        r.Field("_value", &MoneyObject::_value);
-    }
+    static void Reflect(engine::Reflector<MoneyObject>& r);
 };
 
 class MoneySource final : public ResourceSourceBase<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneySource>& r) { r.Base<ResourceSourceBase<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneySource>& r);
 };
 
 class MoneySingleColumnStack final : public SingleColumnStack<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneySingleColumnStack>& r) { r.Base<SingleColumnStack<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneySingleColumnStack>& r);
 };
 class MoneyStack final : public MultiColumnStack<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyStack>& r) { r.Base<MultiColumnStack<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneyStack>& r);
 };
 class ShiftedMoneyStack final : public ShiftedMultiColumnObjectStack<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<ShiftedMoneyStack>& r) { r.Base<ShiftedMultiColumnObjectStack<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<ShiftedMoneyStack>& r);
 };
 class RandomizedMoneyStack final : public RandomizedObjectStack<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<RandomizedMoneyStack>& r) { r.Base<RandomizedObjectStack<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<RandomizedMoneyStack>& r);
 };
 class MoneyObjectStackInitializer final : public PooledObjectStackInitializer<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyObjectStackInitializer>& r) {
-        r.Base<PooledObjectStackInitializer<MoneyObject>>();
-    }
+    static void Reflect(engine::Reflector<MoneyObjectStackInitializer>& r);
 };
 
 class CollectableMoneyStack final : public PickupablePooledObjectStack<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<CollectableMoneyStack>& r) {
-        r.Base<PickupablePooledObjectStack<MoneyObject>>();
-    }
+    static void Reflect(engine::Reflector<CollectableMoneyStack>& r);
 };
 
 class MoneyObjectPicker : public PooledObjectPicker<MoneyObject> {
@@ -79,11 +73,7 @@ public:
     // back to their pool. An empty list does nothing at all.
     void Pickup(const std::vector<MoneyObject*>& objects) override;
 
-    static void Reflect(engine::Reflector<MoneyObjectPicker>& r) {
-        r.Base<PooledObjectPicker<MoneyObject>>();
-        r.Field("_moneyResource", &MoneyObjectPicker::_moneyResource);
-        r.Field("_moneyPickupPlayableId", &MoneyObjectPicker::_moneyPickupPlayableId);
-    }
+    static void Reflect(engine::Reflector<MoneyObjectPicker>& r);
 };
 
 // Saves the values of the bills on the stack of its object (bottom first) and rebuilds the
@@ -101,9 +91,7 @@ public:
     void Save();
     void Load();
 
-    static void Reflect(engine::Reflector<MoneyStackSaveHandler>& r) {
-        r.Field("_saveKey", &MoneyStackSaveHandler::_saveKey);
-    }
+    static void Reflect(engine::Reflector<MoneyStackSaveHandler>& r);
 
 private:
     engine::Ref<ObjectStackBase<MoneyObject>> _moneyStack;
@@ -121,12 +109,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(engine::Reflector<MoneyStackGimmerAnimator>& r) {
-        r.Field("_material", &MoneyStackGimmerAnimator::_material);
-        r.Field("_duration", &MoneyStackGimmerAnimator::_duration);
-        r.Field("_interval", &MoneyStackGimmerAnimator::_interval);
-        r.Field("_ease", &MoneyStackGimmerAnimator::_ease);
-    }
+    static void Reflect(engine::Reflector<MoneyStackGimmerAnimator>& r);
 
 private:
     int _gimmerPropertyId = engine::Material::PropertyToID("_Glimmer_Position");

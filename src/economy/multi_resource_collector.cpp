@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
@@ -324,6 +325,45 @@ void RegisterMultiResourceCollectorTypes(engine::TypeRegistry& registry) {
     registry.Component<MultiResourceCollectorSingleResourceUI>("MultiResourceCollectorSingleResourceUI");
     registry.Component<MultiResourceCollectorUI>("MultiResourceCollectorUI");
     registry.Component<MultiCollectorUnlockSaver>("MultiCollectorUnlockSaver");
+}
+
+void PResourceSO::Reflect(engine::Reflector<PResourceSO>& r) {
+    r.Base<Resource>();
+    r.Field("PlayableId", &PResourceSO::PlayableId);
+}
+
+void MultiResourceCollectorSource::Reflect(engine::Reflector<MultiResourceCollectorSource>& r) {
+    r.Field("_givePoint", &MultiResourceCollectorSource::_givePoint);
+}
+
+void MultiResourceCollector::ResourceToAmountMapping::Reflect(engine::Reflector<ResourceToAmountMapping>& r) {
+    r.Field("Resource", &ResourceToAmountMapping::Resource);
+    r.Field("Amount", &ResourceToAmountMapping::Amount);
+    r.Field("CollectInterval", &ResourceToAmountMapping::CollectInterval);
+    r.Field("CollectDelay", &ResourceToAmountMapping::CollectDelay);
+}
+
+void MultiResourceCollector::ResourceCollectorSaveData::Reflect(engine::Reflector<ResourceCollectorSaveData>& r) {
+    r.Field("CollectedAmounts", &ResourceCollectorSaveData::CollectedAmounts);
+}
+
+void MultiResourceCollectorSingleResourceUI::Reflect(engine::Reflector<MultiResourceCollectorSingleResourceUI>& r) {
+    r.Field("Image", &MultiResourceCollectorSingleResourceUI::Image);
+    r.Field("Text", &MultiResourceCollectorSingleResourceUI::Text);
+}
+
+void MultiResourceCollectorUI::Reflect(engine::Reflector<MultiResourceCollectorUI>& r) {
+    r.Field("_resourceDisplayParent", &MultiResourceCollectorUI::_resourceDisplayParent);
+    r.Field("_singleResourceUiTemplate", &MultiResourceCollectorUI::_singleResourceUiTemplate);
+    r.Field("_resourceUiOffset", &MultiResourceCollectorUI::_resourceUiOffset);
+}
+
+void MultiCollectorUnlockSaver::Reflect(engine::Reflector<MultiCollectorUnlockSaver>& r) {
+    r.Field("_unlockId", &MultiCollectorUnlockSaver::_unlockId);
+    r.Field("_objectsToActivate", &MultiCollectorUnlockSaver::_objectsToActivate);
+    r.Field("_objectsToDeactivate", &MultiCollectorUnlockSaver::_objectsToDeactivate);
+    r.Field("_unlockedByDefault", &MultiCollectorUnlockSaver::_unlockedByDefault);
+    r.Method("Unlock", &MultiCollectorUnlockSaver::Unlock);
 }
 
 }  // namespace game

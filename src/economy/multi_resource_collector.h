@@ -17,6 +17,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/math/animation_curve.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -31,10 +32,7 @@ public:
     // object taken) when the wallet holds none or maxValue is below 1.
     IPooledValueObject* GetObject(const glm::vec3& position, int maxValue);
 
-    static void Reflect(engine::Reflector<PResourceSO>& r) {
-        r.Base<Resource>();
-        r.Field("PlayableId", &PResourceSO::PlayableId);
-    }
+    static void Reflect(engine::Reflector<PResourceSO>& r);
 };
 
 class MultiResourceCollectorSource : public engine::Component {
@@ -42,9 +40,7 @@ public:
     engine::Ref<engine::Transform> _givePoint;
     glm::vec3 GetPosition() const;
 
-    static void Reflect(engine::Reflector<MultiResourceCollectorSource>& r) {
-        r.Field("_givePoint", &MultiResourceCollectorSource::_givePoint);
-    }
+    static void Reflect(engine::Reflector<MultiResourceCollectorSource>& r);
 };
 
 class MultiResourceCollector : public engine::Component {
@@ -54,18 +50,11 @@ public:
         int Amount = 0;
         float CollectInterval = 0.5f;
         float CollectDelay = 1.0f;
-        static void Reflect(engine::Reflector<ResourceToAmountMapping>& r) {
-            r.Field("Resource", &ResourceToAmountMapping::Resource);
-            r.Field("Amount", &ResourceToAmountMapping::Amount);
-            r.Field("CollectInterval", &ResourceToAmountMapping::CollectInterval);
-            r.Field("CollectDelay", &ResourceToAmountMapping::CollectDelay);
-        }
+        static void Reflect(engine::Reflector<ResourceToAmountMapping>& r);
     };
     struct ResourceCollectorSaveData {
         std::vector<int> CollectedAmounts;
-        static void Reflect(engine::Reflector<ResourceCollectorSaveData>& r) {
-            r.Field("CollectedAmounts", &ResourceCollectorSaveData::CollectedAmounts);
-        }
+        static void Reflect(engine::Reflector<ResourceCollectorSaveData>& r);
     };
 
     std::string _saveSystemId;
@@ -142,10 +131,7 @@ public:
     engine::Ref<engine::Image> Image;
     engine::Ref<engine::Text> Text;
 
-    static void Reflect(engine::Reflector<MultiResourceCollectorSingleResourceUI>& r) {
-        r.Field("Image", &MultiResourceCollectorSingleResourceUI::Image);
-        r.Field("Text", &MultiResourceCollectorSingleResourceUI::Text);
-    }
+    static void Reflect(engine::Reflector<MultiResourceCollectorSingleResourceUI>& r);
 };
 
 class MultiResourceCollectorUI : public engine::Component {
@@ -157,11 +143,7 @@ public:
     void Start() override;
     void Refresh();
 
-    static void Reflect(engine::Reflector<MultiResourceCollectorUI>& r) {
-        r.Field("_resourceDisplayParent", &MultiResourceCollectorUI::_resourceDisplayParent);
-        r.Field("_singleResourceUiTemplate", &MultiResourceCollectorUI::_singleResourceUiTemplate);
-        r.Field("_resourceUiOffset", &MultiResourceCollectorUI::_resourceUiOffset);
-    }
+    static void Reflect(engine::Reflector<MultiResourceCollectorUI>& r);
 
 private:
     engine::Ref<MultiResourceCollector> _collector;
@@ -180,13 +162,7 @@ public:
     void Unlock();
     bool IsUnlocked() const { return _isUnlocked; }
 
-    static void Reflect(engine::Reflector<MultiCollectorUnlockSaver>& r) {
-        r.Field("_unlockId", &MultiCollectorUnlockSaver::_unlockId);
-        r.Field("_objectsToActivate", &MultiCollectorUnlockSaver::_objectsToActivate);
-        r.Field("_objectsToDeactivate", &MultiCollectorUnlockSaver::_objectsToDeactivate);
-        r.Field("_unlockedByDefault", &MultiCollectorUnlockSaver::_unlockedByDefault);
-        r.Method("Unlock", &MultiCollectorUnlockSaver::Unlock);
-    }
+    static void Reflect(engine::Reflector<MultiCollectorUnlockSaver>& r);
 
 private:
     void ApplyUnlocked();

@@ -9,7 +9,7 @@
 #include "platform/core/event.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace engine {
@@ -107,16 +107,7 @@ struct ObjectTravelAnimationSettings {
                                                           const glm::vec3& finalLocalPosition,
                                                           const glm::vec3& finalLocalRotation) const;
 
-    static void Reflect(engine::Reflector<ObjectTravelAnimationSettings>& r) {
-        r.Field("TravelType", &ObjectTravelAnimationSettings::TravelType);
-        r.Field("Duration", &ObjectTravelAnimationSettings::Duration);
-        r.Field("RotationDuration", &ObjectTravelAnimationSettings::RotationDuration);
-        r.Field("AnimPower", &ObjectTravelAnimationSettings::AnimPower);
-        r.Field("AnimCount", &ObjectTravelAnimationSettings::AnimCount);
-        r.Field("UseCurve", &ObjectTravelAnimationSettings::UseCurve);
-        r.Field("Ease", &ObjectTravelAnimationSettings::Ease);
-        r.Field("Curve", &ObjectTravelAnimationSettings::Curve);
-    }
+    static void Reflect(engine::Reflector<ObjectTravelAnimationSettings>& r);
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/services/clock.h"
 #include "platform/services/random.h"
 
@@ -420,11 +421,7 @@ protected:
 struct Vector3Bool {
     bool x = false, y = false, z = false;
     bool Any() const { return x || y || z; }
-    static void Reflect(engine::Reflector<Vector3Bool>& r) {
-        r.Field("x", &Vector3Bool::x);
-        r.Field("y", &Vector3Bool::y);
-        r.Field("z", &Vector3Bool::z);
-    }
+    static void Reflect(engine::Reflector<Vector3Bool>& r);
 };
 
 struct RandomVectorOptions {
@@ -433,13 +430,7 @@ struct RandomVectorOptions {
     Vector3Bool randomize;
     Vector3Bool repeat;
     int seedOffset = 0;
-    static void Reflect(engine::Reflector<RandomVectorOptions>& r) {
-        r.Field("min", &RandomVectorOptions::min);
-        r.Field("max", &RandomVectorOptions::max);
-        r.Field("randomize", &RandomVectorOptions::randomize);
-        r.Field("repeat", &RandomVectorOptions::repeat);
-        r.Field("seedOffset", &RandomVectorOptions::seedOffset);
-    }
+    static void Reflect(engine::Reflector<RandomVectorOptions>& r);
 };
 
 // A grid whose slots are jittered by offsets drawn from the shared generator, re-seeded per slot

@@ -18,6 +18,7 @@
 #include "platform/math/ease.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -30,10 +31,7 @@ public:
     engine::Transform* PlayerTop() const { return _playerTop.Get(); }
     engine::Transform* Backpack() const { return _backpack.Get(); }
 
-    static void Reflect(engine::Reflector<PlayerTopCollector>& r) {
-        r.Field("_playerTop", &PlayerTopCollector::_playerTop);
-        r.Field("_backpack", &PlayerTopCollector::_backpack);
-    }
+    static void Reflect(engine::Reflector<PlayerTopCollector>& r);
 };
 
 template <class TPooledObject>

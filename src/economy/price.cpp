@@ -1,6 +1,7 @@
 #include "economy/price.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -10,6 +11,11 @@ bool Price::CanAfford() const {
         return false;
     }
     return _resource->Amount() >= _amount;
+}
+
+void Price::Reflect(engine::Reflector<Price>& r) {
+    r.Field("_resource", &Price::_resource);
+    r.Field("_amount", &Price::_amount);
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // caller writing the resource's amount.
 
 #include "economy/resource.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -18,10 +18,7 @@ struct Price {
     // (an authoring error, logged).
     bool CanAfford() const;
 
-    static void Reflect(engine::Reflector<Price>& r) {
-        r.Field("_resource", &Price::_resource);
-        r.Field("_amount", &Price::_amount);
-    }
+    static void Reflect(engine::Reflector<Price>& r);
 };
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include "economy/price.h"
 #include "economy/resource.h"
 #include "economy/resource_icon.h"
-#include "economy/resource_dropper.h"
 #include "economy/resource_object.h"
 #include "economy/resource_system.h"
 #include "economy/valued_collector.h"
@@ -44,17 +43,13 @@ void RegisterPieceFamily(engine::TypeRegistry& registry, const std::string& obje
     registry.Component<ValuedPooledObjectCollector<Object>>("ValuedPooledObjectCollector" + of);
 }
 
-// Every resource kind's family (foundation/resource_kinds.h) with its dropper's generic base,
-// then the droppers of the kinds that choppables drop.
+// Every resource kind's family (foundation/resource_kinds.h); their droppers register with the
+// choppables (harvesting).
 void RegisterResourceKinds(engine::TypeRegistry& registry) {
-#define GAME_REGISTER_KIND(Kind, Piece)                                                                       \
-    RegisterPieceFamily<Piece, ResourceObject, Kind##Source>(registry, #Piece, "ResourceObject", #Kind "Source"); \
-    registry.Component<ResourceDropper<Piece>>("ResourceDropper<" #Piece ">");
+#define GAME_REGISTER_KIND(Kind, Piece) \
+    RegisterPieceFamily<Piece, ResourceObject, Kind##Source>(registry, #Piece, "ResourceObject", #Kind "Source");
     GAME_RESOURCE_KINDS(GAME_REGISTER_KIND)
 #undef GAME_REGISTER_KIND
-#define GAME_REGISTER_DROPPER(Kind, Piece) registry.Component<Kind##Dropper>(#Kind "Dropper");
-    GAME_DROPPED_RESOURCE_KINDS(GAME_REGISTER_DROPPER)
-#undef GAME_REGISTER_DROPPER
 }
 
 void RegisterMoney(engine::TypeRegistry& registry) {

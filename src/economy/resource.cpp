@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/reflect/reflector.h"
+
 namespace game {
 
 void Resource::SetAmount(int value) {
@@ -32,6 +34,13 @@ bool Resource::TrySpend(int cost) {
 void Resource::InitializeValue(int amount) {
     AmountChanged.Clear();
     _amount = amount;
+}
+
+void Resource::Reflect(engine::Reflector<Resource>& r) {
+    r.Field("_icon", &Resource::_icon);
+    r.Field("_id", &Resource::_id);
+    r.Field("_displayName", &Resource::_displayName);
+    r.Field("_startingAmount", &Resource::_startingAmount);
 }
 
 }  // namespace game

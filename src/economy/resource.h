@@ -15,7 +15,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/sprite.h"
 
 namespace game {
@@ -53,12 +53,7 @@ public:
     // The same with the starting amount.
     void InitializeValue() { InitializeValue(_startingAmount); }
 
-    static void Reflect(engine::Reflector<Resource>& r) {
-        r.Field("_icon", &Resource::_icon);
-        r.Field("_id", &Resource::_id);
-        r.Field("_displayName", &Resource::_displayName);
-        r.Field("_startingAmount", &Resource::_startingAmount);
-    }
+    static void Reflect(engine::Reflector<Resource>& r);
 
 private:
     int _amount = 0;  // live; not part of the asset's content

@@ -5,7 +5,7 @@
 #include "economy/resource.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 
 namespace game {
@@ -20,10 +20,7 @@ public:
         if (_resource && image && _resource->Icon()) image->SetSprite(_resource->Icon());
     }
 
-    static void Reflect(engine::Reflector<ResourceIcon>& r) {
-        r.Field("_resource", &ResourceIcon::_resource);
-        r.Field("_image", &ResourceIcon::_image);
-    }
+    static void Reflect(engine::Reflector<ResourceIcon>& r);
 };
 
 }  // namespace game

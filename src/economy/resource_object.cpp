@@ -1,6 +1,7 @@
 #include "economy/resource_object.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -28,6 +29,22 @@ void ResourceHoverer::OnDestroy() {
 void ResourceHoverer::KillTweens() {
     if (CoinObject* coin = _coinResource.Get()) coin->OnCollect.Unsubscribe(this, &ResourceHoverer::KillTweens);
     _hoverSequence.Kill();
+}
+
+#define GAME_REFLECT_PIECE(Kind, Piece) \
+    void Piece::Reflect(engine::Reflector<Piece>& r) { r.Base<ResourceObject<Piece>>(); }
+GAME_RESOURCE_KINDS(GAME_REFLECT_PIECE)
+#undef GAME_REFLECT_PIECE
+
+#define GAME_REFLECT_SOURCE(Kind, Piece) \
+    void Kind##Source::Reflect(engine::Reflector<Kind##Source>& r) { r.Base<ResourceSourceBase<Piece>>(); }
+GAME_RESOURCE_KINDS(GAME_REFLECT_SOURCE)
+#undef GAME_REFLECT_SOURCE
+
+void ResourceHoverer::Reflect(engine::Reflector<ResourceHoverer>& r) {
+    r.Field("_coinResource", &ResourceHoverer::_coinResource);
+    r.Field("hoverHeight", &ResourceHoverer::hoverHeight);
+    r.Field("spinSpeed", &ResourceHoverer::spinSpeed);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "foundation/resource_kinds.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -163,10 +164,10 @@ private:
 };
 
 // The piece class of every resource kind (foundation/resource_kinds.h).
-#define GAME_DEFINE_PIECE(Kind, Piece)                                                   \
-    class Piece final : public ResourceObject<Piece> {                                   \
-    public:                                                                              \
-        static void Reflect(engine::Reflector<Piece>& r) { r.Base<ResourceObject<Piece>>(); } \
+#define GAME_DEFINE_PIECE(Kind, Piece)                            \
+    class Piece final : public ResourceObject<Piece> {            \
+    public:                                                       \
+        static void Reflect(engine::Reflector<Piece>& r);         \
     };
 GAME_RESOURCE_KINDS(GAME_DEFINE_PIECE)
 #undef GAME_DEFINE_PIECE
@@ -220,12 +221,10 @@ public:
 class MoneyObject;
 
 // The player's source of every resource kind: WoodSource, IronSource, ...
-#define GAME_DEFINE_SOURCE(Kind, Piece)                                                  \
-    class Kind##Source final : public ResourceSourceBase<Piece> {                        \
-    public:                                                                              \
-        static void Reflect(engine::Reflector<Kind##Source>& r) {                        \
-            r.Base<ResourceSourceBase<Piece>>();                                         \
-        }                                                                                \
+#define GAME_DEFINE_SOURCE(Kind, Piece)                               \
+    class Kind##Source final : public ResourceSourceBase<Piece> {     \
+    public:                                                           \
+        static void Reflect(engine::Reflector<Kind##Source>& r);      \
     };
 GAME_RESOURCE_KINDS(GAME_DEFINE_SOURCE)
 #undef GAME_DEFINE_SOURCE
@@ -241,11 +240,7 @@ public:
     void OnDestroy() override;
     void KillTweens();
 
-    static void Reflect(engine::Reflector<ResourceHoverer>& r) {
-        r.Field("_coinResource", &ResourceHoverer::_coinResource);
-        r.Field("hoverHeight", &ResourceHoverer::hoverHeight);
-        r.Field("spinSpeed", &ResourceHoverer::spinSpeed);
-    }
+    static void Reflect(engine::Reflector<ResourceHoverer>& r);
 
 private:
     engine::tween::SequenceHandle _hoverSequence;

@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/game_database.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -23,5 +24,7 @@ void ResourceSystem::Upload() {
     for (Resource* resource : resources)
         if (resource) stored[resource->Id()] = resource->Amount();
 }
+
+void ResourceSystem::Reflect(engine::Reflector<ResourceSystem>& r) { r.Field("resources", &ResourceSystem::resources); }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "persistence/database_subsystem.h"
 #include "platform/core/asset.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ public:
     // Each listed resource's amount under its id; ids not listed stay as they are.
     void Upload() override;
 
-    static void Reflect(engine::Reflector<ResourceSystem>& r) { r.Field("resources", &ResourceSystem::resources); }
+    static void Reflect(engine::Reflector<ResourceSystem>& r);
 
 private:
     void OnResourceAmountChanged(int) { _updated.Raise(); }

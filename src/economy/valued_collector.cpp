@@ -3,6 +3,7 @@
 #include "platform/base/json_assign.h"
 
 #include "persistence/save_manager.h"
+#include "platform/reflect/reflector.h"
 #include "platform/render/material.h"
 #include "platform/tween/tweens.h"
 
@@ -145,6 +146,10 @@ void ResourceCollectorSaveHandler::Load() {
     // A missing key (or a record that does not read) gives 0 and false.
     SaveManager::TryDownload(_databaseKey, _collectData);
     c->Initialize(_collectData.collectedAmount, _collectData.collectEventInvoked);
+}
+
+void ResourceCollectorSaveHandler::Reflect(engine::Reflector<ResourceCollectorSaveHandler>& r) {
+    r.Field("_databaseKey", &ResourceCollectorSaveHandler::_databaseKey);
 }
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/animation_curve.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/ui/graphic.h"
@@ -253,9 +254,7 @@ public:
 
     const ResourceCollectData& Data() const { return _collectData; }
 
-    static void Reflect(engine::Reflector<ResourceCollectorSaveHandler>& r) {
-        r.Field("_databaseKey", &ResourceCollectorSaveHandler::_databaseKey);
-    }
+    static void Reflect(engine::Reflector<ResourceCollectorSaveHandler>& r);
 
 private:
     engine::Ref<IValueCollector> _collector;

@@ -8,7 +8,7 @@
 #include "feedback/haptics_manager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -20,14 +20,7 @@ struct AudioClipEntry {
     bool IsSpatial = false;
     HapticsManager::HapticType HapticType = HapticsManager::HapticType::None;
 
-    static void Reflect(engine::Reflector<AudioClipEntry>& r) {
-        r.Field("Key", &AudioClipEntry::Key);
-        r.Field("Clip", &AudioClipEntry::Clip);
-        r.Field("DefaultVolume", &AudioClipEntry::DefaultVolume);
-        r.Field("DefaultPitch", &AudioClipEntry::DefaultPitch);
-        r.Field("IsSpatial", &AudioClipEntry::IsSpatial);
-        r.Field("HapticType", &AudioClipEntry::HapticType);
-    }
+    static void Reflect(engine::Reflector<AudioClipEntry>& r);
 };
 
 class AudioClipDatabase : public engine::Asset {
@@ -36,7 +29,7 @@ public:
 
     const std::vector<AudioClipEntry>& Entries() const { return _entries; }
 
-    static void Reflect(engine::Reflector<AudioClipDatabase>& r) { r.Field("_entries", &AudioClipDatabase::_entries); }
+    static void Reflect(engine::Reflector<AudioClipDatabase>& r);
 };
 
 }  // namespace game

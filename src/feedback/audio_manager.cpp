@@ -4,6 +4,7 @@
 #include "persistence/settings_database.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -106,6 +107,16 @@ void AudioManager::Play(const std::string& audioId, std::optional<float> volume,
 void AudioManager::PlayAtPosition(const std::string& audioId, const glm::vec3& position, std::optional<float> volume,
                                   std::optional<float> pitch) {
     if (const AudioClipPlayer* player = FindPlayer(audioId)) player->PlayAtPosition(position, volume, pitch);
+}
+
+void AudioManager::Reflect(engine::Reflector<AudioManager>& r) {
+    r.Field("_database", &AudioManager::_database);
+    r.Field("_audioSource2D", &AudioManager::_audioSource2D);
+    r.Field("_audioSource3D", &AudioManager::_audioSource3D);
+    r.Field("_audioMixer", &AudioManager::_audioMixer);
+    r.Field("_sfxDatabaseKey", &AudioManager::_sfxDatabaseKey);
+    r.Field("_musicDatabaseKey", &AudioManager::_musicDatabaseKey);
+    r.Field("_vibrationDatabaseKey", &AudioManager::_vibrationDatabaseKey);
 }
 
 }  // namespace game

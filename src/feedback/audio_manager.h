@@ -22,7 +22,7 @@
 #include "foundation/sound_player.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -77,15 +77,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<AudioManager>& r) {
-        r.Field("_database", &AudioManager::_database);
-        r.Field("_audioSource2D", &AudioManager::_audioSource2D);
-        r.Field("_audioSource3D", &AudioManager::_audioSource3D);
-        r.Field("_audioMixer", &AudioManager::_audioMixer);
-        r.Field("_sfxDatabaseKey", &AudioManager::_sfxDatabaseKey);
-        r.Field("_musicDatabaseKey", &AudioManager::_musicDatabaseKey);
-        r.Field("_vibrationDatabaseKey", &AudioManager::_vibrationDatabaseKey);
-    }
+    static void Reflect(engine::Reflector<AudioManager>& r);
 
 private:
     // The player of `audioId`, or nullptr after an error line.

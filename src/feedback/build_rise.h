@@ -21,11 +21,10 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/math/ease.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/upgradable_object.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -34,6 +35,13 @@ engine::Routine DelayedSharedAnimator::AnimateAfterDelay() {
     if (!_waitDuration) _waitDuration.emplace(_delay);
     co_await *_waitDuration;
     if (_animation) _animation->Animate(*this);
+}
+
+void DelayedSharedAnimator::Reflect(engine::Reflector<DelayedSharedAnimator>& r) {
+    r.Field("_animation", &DelayedSharedAnimator::_animation);
+    r.Field("_animatedTransform", &DelayedSharedAnimator::_animatedTransform);
+    r.Field("_delay", &DelayedSharedAnimator::_delay);
+    r.Method("Animate", &DelayedSharedAnimator::Animate);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -29,12 +29,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<DelayedSharedAnimator>& r) {
-        r.Field("_animation", &DelayedSharedAnimator::_animation);
-        r.Field("_animatedTransform", &DelayedSharedAnimator::_animatedTransform);
-        r.Field("_delay", &DelayedSharedAnimator::_delay);
-        r.Method("Animate", &DelayedSharedAnimator::Animate);
-    }
+    static void Reflect(engine::Reflector<DelayedSharedAnimator>& r);
 
 private:
     engine::Routine AnimateAfterDelay();

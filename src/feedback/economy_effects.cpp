@@ -3,6 +3,7 @@
 #include "feedback/playable_texts.h"
 #include "foundation/orvik_logger.h"
 #include "platform/base/log.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -26,6 +27,17 @@ void PlayableResourceDrop::Play(const glm::vec3& worldPos, const std::string& te
         fade->Play(worldPos, text);
     else if (auto* label = dynamic_cast<PlayablePooledTextWithImage*>(taken))
         label->Play(worldPos, text);
+}
+
+void PlayableResourceObject::Reflect(engine::Reflector<PlayableResourceObject>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("_value", &PlayableResourceObject::_value);
+}
+
+void PlayableResourceDrop::Reflect(engine::Reflector<PlayableResourceDrop>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("_playableTextId", &PlayableResourceDrop::_playableTextId);
+    r.Field("_particles", &PlayableResourceDrop::_particles);
 }
 
 }  // namespace game

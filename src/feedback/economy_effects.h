@@ -12,7 +12,7 @@
 #include "economy/object_flow.h"
 #include "feedback/playable_manager.h"
 #include "feedback/playable_pooled_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/particle_system.h"
 
 namespace game {
@@ -28,10 +28,7 @@ public:
     // Reports "Not Implemented": the collector animates these objects itself.
     void Play() override;
 
-    static void Reflect(engine::Reflector<PlayableResourceObject>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("_value", &PlayableResourceObject::_value);
-    }
+    static void Reflect(engine::Reflector<PlayableResourceObject>& r);
 };
 
 class PlayableResourceDrop : public PlayablePooledObject {
@@ -44,11 +41,7 @@ public:
     // The burst at worldPos and the text from the text pool there.
     void Play(const glm::vec3& worldPos, const std::string& text);
 
-    static void Reflect(engine::Reflector<PlayableResourceDrop>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("_playableTextId", &PlayableResourceDrop::_playableTextId);
-        r.Field("_particles", &PlayableResourceDrop::_particles);
-    }
+    static void Reflect(engine::Reflector<PlayableResourceDrop>& r);
 
 private:
     std::shared_ptr<PlayableManager::PlayableObjectPool> _playableTextObjectPool;

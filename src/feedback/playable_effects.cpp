@@ -3,6 +3,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/playable_texts.h"
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 #include "platform/render/particle_system.h"
 
 namespace game {
@@ -42,6 +43,24 @@ void PlayablePooledCashPickup::Play(const glm::vec3& worldPos, const std::string
         label->Play(worldPos + _textPlayableOffset, text);
     else
         ORVIK_ERROR(this, "Playable with id:[", _playableTextId, "] is not a text with image!");
+}
+
+void PlayablePooledParticleSystem::Reflect(engine::Reflector<PlayablePooledParticleSystem>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("particles", &PlayablePooledParticleSystem::particles);
+}
+
+void PlayablePooledParticleWithAudio::Reflect(engine::Reflector<PlayablePooledParticleWithAudio>& r) {
+    r.Base<PlayablePooledParticleSystem>();
+    r.Field("_playableAudioId", &PlayablePooledParticleWithAudio::_playableAudioId);
+}
+
+void PlayablePooledCashPickup::Reflect(engine::Reflector<PlayablePooledCashPickup>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("_playableTextId", &PlayablePooledCashPickup::_playableTextId);
+    r.Field("_audioClipId", &PlayablePooledCashPickup::_audioClipId);
+    r.Field("_textPlayableOffset", &PlayablePooledCashPickup::_textPlayableOffset);
+    r.Field("_particles", &PlayablePooledCashPickup::_particles);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 
 #include "feedback/playable_manager.h"
 #include "feedback/playable_pooled_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/particle_system.h"
 
 namespace game {
@@ -20,10 +20,7 @@ public:
 
     void Play() override;
 
-    static void Reflect(engine::Reflector<PlayablePooledParticleSystem>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("particles", &PlayablePooledParticleSystem::particles);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledParticleSystem>& r);
 };
 
 class PlayablePooledParticleWithAudio : public PlayablePooledParticleSystem {
@@ -33,10 +30,7 @@ public:
     // The burst, then the sound at the effect's own position.
     void Play() override;
 
-    static void Reflect(engine::Reflector<PlayablePooledParticleWithAudio>& r) {
-        r.Base<PlayablePooledParticleSystem>();
-        r.Field("_playableAudioId", &PlayablePooledParticleWithAudio::_playableAudioId);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledParticleWithAudio>& r);
 };
 
 class PlayablePooledCashPickup : public PlayablePooledObject {
@@ -54,13 +48,7 @@ public:
     // The burst at worldPos and `text` (already formatted, e.g. "+25") offset above it.
     void Play(const glm::vec3& worldPos, const std::string& text);
 
-    static void Reflect(engine::Reflector<PlayablePooledCashPickup>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("_playableTextId", &PlayablePooledCashPickup::_playableTextId);
-        r.Field("_audioClipId", &PlayablePooledCashPickup::_audioClipId);
-        r.Field("_textPlayableOffset", &PlayablePooledCashPickup::_textPlayableOffset);
-        r.Field("_particles", &PlayablePooledCashPickup::_particles);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledCashPickup>& r);
 
 private:
     std::shared_ptr<PlayableManager::PlayableObjectPool> _playableTextObjectPool;

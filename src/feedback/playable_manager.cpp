@@ -4,6 +4,7 @@
 #include "feedback/playable_effects.h"
 #include "feedback/playable_texts.h"
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -120,5 +121,15 @@ void PlayableManager::PlayEffectTextAt(const std::string& id, const glm::vec3& p
 }
 
 engine::Component* PlayableManager::TakeEffect(const std::string& id) { return GetPlayable(id); }
+
+void PlayableManager::PlayableIdToDefaultParent::Reflect(engine::Reflector<PlayableIdToDefaultParent>& r) {
+    r.Field("PlayableId", &PlayableIdToDefaultParent::PlayableId);
+    r.Field("DefaultParent", &PlayableIdToDefaultParent::DefaultParent);
+}
+
+void PlayableManager::Reflect(engine::Reflector<PlayableManager>& r) {
+    r.Field("_objectPoolDatabase", &PlayableManager::_objectPoolDatabase);
+    r.Field("_defaultParentList", &PlayableManager::_defaultParentList);
+}
 
 }  // namespace game

@@ -24,7 +24,7 @@
 #include "foundation/effect_player.h"
 #include "foundation/singleton.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -38,10 +38,7 @@ public:
         std::string PlayableId;
         engine::Ref<engine::Transform> DefaultParent;
 
-        static void Reflect(engine::Reflector<PlayableIdToDefaultParent>& r) {
-            r.Field("PlayableId", &PlayableIdToDefaultParent::PlayableId);
-            r.Field("DefaultParent", &PlayableIdToDefaultParent::DefaultParent);
-        }
+        static void Reflect(engine::Reflector<PlayableIdToDefaultParent>& r);
     };
 
     class PlayableObjectPool {
@@ -95,10 +92,7 @@ public:
     void PlayEffectTextAt(const std::string& id, const glm::vec3& position, const std::string& text) override;
     engine::Component* TakeEffect(const std::string& id) override;
 
-    static void Reflect(engine::Reflector<PlayableManager>& r) {
-        r.Field("_objectPoolDatabase", &PlayableManager::_objectPoolDatabase);
-        r.Field("_defaultParentList", &PlayableManager::_defaultParentList);
-    }
+    static void Reflect(engine::Reflector<PlayableManager>& r);
 
 private:
     static PlayableManager* FindInstance(const std::string& key);

@@ -5,7 +5,7 @@
 // holder returns them.
 
 #include "foundation/pooled_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -29,10 +29,7 @@ public:
 
     float RemainingTime() const { return _remainingTime; }
 
-    static void Reflect(engine::Reflector<PlayablePooledObject>& r) {
-        r.Field("_hasLifetime", &PlayablePooledObject::_hasLifetime);
-        r.Field("_lifeTime", &PlayablePooledObject::_lifeTime);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledObject>& r);
 
 protected:
     float _remainingTime = 0.0f;

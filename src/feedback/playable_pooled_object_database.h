@@ -6,7 +6,7 @@
 
 #include "feedback/playable_pooled_object.h"
 #include "platform/core/asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -16,12 +16,7 @@ struct PlayablePooledObjectEntry {
     int StartSize = 0;                       // room reserved up front; nothing is made in advance
     int MaxSize = 0;                         // most released objects kept for reuse
 
-    static void Reflect(engine::Reflector<PlayablePooledObjectEntry>& r) {
-        r.Field("Key", &PlayablePooledObjectEntry::Key);
-        r.Field("Value", &PlayablePooledObjectEntry::Value);
-        r.Field("StartSize", &PlayablePooledObjectEntry::StartSize);
-        r.Field("MaxSize", &PlayablePooledObjectEntry::MaxSize);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledObjectEntry>& r);
 };
 
 class PlayablePooledObjectDatabase : public engine::Asset {
@@ -30,9 +25,7 @@ public:
 
     const std::vector<PlayablePooledObjectEntry>& Entries() const { return _entries; }
 
-    static void Reflect(engine::Reflector<PlayablePooledObjectDatabase>& r) {
-        r.Field("_entries", &PlayablePooledObjectDatabase::_entries);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledObjectDatabase>& r);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "feedback/playable_texts.h"
 
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/graphic.h"
 
@@ -72,6 +73,27 @@ void PlayableTextFadeAway::Play(const glm::vec3& worldPos, const std::string& te
 void PlayableTextFadeAway::Play(const glm::vec3& worldPos, const std::string& text, const engine::Color& color) {
     if (engine::Text* label = _text.Get()) label->SetColor(color);
     Play(worldPos, text);
+}
+
+void PlayablePooledTextWithImage::Reflect(engine::Reflector<PlayablePooledTextWithImage>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("_text", &PlayablePooledTextWithImage::_text);
+    r.Field("_icon", &PlayablePooledTextWithImage::_icon);
+    r.Field("_movementY", &PlayablePooledTextWithImage::_movementY);
+    r.Field("_duration", &PlayablePooledTextWithImage::_duration);
+    r.Field("_endAlpha", &PlayablePooledTextWithImage::_endAlpha);
+    r.Field("_startAlpha", &PlayablePooledTextWithImage::_startAlpha);
+    r.Field("_ease", &PlayablePooledTextWithImage::_ease);
+}
+
+void PlayableTextFadeAway::Reflect(engine::Reflector<PlayableTextFadeAway>& r) {
+    r.Base<PlayablePooledObject>();
+    r.Field("_text", &PlayableTextFadeAway::_text);
+    r.Field("_movementY", &PlayableTextFadeAway::_movementY);
+    r.Field("_duration", &PlayableTextFadeAway::_duration);
+    r.Field("_minAlpha", &PlayableTextFadeAway::_minAlpha);
+    r.Field("_maxAlpha", &PlayableTextFadeAway::_maxAlpha);
+    r.Field("_ease", &PlayableTextFadeAway::_ease);
 }
 
 }  // namespace game

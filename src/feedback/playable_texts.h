@@ -13,7 +13,7 @@
 #include "feedback/playable_pooled_object.h"
 #include "platform/core/color.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/ui/graphic.h"
 
@@ -36,16 +36,7 @@ public:
     void Play(const glm::vec3& worldPos, const std::string& text);
     void Play(const glm::vec3& worldPos, const std::string& text, const engine::Color& color);
 
-    static void Reflect(engine::Reflector<PlayablePooledTextWithImage>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("_text", &PlayablePooledTextWithImage::_text);
-        r.Field("_icon", &PlayablePooledTextWithImage::_icon);
-        r.Field("_movementY", &PlayablePooledTextWithImage::_movementY);
-        r.Field("_duration", &PlayablePooledTextWithImage::_duration);
-        r.Field("_endAlpha", &PlayablePooledTextWithImage::_endAlpha);
-        r.Field("_startAlpha", &PlayablePooledTextWithImage::_startAlpha);
-        r.Field("_ease", &PlayablePooledTextWithImage::_ease);
-    }
+    static void Reflect(engine::Reflector<PlayablePooledTextWithImage>& r);
 
 private:
     engine::tween::SequenceHandle _sequence;
@@ -68,15 +59,7 @@ public:
     void Play(const glm::vec3& worldPos, const std::string& text);
     void Play(const glm::vec3& worldPos, const std::string& text, const engine::Color& color);
 
-    static void Reflect(engine::Reflector<PlayableTextFadeAway>& r) {
-        r.Base<PlayablePooledObject>();
-        r.Field("_text", &PlayableTextFadeAway::_text);
-        r.Field("_movementY", &PlayableTextFadeAway::_movementY);
-        r.Field("_duration", &PlayableTextFadeAway::_duration);
-        r.Field("_minAlpha", &PlayableTextFadeAway::_minAlpha);
-        r.Field("_maxAlpha", &PlayableTextFadeAway::_maxAlpha);
-        r.Field("_ease", &PlayableTextFadeAway::_ease);
-    }
+    static void Reflect(engine::Reflector<PlayableTextFadeAway>& r);
 
 private:
     engine::tween::SequenceHandle _sequence;

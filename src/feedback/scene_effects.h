@@ -5,7 +5,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/particle_system.h"
 
 namespace game {
@@ -18,11 +18,7 @@ public:
 
     void Play();
 
-    static void Reflect(engine::Reflector<PlayableEffect>& r) {
-        r.Field("_playablePoint", &PlayableEffect::_playablePoint);
-        r.Field("_playableId", &PlayableEffect::_playableId);
-        r.Method("Play", &PlayableEffect::Play);
-    }
+    static void Reflect(engine::Reflector<PlayableEffect>& r);
 };
 
 // Starts a particle effect, then its audio source.
@@ -33,11 +29,7 @@ public:
 
     void Play();
 
-    static void Reflect(engine::Reflector<ParticleWithAudio>& r) {
-        r.Field("_particleSystem", &ParticleWithAudio::_particleSystem);
-        r.Field("_audioSource", &ParticleWithAudio::_audioSource);
-        r.Method("Play", &ParticleWithAudio::Play);
-    }
+    static void Reflect(engine::Reflector<ParticleWithAudio>& r);
 };
 
 }  // namespace game

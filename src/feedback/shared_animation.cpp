@@ -4,6 +4,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -77,6 +78,22 @@ engine::tween::TweenHandle SharedPunchscaleAnimation::CreateTween(engine::Transf
     else
         tween.SetEase(_ease);
     return tween;
+}
+
+void SharedAnimationBase::Reflect(engine::Reflector<SharedAnimationBase>& r) {
+    r.Base<SharedAnimationAsset>();
+    r.Field("_animateIfTweening", &SharedAnimationBase::_animateIfTweening);
+}
+
+void SharedPunchscaleAnimation::Reflect(engine::Reflector<SharedPunchscaleAnimation>& r) {
+    r.Base<SharedAnimationBase>();
+    r.Field("_duration", &SharedPunchscaleAnimation::_duration);
+    r.Field("_punchScale", &SharedPunchscaleAnimation::_punchScale);
+    r.Field("_vibrato", &SharedPunchscaleAnimation::_vibrato);
+    r.Field("_elasticity", &SharedPunchscaleAnimation::_elasticity);
+    r.Field("_useCurve", &SharedPunchscaleAnimation::_useCurve);
+    r.Field("_ease", &SharedPunchscaleAnimation::_ease);
+    r.Field("_easeCurve", &SharedPunchscaleAnimation::_easeCurve);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@
 #include "platform/core/object.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace game {
@@ -43,10 +43,7 @@ public:
 
     bool IsRegistered(ITransformHolder& animatedObject) const;
 
-    static void Reflect(engine::Reflector<SharedAnimationBase>& r) {
-        r.Base<SharedAnimationAsset>();
-        r.Field("_animateIfTweening", &SharedAnimationBase::_animateIfTweening);
-    }
+    static void Reflect(engine::Reflector<SharedAnimationBase>& r);
 
 protected:
     virtual engine::tween::TweenHandle CreateTween(engine::Transform& transform) = 0;
@@ -76,16 +73,7 @@ public:
     engine::Ease _ease = engine::Ease::Linear;
     engine::AnimationCurve _easeCurve;
 
-    static void Reflect(engine::Reflector<SharedPunchscaleAnimation>& r) {
-        r.Base<SharedAnimationBase>();
-        r.Field("_duration", &SharedPunchscaleAnimation::_duration);
-        r.Field("_punchScale", &SharedPunchscaleAnimation::_punchScale);
-        r.Field("_vibrato", &SharedPunchscaleAnimation::_vibrato);
-        r.Field("_elasticity", &SharedPunchscaleAnimation::_elasticity);
-        r.Field("_useCurve", &SharedPunchscaleAnimation::_useCurve);
-        r.Field("_ease", &SharedPunchscaleAnimation::_ease);
-        r.Field("_easeCurve", &SharedPunchscaleAnimation::_easeCurve);
-    }
+    static void Reflect(engine::Reflector<SharedPunchscaleAnimation>& r);
 
 protected:
     engine::tween::TweenHandle CreateTween(engine::Transform& transform) override;

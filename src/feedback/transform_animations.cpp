@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -65,6 +66,37 @@ void TransformPunchScaleAnimation::Play() {
     _tween.Pause();
     _tween.Restart();
     _tween.Play();
+}
+
+void TransformLookAnimation::Reflect(engine::Reflector<TransformLookAnimation>& r) {
+    r.Field("_targetTransform", &TransformLookAnimation::_targetTransform);
+    r.Field("_lookAtTransform", &TransformLookAnimation::_lookAtTransform);
+    r.Field("_useAnimationCurve", &TransformLookAnimation::_useAnimationCurve);
+    r.Field("_easeCurve", &TransformLookAnimation::_easeCurve);
+    r.Field("_ease", &TransformLookAnimation::_ease);
+    r.Field("_duration", &TransformLookAnimation::_duration);
+    r.Field("_axisConstraint", &TransformLookAnimation::_axisConstraint);
+    r.Method("Play", static_cast<void (TransformLookAnimation::*)()>(&TransformLookAnimation::Play));
+}
+
+void TransformMoveAnimation::Reflect(engine::Reflector<TransformMoveAnimation>& r) {
+    r.Field("_targetTransform", &TransformMoveAnimation::_targetTransform);
+    r.Field("_destination", &TransformMoveAnimation::_destination);
+    r.Field("_useAnimationCurve", &TransformMoveAnimation::_useAnimationCurve);
+    r.Field("_easeCurve", &TransformMoveAnimation::_easeCurve);
+    r.Field("_ease", &TransformMoveAnimation::_ease);
+    r.Field("_duration", &TransformMoveAnimation::_duration);
+    r.Field("_ignoredAxis", &TransformMoveAnimation::_ignoredAxis);
+    r.Method("Play", static_cast<void (TransformMoveAnimation::*)()>(&TransformMoveAnimation::Play));
+}
+
+void TransformPunchScaleAnimation::Reflect(engine::Reflector<TransformPunchScaleAnimation>& r) {
+    r.Field("_targetTransform", &TransformPunchScaleAnimation::_targetTransform);
+    r.Field("_duration", &TransformPunchScaleAnimation::_duration);
+    r.Field("_scale", &TransformPunchScaleAnimation::_scale);
+    r.Field("_vibrato", &TransformPunchScaleAnimation::_vibrato);
+    r.Field("_elasticity", &TransformPunchScaleAnimation::_elasticity);
+    r.Method("Play", &TransformPunchScaleAnimation::Play);
 }
 
 }  // namespace game

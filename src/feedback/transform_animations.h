@@ -9,7 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/math/animation_curve.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace game {
@@ -28,16 +28,7 @@ public:
     void Play();
     void Play(glm::vec3 lookAtPoint);
 
-    static void Reflect(engine::Reflector<TransformLookAnimation>& r) {
-        r.Field("_targetTransform", &TransformLookAnimation::_targetTransform);
-        r.Field("_lookAtTransform", &TransformLookAnimation::_lookAtTransform);
-        r.Field("_useAnimationCurve", &TransformLookAnimation::_useAnimationCurve);
-        r.Field("_easeCurve", &TransformLookAnimation::_easeCurve);
-        r.Field("_ease", &TransformLookAnimation::_ease);
-        r.Field("_duration", &TransformLookAnimation::_duration);
-        r.Field("_axisConstraint", &TransformLookAnimation::_axisConstraint);
-        r.Method("Play", static_cast<void (TransformLookAnimation::*)()>(&TransformLookAnimation::Play));
-    }
+    static void Reflect(engine::Reflector<TransformLookAnimation>& r);
 };
 
 class TransformMoveAnimation : public engine::Component {
@@ -54,16 +45,7 @@ public:
     // Axes flagged in _ignoredAxis keep the target's current value.
     void Play(glm::vec3 position);
 
-    static void Reflect(engine::Reflector<TransformMoveAnimation>& r) {
-        r.Field("_targetTransform", &TransformMoveAnimation::_targetTransform);
-        r.Field("_destination", &TransformMoveAnimation::_destination);
-        r.Field("_useAnimationCurve", &TransformMoveAnimation::_useAnimationCurve);
-        r.Field("_easeCurve", &TransformMoveAnimation::_easeCurve);
-        r.Field("_ease", &TransformMoveAnimation::_ease);
-        r.Field("_duration", &TransformMoveAnimation::_duration);
-        r.Field("_ignoredAxis", &TransformMoveAnimation::_ignoredAxis);
-        r.Method("Play", static_cast<void (TransformMoveAnimation::*)()>(&TransformMoveAnimation::Play));
-    }
+    static void Reflect(engine::Reflector<TransformMoveAnimation>& r);
 };
 
 class TransformPunchScaleAnimation : public engine::Component {
@@ -76,14 +58,7 @@ public:
 
     void Play();
 
-    static void Reflect(engine::Reflector<TransformPunchScaleAnimation>& r) {
-        r.Field("_targetTransform", &TransformPunchScaleAnimation::_targetTransform);
-        r.Field("_duration", &TransformPunchScaleAnimation::_duration);
-        r.Field("_scale", &TransformPunchScaleAnimation::_scale);
-        r.Field("_vibrato", &TransformPunchScaleAnimation::_vibrato);
-        r.Field("_elasticity", &TransformPunchScaleAnimation::_elasticity);
-        r.Method("Play", &TransformPunchScaleAnimation::Play);
-    }
+    static void Reflect(engine::Reflector<TransformPunchScaleAnimation>& r);
 
 private:
     engine::tween::TweenHandle _tween;

@@ -53,6 +53,19 @@ void ProgressEventsListener::UnsubscribeToEvents() {
     source->OnProgressCancel().Unsubscribe(this, &ProgressEventsListener::RelayCancel);
 }
 
+void BaseEventListener::Reflect(engine::Reflector<BaseEventListener>& r) {
+    r.Field("_subscribeMethod", &BaseEventListener::_subscribeMethod);
+}
+
+void ProgressEventsListener::Reflect(engine::Reflector<ProgressEventsListener>& r) {
+    r.Base<BaseEventListener>();
+    r.Field("_progressEventsObject", &ProgressEventsListener::_progressEventsObject);
+    r.Field("OnProgressBegin", &ProgressEventsListener::OnProgressBegin);
+    r.Field("OnProgressChange", &ProgressEventsListener::OnProgressChange);
+    r.Field("OnProgressCancel", &ProgressEventsListener::OnProgressCancel);
+    r.Field("OnProgressComplete", &ProgressEventsListener::OnProgressComplete);
+}
+
 }  // namespace game
 
 namespace engine {

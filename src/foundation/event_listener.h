@@ -4,7 +4,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/base/json_fwd.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -29,9 +31,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<BaseEventListener>& r) {
-        r.Field("_subscribeMethod", &BaseEventListener::_subscribeMethod);
-    }
+    static void Reflect(engine::Reflector<BaseEventListener>& r);
 };
 
 // A progress source (ProgressTrigger). The events are accessors so that an implementation keeps
@@ -76,14 +76,7 @@ public:
     void SubscribeToEvents() override;
     void UnsubscribeToEvents() override;
 
-    static void Reflect(engine::Reflector<ProgressEventsListener>& r) {
-        r.Base<BaseEventListener>();
-        r.Field("_progressEventsObject", &ProgressEventsListener::_progressEventsObject);
-        r.Field("OnProgressBegin", &ProgressEventsListener::OnProgressBegin);
-        r.Field("OnProgressChange", &ProgressEventsListener::OnProgressChange);
-        r.Field("OnProgressCancel", &ProgressEventsListener::OnProgressCancel);
-        r.Field("OnProgressComplete", &ProgressEventsListener::OnProgressComplete);
-    }
+    static void Reflect(engine::Reflector<ProgressEventsListener>& r);
 
 private:
     void RelayBegin() { OnProgressBegin.Invoke(); }

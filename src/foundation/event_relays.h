@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -11,28 +12,28 @@ class CreatedEventRelay : public engine::Component {
 public:
     engine::EditorEvent<> Event;
     void Awake() override { Event.Invoke(); }
-    static void Reflect(engine::Reflector<CreatedEventRelay>& r) { r.Field("Event", &CreatedEventRelay::Event); }
+    static void Reflect(engine::Reflector<CreatedEventRelay>& r);
 };
 
 class FirstFrameEventRelay : public engine::Component {
 public:
     engine::EditorEvent<> Event;
     void Start() override { Event.Invoke(); }
-    static void Reflect(engine::Reflector<FirstFrameEventRelay>& r) { r.Field("Event", &FirstFrameEventRelay::Event); }
+    static void Reflect(engine::Reflector<FirstFrameEventRelay>& r);
 };
 
 class EnabledEventRelay : public engine::Component {
 public:
     engine::EditorEvent<> Event;
     void OnEnable() override { Event.Invoke(); }
-    static void Reflect(engine::Reflector<EnabledEventRelay>& r) { r.Field("Event", &EnabledEventRelay::Event); }
+    static void Reflect(engine::Reflector<EnabledEventRelay>& r);
 };
 
 class DisabledEventRelay : public engine::Component {
 public:
     engine::EditorEvent<> Event;
     void OnDisable() override { Event.Invoke(); }
-    static void Reflect(engine::Reflector<DisabledEventRelay>& r) { r.Field("Event", &DisabledEventRelay::Event); }
+    static void Reflect(engine::Reflector<DisabledEventRelay>& r);
 };
 
 class EnabledDisabledEventRelay : public engine::Component {
@@ -41,17 +42,14 @@ public:
     engine::EditorEvent<> DisableEvent;
     void OnEnable() override { EnableEvent.Invoke(); }
     void OnDisable() override { DisableEvent.Invoke(); }
-    static void Reflect(engine::Reflector<EnabledDisabledEventRelay>& r) {
-        r.Field("EnableEvent", &EnabledDisabledEventRelay::EnableEvent);
-        r.Field("DisableEvent", &EnabledDisabledEventRelay::DisableEvent);
-    }
+    static void Reflect(engine::Reflector<EnabledDisabledEventRelay>& r);
 };
 
 class DestroyedEventRelay : public engine::Component {
 public:
     engine::EditorEvent<> Event;
     void OnDestroy() override { Event.Invoke(); }
-    static void Reflect(engine::Reflector<DestroyedEventRelay>& r) { r.Field("Event", &DestroyedEventRelay::Event); }
+    static void Reflect(engine::Reflector<DestroyedEventRelay>& r);
 };
 
 class PlayableEventRelay : public engine::Component {
@@ -63,11 +61,7 @@ public:
     // cancels the call; paused game time (timeScale 0) holds it back.
     void PlayDelayed(float delay);
 
-    static void Reflect(engine::Reflector<PlayableEventRelay>& r) {
-        r.Field("Event", &PlayableEventRelay::Event);
-        r.Method("Play", &PlayableEventRelay::Play);
-        r.Method("PlayDelayed", &PlayableEventRelay::PlayDelayed);
-    }
+    static void Reflect(engine::Reflector<PlayableEventRelay>& r);
 };
 
 }  // namespace game

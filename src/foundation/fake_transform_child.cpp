@@ -2,6 +2,7 @@
 
 #include "foundation/math_extensions.h"
 #include "platform/math/rotation.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 

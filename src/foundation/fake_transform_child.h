@@ -7,7 +7,7 @@
 
 #include "foundation/vector_extensions.h"
 #include "platform/core/engine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ public:
     // Calls every subscriber of Raised in subscription order; nothing without subscribers.
     void Raise() { Raised.Raise(); }
 
-    static void Reflect(engine::Reflector<GameEvent>& r) { r.Method("Raise", &GameEvent::Raise); }
+    static void Reflect(engine::Reflector<GameEvent>& r);
 };
 
 // Subscribes when enabled and unsubscribes when disabled, so a disabled listener does not
@@ -30,10 +31,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<GameEventListener>& r) {
-        r.Field("Event", &GameEventListener::Event);
-        r.Field("Response", &GameEventListener::Response);
-    }
+    static void Reflect(engine::Reflector<GameEventListener>& r);
 
 private:
     void OnEventRaised() { Response.Invoke(); }

@@ -1,6 +1,7 @@
 #include "foundation/global_object_pool.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game::detail {
 

@@ -16,7 +16,7 @@
 #include "foundation/pooled_object.h"
 #include "foundation/singleton.h"
 #include "platform/physics/collider.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "foundation/object_activator.h"
 
 #include "foundation/behaviour_extensions.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 

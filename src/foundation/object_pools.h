@@ -12,6 +12,7 @@
 
 #include "foundation/global_object_pool.h"
 #include "foundation/resource_kinds.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -19,15 +20,13 @@ class MoneyObject;
 
 class MoneyObjectPool final : public GlobalObjectPool<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyObjectPool>& r) { r.Base<GlobalObjectPool<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneyObjectPool>& r);
 };
 
-#define GAME_DEFINE_POOL(Kind, Piece)                                                \
-    class Kind##ObjectPool final : public ExtendedGlobalObjectPool<Piece> {                  \
-    public:                                                                                  \
-        static void Reflect(engine::Reflector<Kind##ObjectPool>& r) {                        \
-            r.Base<ExtendedGlobalObjectPool<Piece>>();                                       \
-        }                                                                                    \
+#define GAME_DEFINE_POOL(Kind, Piece)                                          \
+    class Kind##ObjectPool final : public ExtendedGlobalObjectPool<Piece> {    \
+    public:                                                                    \
+        static void Reflect(engine::Reflector<Kind##ObjectPool>& r);           \
     };
 GAME_RESOURCE_KINDS(GAME_DEFINE_POOL)
 #undef GAME_DEFINE_POOL

@@ -2,15 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/boot.h"
-#include "foundation/camera_looker.h"
 #include "foundation/event_listener.h"
 #include "foundation/event_relays.h"
 #include "foundation/fake_transform_child.h"
 #include "foundation/game_event.h"
-#include "foundation/game_settings.h"
 #include "foundation/object_activator.h"
-#include "foundation/privacy_policy_url_opener.h"
 #include "foundation/shared_animation_asset.h"
 #include "foundation/stat_asset.h"
 #include "foundation/value_asset.h"
@@ -36,11 +32,6 @@ void RegisterValueReference(engine::TypeRegistry& registry, const std::string& n
 }  // namespace
 
 void RegisterFoundationTypes(engine::TypeRegistry& registry) {
-    registry.Component<DontDestroyOnLoad>("DontDestroyOnLoad");
-    registry.Component<GameplaySceneLoader>("GameplaySceneLoader");
-    registry.Asset<GameSettings>("GameSettings");
-    registry.Component<GameSettingsInitializer>("GameSettingsInitializer");
-    registry.Component<PrivacyPolicyUrlOpener>("PrivacyPolicyUrlOpener");
 
     RegisterValueAsset<BoolAsset, bool>(registry, "BoolAsset", "bool");
     RegisterValueAsset<IntAsset, int>(registry, "IntAsset", "int");
@@ -88,7 +79,6 @@ void RegisterFoundationTypes(engine::TypeRegistry& registry) {
                                  {"XYZ", Axis::X | Axis::Y | Axis::Z}});
     registry.Component<FakeTransformChild>("FakeTransformChild");
     registry.Component<ObjectActivator>("ObjectActivator");
-    registry.Component<CameraLooker>("CameraLooker");
     registry.Asset<SharedAnimationAsset>("SharedAnimationAsset");
 }
 

@@ -6,7 +6,7 @@
 //   X(Kind, Piece)   Piece            the pooled piece (content templates and pools hold it)
 //                    Kind##ObjectPool its global pool (foundation/object_pools.h)
 //                    Kind##Source     the player's source of pieces (economy/resource_object.h)
-//                    Kind##Dropper    what a choppable drops (economy/resource_dropper.h; the
+//                    Kind##Dropper    what a choppable drops (harvesting/resource_dropper.h; the
 //                                     dropped kinds only)
 //                    Kind##Collector  the delivery pad (triggers/resource_collectors.h)
 //

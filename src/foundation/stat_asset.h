@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/value_asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game::StatSystem {
 
@@ -32,7 +32,7 @@ namespace game {
 
 class FloatStatAsset : public StatSystem::StatAsset<float> {
 public:
-    static void Reflect(engine::Reflector<FloatStatAsset>& r) { r.Base<StatSystem::StatAsset<float>>(); }
+    static void Reflect(engine::Reflector<FloatStatAsset>& r);
 };
 
 }  // namespace game

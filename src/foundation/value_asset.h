@@ -10,11 +10,11 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/core/asset.h"
 #include "platform/core/event.h"
 #include "platform/math/animation_curve.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -51,31 +51,31 @@ public:
 
 class BoolAsset : public ValueAsset<bool> {
 public:
-    static void Reflect(engine::Reflector<BoolAsset>& r) { r.Base<ValueAsset<bool>>(); }
+    static void Reflect(engine::Reflector<BoolAsset>& r);
 };
 class IntAsset : public ValueAsset<int> {
 public:
-    static void Reflect(engine::Reflector<IntAsset>& r) { r.Base<ValueAsset<int>>(); }
+    static void Reflect(engine::Reflector<IntAsset>& r);
 };
 class FloatAsset : public ValueAsset<float> {
 public:
-    static void Reflect(engine::Reflector<FloatAsset>& r) { r.Base<ValueAsset<float>>(); }
+    static void Reflect(engine::Reflector<FloatAsset>& r);
 };
 class StringAsset : public ValueAsset<std::string> {
 public:
-    static void Reflect(engine::Reflector<StringAsset>& r) { r.Base<ValueAsset<std::string>>(); }
+    static void Reflect(engine::Reflector<StringAsset>& r);
 };
 class Vector2Asset : public ValueAsset<glm::vec2> {
 public:
-    static void Reflect(engine::Reflector<Vector2Asset>& r) { r.Base<ValueAsset<glm::vec2>>(); }
+    static void Reflect(engine::Reflector<Vector2Asset>& r);
 };
 class Vector3Asset : public ValueAsset<glm::vec3> {
 public:
-    static void Reflect(engine::Reflector<Vector3Asset>& r) { r.Base<ValueAsset<glm::vec3>>(); }
+    static void Reflect(engine::Reflector<Vector3Asset>& r);
 };
 class AnimationCurveAsset : public ValueAsset<engine::AnimationCurve> {
 public:
-    static void Reflect(engine::Reflector<AnimationCurveAsset>& r) { r.Base<ValueAsset<engine::AnimationCurve>>(); }
+    static void Reflect(engine::Reflector<AnimationCurveAsset>& r);
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "foundation/value_asset.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -75,39 +76,37 @@ public:
 class BoolReference : public ValueReference<bool> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<BoolReference>& r) { r.Base<ValueReference<bool>>(); }
+    static void Reflect(engine::Reflector<BoolReference>& r);
 };
 class IntReference : public ValueReference<int> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<IntReference>& r) { r.Base<ValueReference<int>>(); }
+    static void Reflect(engine::Reflector<IntReference>& r);
 };
 class FloatReference : public ValueReference<float> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<FloatReference>& r) { r.Base<ValueReference<float>>(); }
+    static void Reflect(engine::Reflector<FloatReference>& r);
 };
 class StringReference : public ValueReference<std::string> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<StringReference>& r) { r.Base<ValueReference<std::string>>(); }
+    static void Reflect(engine::Reflector<StringReference>& r);
 };
 class Vector2Reference : public ValueReference<glm::vec2> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<Vector2Reference>& r) { r.Base<ValueReference<glm::vec2>>(); }
+    static void Reflect(engine::Reflector<Vector2Reference>& r);
 };
 class Vector3Reference : public ValueReference<glm::vec3> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<Vector3Reference>& r) { r.Base<ValueReference<glm::vec3>>(); }
+    static void Reflect(engine::Reflector<Vector3Reference>& r);
 };
 class AnimationCurveReference : public ValueReference<engine::AnimationCurve> {
 public:
     using ValueReference::ValueReference;
-    static void Reflect(engine::Reflector<AnimationCurveReference>& r) {
-        r.Base<ValueReference<engine::AnimationCurve>>();
-    }
+    static void Reflect(engine::Reflector<AnimationCurveReference>& r);
 };
 
 }  // namespace game

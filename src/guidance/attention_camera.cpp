@@ -3,6 +3,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -139,6 +140,18 @@ void AttentionCameraInputBlocker::OnDisable() {
         camera->OnAttentionEnd.RemoveListener(this, &AttentionCameraInputBlocker::HandleAttentionEnd);
     }
     _subscribedTo.Reset();
+}
+
+void AttentionCamera::Reflect(engine::Reflector<AttentionCamera>& r) {
+    r.Field("_camera1", &AttentionCamera::_camera1)
+        .Field("_camera2", &AttentionCamera::_camera2)
+        .Field("OnAttentionBegin", &AttentionCamera::OnAttentionBegin)
+        .Field("OnAttentionEnd", &AttentionCamera::OnAttentionEnd);
+}
+
+void AttentionCameraInputBlocker::Reflect(engine::Reflector<AttentionCameraInputBlocker>& r) {
+    r.Field("_inputObject", &AttentionCameraInputBlocker::_inputObject)
+        .Method("SetInputActive", &AttentionCameraInputBlocker::SetInputActive);
 }
 
 }  // namespace game

@@ -23,7 +23,7 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/attention_target_data.h"
 
 namespace game {
@@ -98,12 +98,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<AttentionCamera>& r) {
-        r.Field("_camera1", &AttentionCamera::_camera1)
-            .Field("_camera2", &AttentionCamera::_camera2)
-            .Field("OnAttentionBegin", &AttentionCamera::OnAttentionBegin)
-            .Field("OnAttentionEnd", &AttentionCamera::OnAttentionEnd);
-    }
+    static void Reflect(engine::Reflector<AttentionCamera>& r);
 
 private:
     static bool& HasAttentionFlag();
@@ -126,10 +121,7 @@ public:
     void Start() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<AttentionCameraInputBlocker>& r) {
-        r.Field("_inputObject", &AttentionCameraInputBlocker::_inputObject)
-            .Method("SetInputActive", &AttentionCameraInputBlocker::SetInputActive);
-    }
+    static void Reflect(engine::Reflector<AttentionCameraInputBlocker>& r);
 
 private:
     void Subscribe();

@@ -1,6 +1,7 @@
 #include "guidance/attention_pointer.h"
 
 #include "platform/math/rotation.h"
+#include "platform/reflect/reflector.h"
 #include "platform/render/material.h"
 #include "platform/tween/tweens.h"
 
@@ -111,6 +112,27 @@ void AttentionPointer::PointAt(const AttentionPointerSettings& settings) {
 void AttentionPointer::ClearPointer() {
     if (WorldSpaceAttentionPointerBase* arrow = _attentionArrow.Get()) arrow->ClearTarget();
     if (WorldSpaceAttentionPath* path = _attentionPath.Get()) path->ClearTarget();
+}
+
+void WorldSpaceAttentionPointer::Reflect(engine::Reflector<WorldSpaceAttentionPointer>& r) {
+    r.Base<WorldSpaceAttentionPointerBase>()
+        .Field("_animatedPointerTransform", &WorldSpaceAttentionPointer::_animatedPointerTransform)
+        .Field("_animationOffset", &WorldSpaceAttentionPointer::_animationOffset)
+        .Field("_animationDuration", &WorldSpaceAttentionPointer::_animationDuration)
+        .Field("_animationEase", &WorldSpaceAttentionPointer::_animationEase);
+}
+
+void WorldSpaceAttentionPath::Reflect(engine::Reflector<WorldSpaceAttentionPath>& r) {
+    r.Field("_sourceTransform", &WorldSpaceAttentionPath::_sourceTransform)
+        .Field("_pathTransform", &WorldSpaceAttentionPath::_pathTransform)
+        .Field("_meshTransform", &WorldSpaceAttentionPath::_meshTransform)
+        .Field("_pathRenderer", &WorldSpaceAttentionPath::_pathRenderer)
+        .Field("_scaleAdjustMultiplier", &WorldSpaceAttentionPath::_scaleAdjustMultiplier)
+        .Field("_groundOffsetY", &WorldSpaceAttentionPath::_groundOffsetY);
+}
+
+void AttentionPointer::Reflect(engine::Reflector<AttentionPointer>& r) {
+    r.Field("_attentionArrow", &AttentionPointer::_attentionArrow).Field("_attentionPath", &AttentionPointer::_attentionPath);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include "foundation/singleton.h"
 #include "platform/core/game_object.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween_handle.h"
 #include "progression/attention_target_data.h"
@@ -42,13 +42,7 @@ public:
     void Awake() override;
     void Update() override;
 
-    static void Reflect(engine::Reflector<WorldSpaceAttentionPointer>& r) {
-        r.Base<WorldSpaceAttentionPointerBase>()
-            .Field("_animatedPointerTransform", &WorldSpaceAttentionPointer::_animatedPointerTransform)
-            .Field("_animationOffset", &WorldSpaceAttentionPointer::_animationOffset)
-            .Field("_animationDuration", &WorldSpaceAttentionPointer::_animationDuration)
-            .Field("_animationEase", &WorldSpaceAttentionPointer::_animationEase);
-    }
+    static void Reflect(engine::Reflector<WorldSpaceAttentionPointer>& r);
 
 private:
     void ShowGraphic(bool show);
@@ -79,14 +73,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    static void Reflect(engine::Reflector<WorldSpaceAttentionPath>& r) {
-        r.Field("_sourceTransform", &WorldSpaceAttentionPath::_sourceTransform)
-            .Field("_pathTransform", &WorldSpaceAttentionPath::_pathTransform)
-            .Field("_meshTransform", &WorldSpaceAttentionPath::_meshTransform)
-            .Field("_pathRenderer", &WorldSpaceAttentionPath::_pathRenderer)
-            .Field("_scaleAdjustMultiplier", &WorldSpaceAttentionPath::_scaleAdjustMultiplier)
-            .Field("_groundOffsetY", &WorldSpaceAttentionPath::_groundOffsetY);
-    }
+    static void Reflect(engine::Reflector<WorldSpaceAttentionPath>& r);
 
 private:
     void ShowPath(bool show);
@@ -110,9 +97,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(engine::Reflector<AttentionPointer>& r) {
-        r.Field("_attentionArrow", &AttentionPointer::_attentionArrow).Field("_attentionPath", &AttentionPointer::_attentionPath);
-    }
+    static void Reflect(engine::Reflector<AttentionPointer>& r);
 };
 
 }  // namespace game

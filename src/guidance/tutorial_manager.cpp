@@ -6,6 +6,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
+#include "platform/reflect/reflector.h"
 #include "progression/quest_system.h"
 
 namespace game {
@@ -170,6 +171,32 @@ void TutorialCompleteListener::BeginQuest() {
     if (!quests) return;
     quests->gameObject().SetActive(true);
     quests->BeginCurrentQuest();
+}
+
+void TutorialStep::Reflect(engine::Reflector<TutorialStep>& r) {
+    r.Field("_targets", &TutorialStep::_targets)
+        .Field("_beginNextOnComplete", &TutorialStep::_beginNextOnComplete)
+        .Field("OnComplete", &TutorialStep::OnComplete)
+        .Field("OnBegin", &TutorialStep::OnBegin)
+        .Method("Complete", &TutorialStep::Complete);
+}
+
+void TutorialManager::Reflect(engine::Reflector<TutorialManager>& r) {
+    r.Field("_saveSystemKey", &TutorialManager::_saveSystemKey)
+        .Field("_worldspacePointer", &TutorialManager::_worldspacePointer)
+        .Field("_uiPointer", &TutorialManager::_uiPointer)
+        .Field("_steps", &TutorialManager::_steps)
+        .Field("OnTutorialStepBegin", &TutorialManager::OnTutorialStepBegin)
+        .Field("OnTutorialStepComplete", &TutorialManager::OnTutorialStepComplete)
+        .Method("BeginNextStep", &TutorialManager::BeginNextStep)
+        .Method("Hide", &TutorialManager::Hide)
+        .Method("CancelStep", &TutorialManager::CancelStep);
+}
+
+void TutorialCompleteListener::Reflect(engine::Reflector<TutorialCompleteListener>& r) {
+    r.Field("_tutorialManager", &TutorialCompleteListener::_tutorialManager)
+        .Field("_questSystem", &TutorialCompleteListener::_questSystem)
+        .Method("BeginQuest", &TutorialCompleteListener::BeginQuest);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@
 #include "guidance/tutorial_pointers.h"
 #include "guidance/tutorial_targets.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/quest_system.h"
 
 namespace game {
@@ -45,13 +45,7 @@ public:
 
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<TutorialStep>& r) {
-        r.Field("_targets", &TutorialStep::_targets)
-            .Field("_beginNextOnComplete", &TutorialStep::_beginNextOnComplete)
-            .Field("OnComplete", &TutorialStep::OnComplete)
-            .Field("OnBegin", &TutorialStep::OnBegin)
-            .Method("Complete", &TutorialStep::Complete);
-    }
+    static void Reflect(engine::Reflector<TutorialStep>& r);
 
 private:
     void HandleTargetCompleted();
@@ -93,17 +87,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<TutorialManager>& r) {
-        r.Field("_saveSystemKey", &TutorialManager::_saveSystemKey)
-            .Field("_worldspacePointer", &TutorialManager::_worldspacePointer)
-            .Field("_uiPointer", &TutorialManager::_uiPointer)
-            .Field("_steps", &TutorialManager::_steps)
-            .Field("OnTutorialStepBegin", &TutorialManager::OnTutorialStepBegin)
-            .Field("OnTutorialStepComplete", &TutorialManager::OnTutorialStepComplete)
-            .Method("BeginNextStep", &TutorialManager::BeginNextStep)
-            .Method("Hide", &TutorialManager::Hide)
-            .Method("CancelStep", &TutorialManager::CancelStep);
-    }
+    static void Reflect(engine::Reflector<TutorialManager>& r);
 
 private:
     void Upload();
@@ -129,11 +113,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(engine::Reflector<TutorialCompleteListener>& r) {
-        r.Field("_tutorialManager", &TutorialCompleteListener::_tutorialManager)
-            .Field("_questSystem", &TutorialCompleteListener::_questSystem)
-            .Method("BeginQuest", &TutorialCompleteListener::BeginQuest);
-    }
+    static void Reflect(engine::Reflector<TutorialCompleteListener>& r);
 };
 
 }  // namespace game

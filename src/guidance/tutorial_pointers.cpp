@@ -1,6 +1,7 @@
 #include "guidance/tutorial_pointers.h"
 
 #include "platform/math/rotation.h"
+#include "platform/reflect/reflector.h"
 #include "platform/render/material.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
@@ -167,6 +168,29 @@ void TutorialPointerPath::LateUpdate() {
     path->SetPositionAndRotation(position, glm::length(flat) > kTinyDistance ? engine::math::LookRotation(flat) : path->rotation());
     if (engine::MeshRenderer* r = _pathRenderer.Get())
         if (engine::Material* m = r->material()) m->SetVector(MaterialSpeedParamId(), glm::vec4(1.0f, b * _scaleMultiplier, 0.0f, 0.0f));
+}
+
+void TutorialPointerUIElement::Reflect(engine::Reflector<TutorialPointerUIElement>& r) {
+    r.Base<AnimatedTutorialPointerBase<TutorialTargetUIElement>>();
+}
+
+void TutorialPointerWorldspace::Reflect(engine::Reflector<TutorialPointerWorldspace>& r) {
+    r.Base<AnimatedTutorialPointerBase<TutorialTargetWorldspace>>()
+        .Field("_followTransform", &TutorialPointerWorldspace::_followTransform)
+        .Field("_distanceFromSourceFar", &TutorialPointerWorldspace::_distanceFromSourceFar)
+        .Field("_groundOffsetFar", &TutorialPointerWorldspace::_groundOffsetFar)
+        .Field("_lerpSpeed", &TutorialPointerWorldspace::_lerpSpeed);
+}
+
+void TutorialPointerPath::Reflect(engine::Reflector<TutorialPointerPath>& r) {
+    r.Base<TutorialPointerBase<TutorialTargetWorldspace>>()
+        .Field("_followTransform", &TutorialPointerPath::_followTransform)
+        .Field("_pathTransform", &TutorialPointerPath::_pathTransform)
+        .Field("_meshTransform", &TutorialPointerPath::_meshTransform)
+        .Field("_scaleAdjustMultiplier", &TutorialPointerPath::_scaleAdjustMultiplier)
+        .Field("_distanceFromSource", &TutorialPointerPath::_distanceFromSource)
+        .Field("_groundOffsetY", &TutorialPointerPath::_groundOffsetY)
+        .Field("_pathRenderer", &TutorialPointerPath::_pathRenderer);
 }
 
 }  // namespace game

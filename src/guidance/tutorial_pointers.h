@@ -26,7 +26,7 @@
 #include "guidance/tutorial_targets.h"
 #include "platform/core/game_object.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween_handle.h"
 
@@ -112,9 +112,7 @@ public:
     void Awake() override { ShowGraphic(HasTarget()); }
     void Update() override;
 
-    static void Reflect(engine::Reflector<TutorialPointerUIElement>& r) {
-        r.Base<AnimatedTutorialPointerBase<TutorialTargetUIElement>>();
-    }
+    static void Reflect(engine::Reflector<TutorialPointerUIElement>& r);
 
 protected:
     engine::tween::TweenHandle CreateTween() override;
@@ -139,13 +137,7 @@ public:
     void Awake() override { ShowGraphic(HasTarget()); }
     void LateUpdate() override;
 
-    static void Reflect(engine::Reflector<TutorialPointerWorldspace>& r) {
-        r.Base<AnimatedTutorialPointerBase<TutorialTargetWorldspace>>()
-            .Field("_followTransform", &TutorialPointerWorldspace::_followTransform)
-            .Field("_distanceFromSourceFar", &TutorialPointerWorldspace::_distanceFromSourceFar)
-            .Field("_groundOffsetFar", &TutorialPointerWorldspace::_groundOffsetFar)
-            .Field("_lerpSpeed", &TutorialPointerWorldspace::_lerpSpeed);
-    }
+    static void Reflect(engine::Reflector<TutorialPointerWorldspace>& r);
 
 protected:
     engine::tween::TweenHandle CreateTween() override;
@@ -174,16 +166,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    static void Reflect(engine::Reflector<TutorialPointerPath>& r) {
-        r.Base<TutorialPointerBase<TutorialTargetWorldspace>>()
-            .Field("_followTransform", &TutorialPointerPath::_followTransform)
-            .Field("_pathTransform", &TutorialPointerPath::_pathTransform)
-            .Field("_meshTransform", &TutorialPointerPath::_meshTransform)
-            .Field("_scaleAdjustMultiplier", &TutorialPointerPath::_scaleAdjustMultiplier)
-            .Field("_distanceFromSource", &TutorialPointerPath::_distanceFromSource)
-            .Field("_groundOffsetY", &TutorialPointerPath::_groundOffsetY)
-            .Field("_pathRenderer", &TutorialPointerPath::_pathRenderer);
-    }
+    static void Reflect(engine::Reflector<TutorialPointerPath>& r);
 
 private:
     void ShowPath(bool show);

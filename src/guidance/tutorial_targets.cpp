@@ -1,6 +1,7 @@
 #include "guidance/tutorial_targets.h"
 
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -82,5 +83,33 @@ void TutorialTargetEnterTrigger::OnDeactivate() {
 }
 
 void TutorialTargetEnterTrigger::OnDestroy() { OnDeactivate(); }
+
+void TutorialTargetBase::Reflect(engine::Reflector<TutorialTargetBase>& r) {
+    r.Field("_target", &TutorialTargetBase::_target)
+        .Field("Completed", &TutorialTargetBase::Completed)
+        .Field("Activated", &TutorialTargetBase::Activated)
+        .Field("Deactivated", &TutorialTargetBase::Deactivated)
+        .Method("Complete", &TutorialTargetBase::Complete);
+}
+
+void TutorialTargetUIElement::Reflect(engine::Reflector<TutorialTargetUIElement>& r) {
+    r.Base<TutorialTargetBase>().Field("PointerPositionOffset", &TutorialTargetUIElement::PointerPositionOffset);
+}
+
+void TutorialTargetButtonClick::Reflect(engine::Reflector<TutorialTargetButtonClick>& r) {
+    r.Base<TutorialTargetUIElement>()
+        .Field("_button", &TutorialTargetButtonClick::_button)
+        .Field("OnStart", &TutorialTargetButtonClick::OnStart);
+}
+
+void TutorialTargetWorldspace::Reflect(engine::Reflector<TutorialTargetWorldspace>& r) {
+    r.Base<TutorialTargetBase>()
+        .Field("CloseDistance", &TutorialTargetWorldspace::CloseDistance)
+        .Field("CloseDistanceOffset", &TutorialTargetWorldspace::CloseDistanceOffset);
+}
+
+void TutorialTargetEnterTrigger::Reflect(engine::Reflector<TutorialTargetEnterTrigger>& r) {
+    r.Base<TutorialTargetWorldspace>().Field("_trigger", &TutorialTargetEnterTrigger::_trigger);
+}
 
 }  // namespace game

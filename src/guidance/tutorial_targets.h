@@ -20,7 +20,7 @@
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/selectable.h"
 #include "triggers/simple_trigger.h"
 
@@ -48,13 +48,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(engine::Reflector<TutorialTargetBase>& r) {
-        r.Field("_target", &TutorialTargetBase::_target)
-            .Field("Completed", &TutorialTargetBase::Completed)
-            .Field("Activated", &TutorialTargetBase::Activated)
-            .Field("Deactivated", &TutorialTargetBase::Deactivated)
-            .Method("Complete", &TutorialTargetBase::Complete);
-    }
+    static void Reflect(engine::Reflector<TutorialTargetBase>& r);
 
 protected:
     virtual void OnActivate() { Activated.Invoke(); }
@@ -78,9 +72,7 @@ public:
     // The pointed element is active in the hierarchy (a closed menu's button is not).
     bool IsShown() const;
 
-    static void Reflect(engine::Reflector<TutorialTargetUIElement>& r) {
-        r.Base<TutorialTargetBase>().Field("PointerPositionOffset", &TutorialTargetUIElement::PointerPositionOffset);
-    }
+    static void Reflect(engine::Reflector<TutorialTargetUIElement>& r);
 };
 
 class TutorialTargetButtonClick : public TutorialTargetUIElement {
@@ -90,11 +82,7 @@ public:
 
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<TutorialTargetButtonClick>& r) {
-        r.Base<TutorialTargetUIElement>()
-            .Field("_button", &TutorialTargetButtonClick::_button)
-            .Field("OnStart", &TutorialTargetButtonClick::OnStart);
-    }
+    static void Reflect(engine::Reflector<TutorialTargetButtonClick>& r);
 
 protected:
     void OnActivate() override;
@@ -112,11 +100,7 @@ public:
 
     TutorialTargetType Type() const override { return TutorialTargetType::Worldspace; }
 
-    static void Reflect(engine::Reflector<TutorialTargetWorldspace>& r) {
-        r.Base<TutorialTargetBase>()
-            .Field("CloseDistance", &TutorialTargetWorldspace::CloseDistance)
-            .Field("CloseDistanceOffset", &TutorialTargetWorldspace::CloseDistanceOffset);
-    }
+    static void Reflect(engine::Reflector<TutorialTargetWorldspace>& r);
 };
 
 class TutorialTargetEnterTrigger : public TutorialTargetWorldspace {
@@ -125,9 +109,7 @@ public:
 
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<TutorialTargetEnterTrigger>& r) {
-        r.Base<TutorialTargetWorldspace>().Field("_trigger", &TutorialTargetEnterTrigger::_trigger);
-    }
+    static void Reflect(engine::Reflector<TutorialTargetEnterTrigger>& r);
 
 protected:
     void OnActivate() override;

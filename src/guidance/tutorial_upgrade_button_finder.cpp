@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -67,6 +68,12 @@ void Tutorial_UpgradeButtonFinder::Find() {
 void Tutorial_UpgradeButtonFinder::HandleClick() {
     if (TutorialTargetButtonClick* target = _tutorial.Get()) target->Complete();
     if (StatUpgradePointer* pointer = _pointer.Get()) pointer->PointToUpgrade(false);
+}
+
+void Tutorial_UpgradeButtonFinder::Reflect(engine::Reflector<Tutorial_UpgradeButtonFinder>& r) {
+    r.Field("_tutorial", &Tutorial_UpgradeButtonFinder::_tutorial)
+        .Field("_buttonsParent", &Tutorial_UpgradeButtonFinder::_buttonsParent)
+        .Field("_childIndex", &Tutorial_UpgradeButtonFinder::_childIndex);
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/selectable.h"
 #include "progression/upgradable_object.h"
 
@@ -30,11 +30,7 @@ public:
     // The button last found and listened to (nullptr before the first find).
     engine::Button* FoundButton() const { return _button.Get(); }
 
-    static void Reflect(engine::Reflector<Tutorial_UpgradeButtonFinder>& r) {
-        r.Field("_tutorial", &Tutorial_UpgradeButtonFinder::_tutorial)
-            .Field("_buttonsParent", &Tutorial_UpgradeButtonFinder::_buttonsParent)
-            .Field("_childIndex", &Tutorial_UpgradeButtonFinder::_childIndex);
-    }
+    static void Reflect(engine::Reflector<Tutorial_UpgradeButtonFinder>& r);
 
 private:
     void HandleStart();

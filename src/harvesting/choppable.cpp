@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -132,5 +133,16 @@ void Choppable::OnTriggerExit(engine::Collider& other) {
     if (other.gameObject().CompareTag(kEnvironmentBlockerTag)) _isLocked = false;
     if (other.gameObject().CompareTag(kPlayerTag)) _playerEntered = false;
 }
+
+void ModelEssentials::Reflect(engine::Reflector<ModelEssentials>& r) {
+    r.Field("_collider", &ModelEssentials::_collider);
+    r.Field("_meshRenderer", &ModelEssentials::_meshRenderer);
+}
+
+void ChoppableModels::Reflect(engine::Reflector<ChoppableModels>& r) {
+    r.Field("_modelVariants", &ChoppableModels::_modelVariants);
+}
+
+void TreeChoppable::Reflect(engine::Reflector<TreeChoppable>& r) { r.Base<Choppable>(); }
 
 }  // namespace game

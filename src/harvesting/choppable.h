@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/choppable_events.h"
+#include "harvesting/choppable_events.h"
 #include "harvesting/choppable_type.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/physics/collider.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -41,10 +41,7 @@ public:
     engine::Collider* Collider() const { return _collider.Get(); }
     engine::MeshRenderer* MeshRenderer() const { return _meshRenderer.Get(); }
 
-    static void Reflect(engine::Reflector<ModelEssentials>& r) {
-        r.Field("_collider", &ModelEssentials::_collider);
-        r.Field("_meshRenderer", &ModelEssentials::_meshRenderer);
-    }
+    static void Reflect(engine::Reflector<ModelEssentials>& r);
 };
 
 // Model variants as authored data (no behaviour reads it).
@@ -53,9 +50,7 @@ struct ChoppableModels {
 
     const std::vector<engine::Ref<engine::GameObject>>& Models() const { return _modelVariants; }
 
-    static void Reflect(engine::Reflector<ChoppableModels>& r) {
-        r.Field("_modelVariants", &ChoppableModels::_modelVariants);
-    }
+    static void Reflect(engine::Reflector<ChoppableModels>& r);
 };
 
 class Choppable : public engine::Component, public IChoppable {
@@ -132,7 +127,7 @@ private:
 // A tree: a choppable with nothing added.
 class TreeChoppable : public Choppable {
 public:
-    static void Reflect(engine::Reflector<TreeChoppable>& r) { r.Base<Choppable>(); }
+    static void Reflect(engine::Reflector<TreeChoppable>& r);
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -109,6 +110,11 @@ void ChoppableBehaviour::Start() {
 
 void ChoppableBehaviour::Update() {
     if (_started) _stateMachine.Tick();
+}
+
+void ChoppableBehaviour::Reflect(engine::Reflector<ChoppableBehaviour>& r) {
+    r.Field("_choppable", &ChoppableBehaviour::_choppable);
+    r.Field("_delayBeforeRegen", &ChoppableBehaviour::_delayBeforeRegen);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include "harvesting/choppable.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -98,10 +98,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(engine::Reflector<ChoppableBehaviour>& r) {
-        r.Field("_choppable", &ChoppableBehaviour::_choppable);
-        r.Field("_delayBeforeRegen", &ChoppableBehaviour::_delayBeforeRegen);
-    }
+    static void Reflect(engine::Reflector<ChoppableBehaviour>& r);
 
 private:
     StateMachine _stateMachine;

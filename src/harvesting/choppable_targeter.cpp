@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -112,6 +113,17 @@ void ChoppableTargeter::Update() {
         case ChoppableType::ToolType::Pump:
             break;
     }
+}
+
+void ChoppableTargeter::Reflect(engine::Reflector<ChoppableTargeter>& r) {
+    r.Field("_castPoint", &ChoppableTargeter::_castPoint);
+    r.Field("_choppableLayer", &ChoppableTargeter::_choppableLayer);
+    r.Field("_size", &ChoppableTargeter::_size);
+    r.Field("_anim", &ChoppableTargeter::_anim);
+    r.Field("_animationTransitionSpeed", &ChoppableTargeter::_animationTransitionSpeed);
+    r.Field("_animationSpeedMultiplier", &ChoppableTargeter::_animationSpeedMultiplier);
+    r.Method("ChoppableEntered", &ChoppableTargeter::ChoppableEntered);
+    r.Method("ChoppableExited", &ChoppableTargeter::ChoppableExited);
 }
 
 }  // namespace game

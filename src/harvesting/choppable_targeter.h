@@ -22,7 +22,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/layer_mask.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace game {
@@ -61,16 +61,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<ChoppableTargeter>& r) {
-        r.Field("_castPoint", &ChoppableTargeter::_castPoint);
-        r.Field("_choppableLayer", &ChoppableTargeter::_choppableLayer);
-        r.Field("_size", &ChoppableTargeter::_size);
-        r.Field("_anim", &ChoppableTargeter::_anim);
-        r.Field("_animationTransitionSpeed", &ChoppableTargeter::_animationTransitionSpeed);
-        r.Field("_animationSpeedMultiplier", &ChoppableTargeter::_animationSpeedMultiplier);
-        r.Method("ChoppableEntered", &ChoppableTargeter::ChoppableEntered);
-        r.Method("ChoppableExited", &ChoppableTargeter::ChoppableExited);
-    }
+    static void Reflect(engine::Reflector<ChoppableTargeter>& r);
 
 private:
     glm::vec3 CastCenter() const;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/sprite.h"
 
 namespace game {
@@ -33,15 +33,7 @@ public:
     float DelayBeforeRegen() const { return _delayBeforeRegen; }
     ToolType ToolNeeded() const { return _toolNeeded; }
 
-    static void Reflect(engine::Reflector<ChoppableType>& r) {
-        r.Field("_icon", &ChoppableType::_icon);
-        r.Field("_name", &ChoppableType::_name);
-        r.Field("_health", &ChoppableType::_health);
-        r.Field("_regenAmount", &ChoppableType::_regenAmount);
-        r.Field("_regenTime", &ChoppableType::_regenTime);
-        r.Field("_delayBeforeRegen", &ChoppableType::_delayBeforeRegen);
-        r.Field("_toolNeeded", &ChoppableType::_toolNeeded);
-    }
+    static void Reflect(engine::Reflector<ChoppableType>& r);
 };
 
 }  // namespace game

@@ -1,10 +1,11 @@
 #include "harvesting/register_types.h"
 
-#include "foundation/choppable_events.h"
 #include "harvesting/choppable.h"
 #include "harvesting/choppable_behaviour.h"
+#include "harvesting/choppable_events.h"
 #include "harvesting/choppable_targeter.h"
 #include "harvesting/choppable_type.h"
+#include "harvesting/resource_dropper.h"
 #include "harvesting/tools.h"
 #include "harvesting/tree_model_changer.h"
 #include "platform/reflect/reflector.h"
@@ -30,6 +31,14 @@ void RegisterHarvestingTypes(engine::TypeRegistry& registry) {
     registry.Component<Pickaxe>("Pickaxe");
     registry.Component<Pump>("Pump");
     registry.Component<HitAnimationEvent>("HitAnimationEvent");
+
+    // A dropper per piece family, by its generic name, then the concrete ones.
+#define GAME_REGISTER_DROPPER_BASE(Kind, Piece) registry.Component<ResourceDropper<Piece>>("ResourceDropper<" #Piece ">");
+    GAME_RESOURCE_KINDS(GAME_REGISTER_DROPPER_BASE)
+#undef GAME_REGISTER_DROPPER_BASE
+#define GAME_REGISTER_DROPPER(Kind, Piece) registry.Component<Kind##Dropper>(#Kind "Dropper");
+    GAME_DROPPED_RESOURCE_KINDS(GAME_REGISTER_DROPPER)
+#undef GAME_REGISTER_DROPPER
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
 #include "platform/haptics/haptics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -97,6 +98,28 @@ void Pickaxe::OnDestroy() {
     }
     _subscribedTo = nullptr;
     ToolBase::OnDestroy();
+}
+
+void ToolBase::Reflect(engine::Reflector<ToolBase>& r) {
+    r.Field("_upgrade", &ToolBase::_upgrade);
+    r.Field("_model", &ToolBase::_model);
+    r.Field("_models", &ToolBase::_models);
+    r.Field("_targeter", &ToolBase::_targeter);
+    r.Field("_damage", &ToolBase::_damage);
+    r.Field("_player", &ToolBase::_player);
+    r.Field("_toolType", &ToolBase::_toolType);
+    r.Method("Hit", &ToolBase::Hit);
+}
+
+void Axe::Reflect(engine::Reflector<Axe>& r) { r.Base<ToolBase>(); }
+
+void Pickaxe::Reflect(engine::Reflector<Pickaxe>& r) { r.Base<ToolBase>(); }
+
+void Pump::Reflect(engine::Reflector<Pump>& r) { r.Base<ToolBase>(); }
+
+void HitAnimationEvent::Reflect(engine::Reflector<HitAnimationEvent>& r) {
+    r.Field("_pickaxe", &HitAnimationEvent::_pickaxe);
+    r.Method("CallHitPickaxe", &HitAnimationEvent::CallHitPickaxe);
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include "harvesting/choppable_type.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -46,16 +46,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<ToolBase>& r) {
-        r.Field("_upgrade", &ToolBase::_upgrade);
-        r.Field("_model", &ToolBase::_model);
-        r.Field("_models", &ToolBase::_models);
-        r.Field("_targeter", &ToolBase::_targeter);
-        r.Field("_damage", &ToolBase::_damage);
-        r.Field("_player", &ToolBase::_player);
-        r.Field("_toolType", &ToolBase::_toolType);
-        r.Method("Hit", &ToolBase::Hit);
-    }
+    static void Reflect(engine::Reflector<ToolBase>& r);
 
 protected:
     // Restores the upgrade counter and follows the upgrade stat.
@@ -76,7 +67,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<Axe>& r) { r.Base<ToolBase>(); }
+    static void Reflect(engine::Reflector<Axe>& r);
 
 private:
     ChoppableTargeter* _subscribedTo = nullptr;
@@ -89,7 +80,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<Pickaxe>& r) { r.Base<ToolBase>(); }
+    static void Reflect(engine::Reflector<Pickaxe>& r);
 
 private:
     ChoppableTargeter* _subscribedTo = nullptr;
@@ -97,7 +88,7 @@ private:
 
 class Pump : public ToolBase {
 public:
-    static void Reflect(engine::Reflector<Pump>& r) { r.Base<ToolBase>(); }
+    static void Reflect(engine::Reflector<Pump>& r);
 };
 
 // On the animated character model: lets the pickaxe swing's animation event reach the pickaxe.
@@ -109,10 +100,7 @@ public:
         if (Pickaxe* p = _pickaxe.Get()) p->Hit();
     }
 
-    static void Reflect(engine::Reflector<HitAnimationEvent>& r) {
-        r.Field("_pickaxe", &HitAnimationEvent::_pickaxe);
-        r.Method("CallHitPickaxe", &HitAnimationEvent::CallHitPickaxe);
-    }
+    static void Reflect(engine::Reflector<HitAnimationEvent>& r);
 };
 
 }  // namespace game

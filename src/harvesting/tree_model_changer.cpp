@@ -2,6 +2,7 @@
 
 #include "harvesting/choppable.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -18,6 +19,12 @@ void TreeModelChanger::OnTriggerExit(engine::Collider& other) {
     if (!other.gameObject().CompareTag(Choppable::kEnvironmentBlockerTag)) return;
     _isLocked = false;
     if (engine::ParticleSystem* particle = _changeParticle.Get()) particle->Play();
+}
+
+void TreeModelChanger::Reflect(engine::Reflector<TreeModelChanger>& r) {
+    r.Field("_unlockedModel", &TreeModelChanger::_unlockedModel);
+    r.Field("_lockedModel", &TreeModelChanger::_lockedModel);
+    r.Field("_changeParticle", &TreeModelChanger::_changeParticle);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/particle_system.h"
 
 namespace engine {
@@ -26,11 +26,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    static void Reflect(engine::Reflector<TreeModelChanger>& r) {
-        r.Field("_unlockedModel", &TreeModelChanger::_unlockedModel);
-        r.Field("_lockedModel", &TreeModelChanger::_lockedModel);
-        r.Field("_changeParticle", &TreeModelChanger::_changeParticle);
-    }
+    static void Reflect(engine::Reflector<TreeModelChanger>& r);
 
 private:
     bool _isLocked = false;

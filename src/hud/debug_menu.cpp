@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
+#include "platform/reflect/reflector.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
 
@@ -221,6 +222,27 @@ void Debug_UI_Menu::SaveAndReload(bool clearSaveData) {
     else
         SaveManager::ForceSave();
     Debug_ReloadHandler::ForceReloadApplication();
+}
+
+void Debug_UI_ResourceView::Reflect(engine::Reflector<Debug_UI_ResourceView>& r) {
+    r.Field("_resourceIcon", &Debug_UI_ResourceView::_resourceIcon);
+    r.Field("_resourceName", &Debug_UI_ResourceView::_resourceName);
+    r.Field("_amountInput", &Debug_UI_ResourceView::_amountInput);
+    r.Field("_resource", &Debug_UI_ResourceView::_resource);
+    r.Field("_debugMenu", &Debug_UI_ResourceView::_debugMenu);
+    r.Method("AddResource", &Debug_UI_ResourceView::AddResource);
+}
+
+void Debug_UI_Menu::Reflect(engine::Reflector<Debug_UI_Menu>& r) {
+    r.Field("_defaultResourceAddAmount", &Debug_UI_Menu::_defaultResourceAddAmount);
+    r.Field("_resourceSystem", &Debug_UI_Menu::_resourceSystem);
+    r.Field("_resourceView", &Debug_UI_Menu::_resourceView);
+    r.Field("_resourceViewContainer", &Debug_UI_Menu::_resourceViewContainer);
+    r.Field("_timeScaleInputField", &Debug_UI_Menu::_timeScaleInputField);
+    r.Method("Save", &Debug_UI_Menu::Save);
+    r.Method("IncrementTimeScale", &Debug_UI_Menu::IncrementTimeScale);
+    r.Method("ClearApplicationData", &Debug_UI_Menu::ClearApplicationData);
+    r.Method("ReloadApplication", &Debug_UI_Menu::ReloadApplication);
 }
 
 }  // namespace game

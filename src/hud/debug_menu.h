@@ -14,7 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
 
@@ -40,14 +40,7 @@ public:
     // stays within 0 and the largest int.
     void AddResource();
 
-    static void Reflect(engine::Reflector<Debug_UI_ResourceView>& r) {
-        r.Field("_resourceIcon", &Debug_UI_ResourceView::_resourceIcon);
-        r.Field("_resourceName", &Debug_UI_ResourceView::_resourceName);
-        r.Field("_amountInput", &Debug_UI_ResourceView::_amountInput);
-        r.Field("_resource", &Debug_UI_ResourceView::_resource);
-        r.Field("_debugMenu", &Debug_UI_ResourceView::_debugMenu);
-        r.Method("AddResource", &Debug_UI_ResourceView::AddResource);
-    }
+    static void Reflect(engine::Reflector<Debug_UI_ResourceView>& r);
 
 private:
     void HandleAmountChanged(std::string text);
@@ -79,17 +72,7 @@ public:
     void ClearApplicationData();
     void ReloadApplication();
 
-    static void Reflect(engine::Reflector<Debug_UI_Menu>& r) {
-        r.Field("_defaultResourceAddAmount", &Debug_UI_Menu::_defaultResourceAddAmount);
-        r.Field("_resourceSystem", &Debug_UI_Menu::_resourceSystem);
-        r.Field("_resourceView", &Debug_UI_Menu::_resourceView);
-        r.Field("_resourceViewContainer", &Debug_UI_Menu::_resourceViewContainer);
-        r.Field("_timeScaleInputField", &Debug_UI_Menu::_timeScaleInputField);
-        r.Method("Save", &Debug_UI_Menu::Save);
-        r.Method("IncrementTimeScale", &Debug_UI_Menu::IncrementTimeScale);
-        r.Method("ClearApplicationData", &Debug_UI_Menu::ClearApplicationData);
-        r.Method("ReloadApplication", &Debug_UI_Menu::ReloadApplication);
-    }
+    static void Reflect(engine::Reflector<Debug_UI_Menu>& r);
 
 private:
     void Load();

@@ -3,6 +3,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -27,6 +28,10 @@ void Debug_ReloadHandler::ForceReloadApplication() {
     if (engine::GameObject* persistent = self->_persistentObjectsParent.Get()) engine::Destroy(persistent);
     engine::Destroy(&self->gameObject());
     engine::SceneManager::LoadScene(0);
+}
+
+void Debug_ReloadHandler::Reflect(engine::Reflector<Debug_ReloadHandler>& r) {
+    r.Field("_persistentObjectsParent", &Debug_ReloadHandler::_persistentObjectsParent);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // opens the start scene again, so everything is created afresh from the save file.
 
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -22,9 +22,7 @@ public:
 
     static Debug_ReloadHandler* Instance() { return _instance.Get(); }
 
-    static void Reflect(engine::Reflector<Debug_ReloadHandler>& r) {
-        r.Field("_persistentObjectsParent", &Debug_ReloadHandler::_persistentObjectsParent);
-    }
+    static void Reflect(engine::Reflector<Debug_ReloadHandler>& r);
 
 private:
     static engine::Ref<Debug_ReloadHandler> _instance;

@@ -7,6 +7,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -51,6 +52,17 @@ void Debug_UI_ToggleSpriteSetter::Start() {
 
 void Debug_UI_ToggleSpriteSetter::SetSprite(bool isOn) {
     if (engine::Image* image = _image.Get()) image->SetSprite(isOn ? _onSprite : _offSprite);
+}
+
+void Debug_UI_FPSView::Reflect(engine::Reflector<Debug_UI_FPSView>& r) {
+    r.Field("_fpsUpdateInterval", &Debug_UI_FPSView::_fpsUpdateInterval);
+    r.Field("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
+}
+
+void Debug_UI_ToggleSpriteSetter::Reflect(engine::Reflector<Debug_UI_ToggleSpriteSetter>& r) {
+    r.Field("_image", &Debug_UI_ToggleSpriteSetter::_image);
+    r.Field("_onSprite", &Debug_UI_ToggleSpriteSetter::_onSprite);
+    r.Field("_offSprite", &Debug_UI_ToggleSpriteSetter::_offSprite);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite.h"
@@ -24,10 +24,7 @@ public:
     void Awake() override;
     void Update() override;
 
-    static void Reflect(engine::Reflector<Debug_UI_FPSView>& r) {
-        r.Field("_fpsUpdateInterval", &Debug_UI_FPSView::_fpsUpdateInterval);
-        r.Field("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
-    }
+    static void Reflect(engine::Reflector<Debug_UI_FPSView>& r);
 
 private:
     engine::Ref<engine::Text> _fpsText;
@@ -43,11 +40,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(engine::Reflector<Debug_UI_ToggleSpriteSetter>& r) {
-        r.Field("_image", &Debug_UI_ToggleSpriteSetter::_image);
-        r.Field("_onSprite", &Debug_UI_ToggleSpriteSetter::_onSprite);
-        r.Field("_offSprite", &Debug_UI_ToggleSpriteSetter::_offSprite);
-    }
+    static void Reflect(engine::Reflector<Debug_UI_ToggleSpriteSetter>& r);
 
 private:
     void SetSprite(bool isOn);

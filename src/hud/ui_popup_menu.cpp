@@ -3,6 +3,7 @@
 #include "foundation/orvik_logger.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -72,6 +73,19 @@ void UI_PopupMenu::MoveItem(engine::RectTransform& item, glm::vec2 to, bool anim
         item, [rect] { return rect->anchoredPosition(); }, [rect](glm::vec2 v) { rect->SetAnchoredPosition(v); }, to,
         duration)
         .SetEase(ease);
+}
+
+void UI_PopupMenu::Reflect(engine::Reflector<UI_PopupMenu>& r) {
+    r.Field("_itemSpacing", &UI_PopupMenu::_itemSpacing);
+    r.Field("_expandDuration", &UI_PopupMenu::_expandDuration);
+    r.Field("_expandEase", &UI_PopupMenu::_expandEase);
+    r.Field("_collapseDuration", &UI_PopupMenu::_collapseDuration);
+    r.Field("_collapseEase", &UI_PopupMenu::_collapseEase);
+    r.Field("_collapsePoint", &UI_PopupMenu::_collapsePoint);
+    r.Field("_itemsParent", &UI_PopupMenu::_itemsParent);
+    r.Field("_animate", &UI_PopupMenu::_animate);
+    r.Field("_expanded", &UI_PopupMenu::_expanded);
+    r.Method("ToggleState", &UI_PopupMenu::ToggleState);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/rect_transform.h"
 
 namespace game {
@@ -40,18 +40,7 @@ public:
     bool IsExpanded() const { return _expanded; }
     const std::vector<engine::Ref<engine::RectTransform>>& Items() const { return _items; }
 
-    static void Reflect(engine::Reflector<UI_PopupMenu>& r) {
-        r.Field("_itemSpacing", &UI_PopupMenu::_itemSpacing);
-        r.Field("_expandDuration", &UI_PopupMenu::_expandDuration);
-        r.Field("_expandEase", &UI_PopupMenu::_expandEase);
-        r.Field("_collapseDuration", &UI_PopupMenu::_collapseDuration);
-        r.Field("_collapseEase", &UI_PopupMenu::_collapseEase);
-        r.Field("_collapsePoint", &UI_PopupMenu::_collapsePoint);
-        r.Field("_itemsParent", &UI_PopupMenu::_itemsParent);
-        r.Field("_animate", &UI_PopupMenu::_animate);
-        r.Field("_expanded", &UI_PopupMenu::_expanded);
-        r.Method("ToggleState", &UI_PopupMenu::ToggleState);
-    }
+    static void Reflect(engine::Reflector<UI_PopupMenu>& r);
 
 private:
     void MoveItem(engine::RectTransform& item, glm::vec2 to, bool animate, float duration, engine::Ease ease);

@@ -1,8 +1,9 @@
 #include "hud/ui_resource_display.h"
 
-#include "foundation/number_formatter.h"
 #include "foundation/orvik_logger.h"
+#include "hud/number_formatter.h"
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -54,6 +55,16 @@ void UI_ResourceDisplay::PlayScaleAnimation() {
     // Before the first frame there is no tween yet: the initial display does not punch.
     if (!_scaleTween.IsActive()) return;
     _scaleTween.Restart();
+}
+
+void UI_ResourceDisplay::Reflect(engine::Reflector<UI_ResourceDisplay>& r) {
+    r.Field("_resource", &UI_ResourceDisplay::_resource);
+    r.Field("_iconImage", &UI_ResourceDisplay::_iconImage);
+    r.Field("_amountText", &UI_ResourceDisplay::_amountText);
+    r.Field("_numberFormat", &UI_ResourceDisplay::_numberFormat);
+    r.Field("_isHideable", &UI_ResourceDisplay::_isHideable);
+    r.Field("_force", &UI_ResourceDisplay::_force);
+    r.Field("_duration", &UI_ResourceDisplay::_duration);
 }
 
 }  // namespace game

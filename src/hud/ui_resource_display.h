@@ -14,7 +14,7 @@
 
 #include "economy/resource.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/ui/graphic.h"
 
@@ -46,15 +46,7 @@ public:
     void UpdateResourceIcon();
     void PlayScaleAnimation();
 
-    static void Reflect(engine::Reflector<UI_ResourceDisplay>& r) {
-        r.Field("_resource", &UI_ResourceDisplay::_resource);
-        r.Field("_iconImage", &UI_ResourceDisplay::_iconImage);
-        r.Field("_amountText", &UI_ResourceDisplay::_amountText);
-        r.Field("_numberFormat", &UI_ResourceDisplay::_numberFormat);
-        r.Field("_isHideable", &UI_ResourceDisplay::_isHideable);
-        r.Field("_force", &UI_ResourceDisplay::_force);
-        r.Field("_duration", &UI_ResourceDisplay::_duration);
-    }
+    static void Reflect(engine::Reflector<UI_ResourceDisplay>& r);
 
 private:
     engine::tween::TweenHandle _scaleTween;

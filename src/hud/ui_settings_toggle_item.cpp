@@ -1,5 +1,7 @@
 #include "hud/ui_settings_toggle_item.h"
 
+#include "platform/reflect/reflector.h"
+
 namespace game {
 
 void UI_SettingsToggleItem::OnEnable() {
@@ -25,5 +27,13 @@ void UI_SettingsToggleItem::SetCorrectSprite(bool newValue) {
 }
 
 void UI_SettingsToggleItem::SetBooleanValue(bool newValue) { SettingsDatabase::SetBool(_settingsKey, newValue); }
+
+void UI_SettingsToggleItem::Reflect(engine::Reflector<UI_SettingsToggleItem>& r) {
+    r.Field("_toggle", &UI_SettingsToggleItem::_toggle);
+    r.Field("_displayImage", &UI_SettingsToggleItem::_displayImage);
+    r.Field("_onSprite", &UI_SettingsToggleItem::_onSprite);
+    r.Field("_offSprite", &UI_SettingsToggleItem::_offSprite);
+    r.Field("_settingsKey", &UI_SettingsToggleItem::_settingsKey);
+}
 
 }  // namespace game

@@ -8,7 +8,7 @@
 
 #include "persistence/settings_database.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/sprite.h"
@@ -29,13 +29,7 @@ public:
     void SetCorrectSprite(bool newValue);
     void SetBooleanValue(bool newValue);
 
-    static void Reflect(engine::Reflector<UI_SettingsToggleItem>& r) {
-        r.Field("_toggle", &UI_SettingsToggleItem::_toggle);
-        r.Field("_displayImage", &UI_SettingsToggleItem::_displayImage);
-        r.Field("_onSprite", &UI_SettingsToggleItem::_onSprite);
-        r.Field("_offSprite", &UI_SettingsToggleItem::_offSprite);
-        r.Field("_settingsKey", &UI_SettingsToggleItem::_settingsKey);
-    }
+    static void Reflect(engine::Reflector<UI_SettingsToggleItem>& r);
 
 private:
     // The database subscribed to; it may be gone by the time this is disabled (a reload destroys

@@ -7,6 +7,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -115,6 +116,24 @@ void UI_XPDisplay::UpdateProgressFill(float fillAmount, bool initial) {
     const float duration = bar->fillAmount() < fillAmount ? _fillIncreaseDuration : _fillDecreaseDuration;
     _fillTween = engine::tween::DoFloat(
         *bar, [bar] { return bar->fillAmount(); }, [bar](float f) { bar->SetFillAmount(f); }, fillAmount, duration);
+}
+
+void UI_XPDisplay::Reflect(engine::Reflector<UI_XPDisplay>& r) {
+    r.Field("_fillIncreaseDuration", &UI_XPDisplay::_fillIncreaseDuration);
+    r.Field("_fillDecreaseDuration", &UI_XPDisplay::_fillDecreaseDuration);
+    r.Field("_levelTextScaleDuration", &UI_XPDisplay::_levelTextScaleDuration);
+    r.Field("_levelTextScale", &UI_XPDisplay::_levelTextScale);
+    r.Field("_progressTextScaleDuration", &UI_XPDisplay::_progressTextScaleDuration);
+    r.Field("_progressTextScale", &UI_XPDisplay::_progressTextScale);
+    r.Field("_xpResource", &UI_XPDisplay::_xpResource);
+    r.Field("_progressText", &UI_XPDisplay::_progressText);
+    r.Field("_levelText", &UI_XPDisplay::_levelText);
+    r.Field("_progressFill", &UI_XPDisplay::_progressFill);
+    r.Field("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
+    r.Field("_maxLevelProgress", &UI_XPDisplay::_maxLevelProgress);
+    r.Field("_maxLevelText", &UI_XPDisplay::_maxLevelText);
+    r.Field("_xpChangeEvent", &UI_XPDisplay::_xpChangeEvent);
+    r.Field("_levelChangeEvent", &UI_XPDisplay::_levelChangeEvent);
 }
 
 }  // namespace game

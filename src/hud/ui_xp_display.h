@@ -17,7 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/ui/graphic.h"
 #include "progression/xp_manager.h"
@@ -46,23 +46,7 @@ public:
     void Start() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<UI_XPDisplay>& r) {
-        r.Field("_fillIncreaseDuration", &UI_XPDisplay::_fillIncreaseDuration);
-        r.Field("_fillDecreaseDuration", &UI_XPDisplay::_fillDecreaseDuration);
-        r.Field("_levelTextScaleDuration", &UI_XPDisplay::_levelTextScaleDuration);
-        r.Field("_levelTextScale", &UI_XPDisplay::_levelTextScale);
-        r.Field("_progressTextScaleDuration", &UI_XPDisplay::_progressTextScaleDuration);
-        r.Field("_progressTextScale", &UI_XPDisplay::_progressTextScale);
-        r.Field("_xpResource", &UI_XPDisplay::_xpResource);
-        r.Field("_progressText", &UI_XPDisplay::_progressText);
-        r.Field("_levelText", &UI_XPDisplay::_levelText);
-        r.Field("_progressFill", &UI_XPDisplay::_progressFill);
-        r.Field("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
-        r.Field("_maxLevelProgress", &UI_XPDisplay::_maxLevelProgress);
-        r.Field("_maxLevelText", &UI_XPDisplay::_maxLevelText);
-        r.Field("_xpChangeEvent", &UI_XPDisplay::_xpChangeEvent);
-        r.Field("_levelChangeEvent", &UI_XPDisplay::_levelChangeEvent);
-    }
+    static void Reflect(engine::Reflector<UI_XPDisplay>& r);
 
 protected:
     // "1" for index 0.

@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -52,6 +53,10 @@ std::string BaseDatabase::GetErrorString() const {
         if (o && !CanBeCastToSubsystem(o)) out += o->Name() + "\n";
     }
     return out + "\ncan not be cast to IDatabaseSubsystem!";
+}
+
+void BaseDatabase::Reflect(engine::Reflector<BaseDatabase>& r) {
+    r.Field("_databaseSubsystemObjects", &BaseDatabase::_databaseSubsystemObjects);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 
 #include "foundation/singleton.h"
 #include "persistence/database_subsystem.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -39,9 +39,7 @@ public:
 
     const std::vector<engine::Ref<IDatabaseSubsystem>>& Subsystems() const { return _subsystems; }
 
-    static void Reflect(engine::Reflector<BaseDatabase>& r) {
-        r.Field("_databaseSubsystemObjects", &BaseDatabase::_databaseSubsystemObjects);
-    }
+    static void Reflect(engine::Reflector<BaseDatabase>& r);
 
 protected:
     // The listed objects seen through the interface, same order; empty where one does not

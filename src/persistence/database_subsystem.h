@@ -8,9 +8,10 @@
 
 #include <string>
 
+#include "platform/base/json_fwd.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -33,31 +34,20 @@ struct DatabaseSubsystemObject {
 
 namespace engine {
 
+class CloneContext;
+class LoadContext;
+
+// An entry reads "#id:Type" as a scene reference and anything else as an asset path; null is none.
 template <>
 struct FieldTraits<game::DatabaseSubsystemObject> {
-    static void Read(const Json& j, game::DatabaseSubsystemObject& v, LoadContext& ctx) {
-        v.object.Reset();
-        if (j.is_null()) return;
-        if (!j.is_string()) return ctx.Error("expected a scene reference (\"#id:Type\"), an asset path or null");
-        const std::string text = j.get<std::string>();
-        Object* o = nullptr;
-        if (!text.empty() && text.front() == '#') {
-            o = ResolveObjectReference(text, ctx);
-        } else {
-            if (!ctx.assets()) return ctx.Error("assets cannot be referenced here");
-            o = ctx.assets()->ResolveAsset(text, ctx);
-        }
-        v.object.Reset(o);
-    }
-    static void Clone(const game::DatabaseSubsystemObject& s, game::DatabaseSubsystemObject& d, CloneContext& ctx) {
-        d.object.Reset(ctx.Remap(s.object.Get()));
-    }
+    static void Read(const Json& j, game::DatabaseSubsystemObject& v, LoadContext& ctx);
+    static void Clone(const game::DatabaseSubsystemObject& s, game::DatabaseSubsystemObject& d, CloneContext& ctx);
 };
 
 template <>
 struct FieldDescriber<game::DatabaseSubsystemObject> {
-    static std::string Name() { return "IDatabaseSubsystem reference or asset"; }
-    static Json Value(const game::DatabaseSubsystemObject& v) { return v.object.Get() ? Json("(set)") : Json(nullptr); }
+    static std::string Name();
+    static Json Value(const game::DatabaseSubsystemObject& v);
 };
 
 }  // namespace engine

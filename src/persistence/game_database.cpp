@@ -4,6 +4,7 @@
 
 #include "persistence/save_manager.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -15,5 +16,7 @@ void GameDatabase::Download() {
 }
 
 void GameDatabase::Upload() { SaveManager::Upload(kSaveKey, GameData()); }
+
+void GameDatabase::Reflect(engine::Reflector<GameDatabase>& r) { r.Base<BaseDatabase>(); }
 
 }  // namespace game

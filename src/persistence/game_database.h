@@ -9,6 +9,7 @@
 
 #include "persistence/base_database.h"
 #include "persistence/game_data.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ public:
     static game::GameData& GameData();
     static void SetGameData(const game::GameData& data) { GameData() = data; }
 
-    static void Reflect(engine::Reflector<GameDatabase>& r) { r.Base<BaseDatabase>(); }
+    static void Reflect(engine::Reflector<GameDatabase>& r);
 };
 
 }  // namespace game

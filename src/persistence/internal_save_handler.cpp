@@ -4,6 +4,7 @@
 #include "platform/base/log.h"
 #include "platform/base/printable.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 #include "platform/storage/backup_file.h"
 #include "platform/storage/files.h"
 #include "platform/storage/prefs.h"
@@ -132,7 +133,7 @@ void InternalSaveHandler::UseWriterMode(engine::files::WriterMode mode) {
     s.writerMode = mode;
 }
 
-std::uint64_t InternalSaveHandler::WritesStarted() { return State().writer ? State().writer->started() : 0; }
+std::uint64_t InternalSaveHandler::WritesStarted() { return State().writer ? State().writer->Started() : 0; }
 
 const engine::Json* InternalSaveHandler::Find(const std::string& key) {
     auto& s = State();
@@ -287,6 +288,10 @@ void InternalSaveHandler::ClearSaveData() {
     WaitForBackgroundWrite();  // the write in flight would otherwise bring the file back
     if (auto& w = State().writer) w->ForgetText();  // the next save writes, whatever it holds
     if (auto r = DeleteSaveFiles(State().saveDataPath); !r) ORVIK_ERROR("Could not delete the save data: ", r.Error());
+}
+
+void InternalSaveHandler::Reflect(engine::Reflector<InternalSaveHandler>& r) {
+    r.Field("_dbVersionCode", &InternalSaveHandler::_dbVersionCode);
 }
 
 }  // namespace game::SaveSystem::Internal

@@ -30,7 +30,7 @@
 #include "persistence/save_read.h"
 #include "foundation/singleton.h"
 #include "platform/core/type_registry.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "persistence/save_file.h"
 #include "platform/base/json_assign.h"
 #include "platform/storage/background_writer.h"
@@ -157,9 +157,7 @@ public:
     static std::optional<std::string> SavedDbVersionCode();
     static void SetSavedDbVersionCode(const std::string& code);
 
-    static void Reflect(engine::Reflector<InternalSaveHandler>& r) {
-        r.Field("_dbVersionCode", &InternalSaveHandler::_dbVersionCode);
-    }
+    static void Reflect(engine::Reflector<InternalSaveHandler>& r);
 
 private:
     struct SharedState {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/json.h"
 #include "platform/core/type_registry.h"
 #include "platform/storage/file_system.h"
 

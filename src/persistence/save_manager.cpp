@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game::SaveSystem {
 
@@ -114,6 +115,12 @@ engine::Routine SaveManager::AutoSaveLoop() {
         if (Internal::InternalSaveHandler::BackgroundWriteBusy()) co_await untilWritten;
         if (_asyncSaving) FinishAutoSaveWrite(Internal::InternalSaveHandler::BackgroundWriteResult());
     }
+}
+
+void SaveManager::Reflect(engine::Reflector<SaveManager>& r) {
+    r.Field("_autoSave", &SaveManager::_autoSave);
+    r.Field("_saveIntervalSeconds", &SaveManager::_saveIntervalSeconds);
+    r.Method("ForceSave", &SaveManager::ForceSaveNow);
 }
 
 }  // namespace game::SaveSystem

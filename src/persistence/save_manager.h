@@ -22,7 +22,7 @@
 #include "persistence/internal_save_handler.h"
 #include "platform/core/event.h"
 #include "platform/core/routine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game::SaveSystem {
 
@@ -128,11 +128,7 @@ public:
     void Start() override;
     void OnApplicationPause(bool paused) override;
 
-    static void Reflect(engine::Reflector<SaveManager>& r) {
-        r.Field("_autoSave", &SaveManager::_autoSave);
-        r.Field("_saveIntervalSeconds", &SaveManager::_saveIntervalSeconds);
-        r.Method("ForceSave", &SaveManager::ForceSaveNow);
-    }
+    static void Reflect(engine::Reflector<SaveManager>& r);
 
 private:
     void ForceSaveNow() { UploadDataAndSaveToStorage(); }

@@ -10,7 +10,7 @@
 // listeners subscribed by then. A load that throws stops the sequence and the exception goes on.
 
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/game_database.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 namespace {
@@ -68,6 +69,10 @@ void SettingsDatabase::Download() {
         if (stored.find(mapping.Key) == stored.end()) stored[mapping.Key] = mapping.Value;
         _booleanKeyChangeListeners.try_emplace(mapping.Key);
     }
+}
+
+void SettingsDatabase::Reflect(engine::Reflector<SettingsDatabase>& r) {
+    r.Field("_keyToBooleanMapping", &SettingsDatabase::_keyToBooleanMapping);
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@
 #include "persistence/database_subsystem.h"
 #include "persistence/settings_default_values_asset.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -72,9 +72,7 @@ public:
 
     static SettingsDatabase* Instance();
 
-    static void Reflect(engine::Reflector<SettingsDatabase>& r) {
-        r.Field("_keyToBooleanMapping", &SettingsDatabase::_keyToBooleanMapping);
-    }
+    static void Reflect(engine::Reflector<SettingsDatabase>& r);
 
 private:
     // The key's listener list when the key is stored, else nullptr (after logging the error).

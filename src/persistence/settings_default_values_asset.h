@@ -7,7 +7,7 @@
 
 #include "foundation/editor_only_singleton_asset.h"
 #include "platform/core/asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -17,17 +17,12 @@ public:
         std::string Key;
         bool Value = false;
 
-        static void Reflect(engine::Reflector<StringToBoolMapping>& r) {
-            r.Field("Key", &StringToBoolMapping::Key);
-            r.Field("Value", &StringToBoolMapping::Value);
-        }
+        static void Reflect(engine::Reflector<StringToBoolMapping>& r);
     };
 
     std::vector<StringToBoolMapping> Booleans;
 
-    static void Reflect(engine::Reflector<SettingsDefaultValuesAsset>& r) {
-        r.Field("Booleans", &SettingsDefaultValuesAsset::Booleans);
-    }
+    static void Reflect(engine::Reflector<SettingsDefaultValuesAsset>& r);
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -27,12 +27,7 @@ struct AttentionCameraSettings {
     glm::vec3 TrackedObjectOffset{0.0f, 0.0f, 0.0f};
     float AttentionTime = 2.0f;
 
-    static void Reflect(engine::Reflector<AttentionCameraSettings>& r) {
-        r.Field("TargetTransform", &AttentionCameraSettings::TargetTransform);
-        r.Field("FollowOffset", &AttentionCameraSettings::FollowOffset);
-        r.Field("TrackedObjectOffset", &AttentionCameraSettings::TrackedObjectOffset);
-        r.Field("AttentionTime", &AttentionCameraSettings::AttentionTime);
-    }
+    static void Reflect(engine::Reflector<AttentionCameraSettings>& r);
 };
 
 struct AttentionPointerSettings {
@@ -47,12 +42,7 @@ struct AttentionPointerSettings {
     bool DrawArrow() const { return (static_cast<std::int32_t>(Pointer) & static_cast<std::int32_t>(PointerFlags::Arrow)) != 0; }
     bool DrawPath() const { return (static_cast<std::int32_t>(Pointer) & static_cast<std::int32_t>(PointerFlags::Path)) != 0; }
 
-    static void Reflect(engine::Reflector<AttentionPointerSettings>& r) {
-        r.Field("TargetTransform", &AttentionPointerSettings::TargetTransform);
-        r.Field("PointerOffset", &AttentionPointerSettings::PointerOffset);
-        r.Field("Pointer", &AttentionPointerSettings::Pointer);
-        r.Field("Follow", &AttentionPointerSettings::Follow);
-    }
+    static void Reflect(engine::Reflector<AttentionPointerSettings>& r);
 };
 
 struct AttentionTargetData {
@@ -61,12 +51,7 @@ struct AttentionTargetData {
     bool HasPointerAttention = true;
     AttentionPointerSettings PointerSettings;
 
-    static void Reflect(engine::Reflector<AttentionTargetData>& r) {
-        r.Field("HasCameraAttention", &AttentionTargetData::HasCameraAttention);
-        r.Field("CameraSettings", &AttentionTargetData::CameraSettings);
-        r.Field("HasPointerAttention", &AttentionTargetData::HasPointerAttention);
-        r.Field("PointerSettings", &AttentionTargetData::PointerSettings);
-    }
+    static void Reflect(engine::Reflector<AttentionTargetData>& r);
 };
 
 // The camera side. The settings are copied into the queue, so the caller's record may go away.

@@ -1,6 +1,7 @@
 #include "progression/collector_unlockers.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 #include "progression/unlockable_manager.h"
 
 namespace game {
@@ -32,6 +33,10 @@ void ResourceCollectorObjectUnlocker::UnlockObject() {
         return;
     }
     manager->UnlockObject(_unlockableId);
+}
+
+void ResourceCollectorObjectUnlocker::Reflect(engine::Reflector<ResourceCollectorObjectUnlocker>& r) {
+    r.Field("_unlockableId", &ResourceCollectorObjectUnlocker::_unlockableId);
 }
 
 }  // namespace game

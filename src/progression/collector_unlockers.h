@@ -9,7 +9,7 @@
 #include "economy/valued_collector.h"
 #include "persistence/scene_objects_data_loader.h"
 #include "platform/core/component.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -22,9 +22,7 @@ public:
     void OnDestroy() override;
     void UnlockObject();
 
-    static void Reflect(engine::Reflector<ResourceCollectorObjectUnlocker>& r) {
-        r.Field("_unlockableId", &ResourceCollectorObjectUnlocker::_unlockableId);
-    }
+    static void Reflect(engine::Reflector<ResourceCollectorObjectUnlocker>& r);
 
 private:
     engine::Ref<IValueCollector> _collector;

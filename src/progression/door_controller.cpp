@@ -1,6 +1,7 @@
 #include "progression/door_controller.h"
 
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -69,6 +70,22 @@ void DoorController::Close() {
     engine::tween::Kill(door, false);
     engine::tween::DoLocalRotate(*door, glm::vec3(0.0f), _closeDuration, engine::tween::RotateMode::Fast)
         .SetEase(_closeEase, _closeEaseOvershoot);
+}
+
+void DoorController::Reflect(engine::Reflector<DoorController>& r) {
+    r.Field("_triggerCounter", &DoorController::_triggerCounter);
+    r.Field("_doorTransform", &DoorController::_doorTransform);
+    r.Field("_openAngle", &DoorController::_openAngle);
+    r.Field("_openDuration", &DoorController::_openDuration);
+    r.Field("_invertDirection", &DoorController::_invertDirection);
+    r.Field("_openEase", &DoorController::_openEase);
+    r.Field("_openEaseOvershoot", &DoorController::_openEaseOvershoot);
+    r.Field("_closeDuration", &DoorController::_closeDuration);
+    r.Field("_closeEase", &DoorController::_closeEase);
+    r.Field("_closeEaseOvershoot", &DoorController::_closeEaseOvershoot);
+    r.Field("_closeDelay", &DoorController::_closeDelay);
+    r.Method("Open", &DoorController::Open);
+    r.Method("Close", &DoorController::Close);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/transform.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "triggers/simple_trigger.h"
 
 #include <memory>
@@ -44,21 +44,7 @@ public:
     void Close();
     bool IsOpen() const { return _isOpen; }
 
-    static void Reflect(engine::Reflector<DoorController>& r) {
-        r.Field("_triggerCounter", &DoorController::_triggerCounter);
-        r.Field("_doorTransform", &DoorController::_doorTransform);
-        r.Field("_openAngle", &DoorController::_openAngle);
-        r.Field("_openDuration", &DoorController::_openDuration);
-        r.Field("_invertDirection", &DoorController::_invertDirection);
-        r.Field("_openEase", &DoorController::_openEase);
-        r.Field("_openEaseOvershoot", &DoorController::_openEaseOvershoot);
-        r.Field("_closeDuration", &DoorController::_closeDuration);
-        r.Field("_closeEase", &DoorController::_closeEase);
-        r.Field("_closeEaseOvershoot", &DoorController::_closeEaseOvershoot);
-        r.Field("_closeDelay", &DoorController::_closeDelay);
-        r.Method("Open", &DoorController::Open);
-        r.Method("Close", &DoorController::Close);
-    }
+    static void Reflect(engine::Reflector<DoorController>& r);
 
 private:
     void OnFirstObjectEnter(engine::GameObject* obj);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -99,6 +100,22 @@ engine::Routine EnvironmentBlocker::BlockerRoutine(float level) {
     co_await engine::WaitForSeconds(1.0f);
     for (std::size_t k = 0; k < _blockers.size(); ++k)
         if (engine::GameObject* go = _blockers[k].Get()) go->SetActive(static_cast<float>(k) == level + 1.0f);
+}
+
+void EnvironmentUpgradeListener::Reflect(engine::Reflector<EnvironmentUpgradeListener>& r) {
+    r.Field("_environmentLevel", &EnvironmentUpgradeListener::_environmentLevel);
+    r.Field("_upgradeUI", &EnvironmentUpgradeListener::_upgradeUI);
+    r.Field("_mainCam", &EnvironmentUpgradeListener::_mainCam);
+    r.Field("_areaCloseCams", &EnvironmentUpgradeListener::_areaCloseCams);
+    r.Field("_areaFarCams", &EnvironmentUpgradeListener::_areaFarCams);
+    r.Field("_cameraStayDuration", &EnvironmentUpgradeListener::_cameraStayDuration);
+}
+
+void EnvironmentBlocker::Reflect(engine::Reflector<EnvironmentBlocker>& r) {
+    r.Field("_areaUpgradeListener", &EnvironmentBlocker::_areaUpgradeListener);
+    r.Field("_environmentLevel", &EnvironmentBlocker::_environmentLevel);
+    r.Field("_animators", &EnvironmentBlocker::_animators);
+    r.Field("_blockers", &EnvironmentBlocker::_blockers);
 }
 
 }  // namespace game

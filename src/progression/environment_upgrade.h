@@ -26,7 +26,7 @@
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -48,14 +48,7 @@ public:
     void OnDestroy() override;
     void CameraTransition(float level);
 
-    static void Reflect(engine::Reflector<EnvironmentUpgradeListener>& r) {
-        r.Field("_environmentLevel", &EnvironmentUpgradeListener::_environmentLevel);
-        r.Field("_upgradeUI", &EnvironmentUpgradeListener::_upgradeUI);
-        r.Field("_mainCam", &EnvironmentUpgradeListener::_mainCam);
-        r.Field("_areaCloseCams", &EnvironmentUpgradeListener::_areaCloseCams);
-        r.Field("_areaFarCams", &EnvironmentUpgradeListener::_areaFarCams);
-        r.Field("_cameraStayDuration", &EnvironmentUpgradeListener::_cameraStayDuration);
-    }
+    static void Reflect(engine::Reflector<EnvironmentUpgradeListener>& r);
 
 private:
     engine::Routine CameraTransitionRoutine(float level);
@@ -73,12 +66,7 @@ public:
     void OnDestroy() override;
     void RemoveBlockers(float level);
 
-    static void Reflect(engine::Reflector<EnvironmentBlocker>& r) {
-        r.Field("_areaUpgradeListener", &EnvironmentBlocker::_areaUpgradeListener);
-        r.Field("_environmentLevel", &EnvironmentBlocker::_environmentLevel);
-        r.Field("_animators", &EnvironmentBlocker::_animators);
-        r.Field("_blockers", &EnvironmentBlocker::_blockers);
-    }
+    static void Reflect(engine::Reflector<EnvironmentBlocker>& r);
 
 private:
     engine::Routine BlockerRoutine(float level);

@@ -9,6 +9,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -138,6 +139,14 @@ void SavedCounterQuestBase::AddToCount(std::int64_t amount) {
     const std::int64_t next = std::clamp<std::int64_t>(static_cast<std::int64_t>(Count()) + amount, 0,
                                                        std::numeric_limits<int>::max());
     SetCount(static_cast<int>(next));
+}
+
+void IQuestClaimHandler::Reflect(engine::Reflector<IQuestClaimHandler>&) {}
+
+void SavedCounterQuestBase::Reflect(engine::Reflector<SavedCounterQuestBase>& r) {
+    r.Base<SavedQuestBase<CounterSaveData>>()
+        .Field("_maxCount", &SavedCounterQuestBase::_maxCount)
+        .Field("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
 }
 
 }  // namespace game

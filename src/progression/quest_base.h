@@ -13,11 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/json.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/sprite.h"
 #include "progression/attention_target_data.h"
 
@@ -62,7 +63,7 @@ public:
     virtual ~IQuestClaimHandler() = default;
     virtual void Claim() = 0;
 
-    static void Reflect(engine::Reflector<IQuestClaimHandler>&) {}
+    static void Reflect(engine::Reflector<IQuestClaimHandler>&);
 };
 
 class QuestBase {
@@ -173,11 +174,7 @@ public:
     // format is reported once and shown as it is.
     std::string GetProgressString() const override;
 
-    static void Reflect(engine::Reflector<SavedCounterQuestBase>& r) {
-        r.Base<SavedQuestBase<CounterSaveData>>()
-            .Field("_maxCount", &SavedCounterQuestBase::_maxCount)
-            .Field("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
-    }
+    static void Reflect(engine::Reflector<SavedCounterQuestBase>& r);
 
 protected:
     int Count() const { return _saveData.Count; }

@@ -7,6 +7,7 @@
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
 #include "platform/base/statics.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -152,6 +153,15 @@ void QuestSystem::SaveJson(engine::Json data) { SaveManager::Upload(_currentQues
 void QuestSystem::ReportUnreadableData(const char* what) {
     ORVIK_ERROR(this, "Saved quest record [", _currentQuestSaveSystemKey, "] cannot be read (", what,
                 "): the quest starts from the beginning");
+}
+
+void QuestSystem::Reflect(engine::Reflector<QuestSystem>& r) {
+    r.Field("_saveSystemKey", &QuestSystem::_saveSystemKey)
+        .Field("_currentQuestSaveSystemKey", &QuestSystem::_currentQuestSaveSystemKey)
+        .Field("_questsActivationDelay", &QuestSystem::_questsActivationDelay)
+        .Field("_delayAfterQuestCompleted", &QuestSystem::_delayAfterQuestCompleted)
+        .Field("_quests", &QuestSystem::_quests)
+        .Method("BeginCurrentQuest", &QuestSystem::BeginCurrentQuest);
 }
 
 }  // namespace game

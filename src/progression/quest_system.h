@@ -27,7 +27,7 @@
 #include "foundation/singleton.h"
 #include "platform/core/event.h"
 #include "platform/core/routine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/quest_base.h"
 
 namespace game {
@@ -62,14 +62,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<QuestSystem>& r) {
-        r.Field("_saveSystemKey", &QuestSystem::_saveSystemKey)
-            .Field("_currentQuestSaveSystemKey", &QuestSystem::_currentQuestSaveSystemKey)
-            .Field("_questsActivationDelay", &QuestSystem::_questsActivationDelay)
-            .Field("_delayAfterQuestCompleted", &QuestSystem::_delayAfterQuestCompleted)
-            .Field("_quests", &QuestSystem::_quests)
-            .Method("BeginCurrentQuest", &QuestSystem::BeginCurrentQuest);
-    }
+    static void Reflect(engine::Reflector<QuestSystem>& r);
 
 protected:
     bool TryLoadJson(engine::Json& out) override;

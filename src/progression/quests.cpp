@@ -6,6 +6,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "platform/input/input.h"
+#include "platform/reflect/reflector.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/unlockable_manager.h"
 
@@ -161,6 +162,45 @@ void QuestClaimResourceHandler::Claim() {
         return;
     }
     _resource->Add(_amount);
+}
+
+void Quest_CollectOrConsumeResource::Reflect(engine::Reflector<Quest_CollectOrConsumeResource>& r) {
+    r.Base<SavedCounterQuestBase>()
+        .Field("_resource", &Quest_CollectOrConsumeResource::_resource)
+        .Field("_questType", &Quest_CollectOrConsumeResource::_questType);
+}
+
+void Quest_TypeCollectListener::Reflect(engine::Reflector<Quest_TypeCollectListener>& r) {
+    r.Base<SavedCounterQuestBase>().Field("_resource", &Quest_TypeCollectListener::_resource);
+}
+
+void QuestClickButton::Reflect(engine::Reflector<QuestClickButton>& r) {
+    r.Base<SavedCounterQuestBase>().Field("keyCode", &QuestClickButton::keyCode);
+}
+
+void Quest_BuyStatUpgrade::Reflect(engine::Reflector<Quest_BuyStatUpgrade>& r) {
+    r.Base<SavedCounterQuestBase>().Field("_upgradeGroupId", &Quest_BuyStatUpgrade::_upgradeGroupId);
+}
+
+void Quest_UnlockObject::Reflect(engine::Reflector<Quest_UnlockObject>& r) {
+    r.Base<QuestBase>()
+        .Field("_unlockableId", &Quest_UnlockObject::_unlockableId)
+        .Field("_progressStringBuilt", &Quest_UnlockObject::_progressStringBuilt)
+        .Field("_progressStringNotBuilt", &Quest_UnlockObject::_progressStringNotBuilt);
+}
+
+void Quest_ReachStatValue::Reflect(engine::Reflector<Quest_ReachStatValue>& r) {
+    r.Base<QuestBase>()
+        .Field("_stat", &Quest_ReachStatValue::_stat)
+        .Field("_targetValue", &Quest_ReachStatValue::_targetValue)
+        .Field("_progressStringReached", &Quest_ReachStatValue::_progressStringReached)
+        .Field("_progressStringNotReached", &Quest_ReachStatValue::_progressStringNotReached);
+}
+
+void QuestClaimResourceHandler::Reflect(engine::Reflector<QuestClaimResourceHandler>& r) {
+    r.Base<IQuestClaimHandler>()
+        .Field("_resource", &QuestClaimResourceHandler::_resource)
+        .Field("_amount", &QuestClaimResourceHandler::_amount);
 }
 
 }  // namespace game

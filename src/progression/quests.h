@@ -19,7 +19,7 @@
 #include "foundation/stat_asset.h"
 #include "platform/core/event.h"
 #include "platform/input/key_code.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/quest_base.h"
 
 namespace game {
@@ -34,11 +34,7 @@ public:
     void Activate() override;
     void Deactivate() override;
 
-    static void Reflect(engine::Reflector<Quest_CollectOrConsumeResource>& r) {
-        r.Base<SavedCounterQuestBase>()
-            .Field("_resource", &Quest_CollectOrConsumeResource::_resource)
-            .Field("_questType", &Quest_CollectOrConsumeResource::_questType);
-    }
+    static void Reflect(engine::Reflector<Quest_CollectOrConsumeResource>& r);
 
 protected:
     void Complete() override;
@@ -56,9 +52,7 @@ public:
     void Activate() override;
     void Deactivate() override;
 
-    static void Reflect(engine::Reflector<Quest_TypeCollectListener>& r) {
-        r.Base<SavedCounterQuestBase>().Field("_resource", &Quest_TypeCollectListener::_resource);
-    }
+    static void Reflect(engine::Reflector<Quest_TypeCollectListener>& r);
 
 protected:
     void Complete() override;
@@ -73,9 +67,7 @@ public:
 
     void Tick() override;
 
-    static void Reflect(engine::Reflector<QuestClickButton>& r) {
-        r.Base<SavedCounterQuestBase>().Field("keyCode", &QuestClickButton::keyCode);
-    }
+    static void Reflect(engine::Reflector<QuestClickButton>& r);
 };
 
 // Counts purchases announced on StatUpgradeEventsChannel: a step bought in the upgrade menu.
@@ -87,9 +79,7 @@ public:
     void Activate() override;
     void Deactivate() override;
 
-    static void Reflect(engine::Reflector<Quest_BuyStatUpgrade>& r) {
-        r.Base<SavedCounterQuestBase>().Field("_upgradeGroupId", &Quest_BuyStatUpgrade::_upgradeGroupId);
-    }
+    static void Reflect(engine::Reflector<Quest_BuyStatUpgrade>& r);
 
 protected:
     void Complete() override;
@@ -113,12 +103,7 @@ public:
         return IsCompleted() ? _progressStringBuilt : _progressStringNotBuilt;
     }
 
-    static void Reflect(engine::Reflector<Quest_UnlockObject>& r) {
-        r.Base<QuestBase>()
-            .Field("_unlockableId", &Quest_UnlockObject::_unlockableId)
-            .Field("_progressStringBuilt", &Quest_UnlockObject::_progressStringBuilt)
-            .Field("_progressStringNotBuilt", &Quest_UnlockObject::_progressStringNotBuilt);
-    }
+    static void Reflect(engine::Reflector<Quest_UnlockObject>& r);
 
 protected:
     void Complete() override;
@@ -147,13 +132,7 @@ public:
         return IsCompleted() ? _progressStringReached : _progressStringNotReached;
     }
 
-    static void Reflect(engine::Reflector<Quest_ReachStatValue>& r) {
-        r.Base<QuestBase>()
-            .Field("_stat", &Quest_ReachStatValue::_stat)
-            .Field("_targetValue", &Quest_ReachStatValue::_targetValue)
-            .Field("_progressStringReached", &Quest_ReachStatValue::_progressStringReached)
-            .Field("_progressStringNotReached", &Quest_ReachStatValue::_progressStringNotReached);
-    }
+    static void Reflect(engine::Reflector<Quest_ReachStatValue>& r);
 
 protected:
     void Complete() override;
@@ -171,11 +150,7 @@ public:
     // The amount saturates at the int range rather than wrapping.
     void Claim() override;
 
-    static void Reflect(engine::Reflector<QuestClaimResourceHandler>& r) {
-        r.Base<IQuestClaimHandler>()
-            .Field("_resource", &QuestClaimResourceHandler::_resource)
-            .Field("_amount", &QuestClaimResourceHandler::_amount);
-    }
+    static void Reflect(engine::Reflector<QuestClaimResourceHandler>& r);
 };
 
 }  // namespace game

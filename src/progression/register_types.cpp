@@ -11,12 +11,10 @@
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
 #include "progression/stat_upgrade_group.h"
-#include "progression/ui_quest_display.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_manager.h"
 #include "progression/unlockable_object.h"
 #include "progression/upgradable_object.h"
-#include "progression/upgrade_menu.h"
 #include "progression/xp_level_data.h"
 #include "progression/xp_manager.h"
 
@@ -53,8 +51,6 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Component<UpgradableObject<UpgradableObjectIndexData>>("UpgradableObject<UpgradableObjectIndexData>");
     registry.Component<BasicUpgradableObject>("BasicUpgradableObject");
     registry.Component<StatUpgradePointer>("StatUpgradePointer");
-    registry.Component<UI_StatUpgradeItem>("UI_StatUpgradeItem");
-    registry.Component<UI_StatUpgradeMenu>("UI_StatUpgradeMenu");
 
     registry.Record<AttentionCameraSettings>("AttentionCameraSettings");
     registry.Enum<AttentionPointerSettings::PointerFlags>("AttentionPointerSettings.PointerFlags",
@@ -80,10 +76,6 @@ void RegisterProgressionTypes(engine::TypeRegistry& registry) {
     registry.Record<Quest_UnlockObject>("Quest_UnlockObject");
     registry.Record<Quest_ReachStatValue>("Quest_ReachStatValue");
     registry.Component<QuestSystem>("QuestSystem");
-
-    registry.Component<UI_QuestCompletionParticles>("UI_QuestCompletionParticles");
-    registry.Component<UI_QuestDisplay>("UI_QuestDisplay");
-    registry.Component<UI_QuestHintDisplay>("UI_QuestHintDisplay");
 }
 
 }  // namespace game

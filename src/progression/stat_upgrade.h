@@ -6,7 +6,7 @@
 
 #include "economy/price.h"
 #include "foundation/stat_asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game::StatSystem {
 
@@ -46,9 +46,7 @@ namespace game {
 
 class FloatStatUpgrade : public StatSystem::StatUpgrade<float, FloatStatAsset> {
 public:
-    static void Reflect(engine::Reflector<FloatStatUpgrade>& r) {
-        r.Base<StatSystem::StatUpgrade<float, FloatStatAsset>>();
-    }
+    static void Reflect(engine::Reflector<FloatStatUpgrade>& r);
 };
 
 }  // namespace game

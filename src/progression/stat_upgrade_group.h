@@ -25,7 +25,7 @@
 #include "persistence/game_database.h"
 #include "platform/core/asset.h"
 #include "platform/core/event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/sprite.h"
 #include "progression/stat_upgrade.h"
 #include "progression/stat_upgrade_events_channel.h"
@@ -256,7 +256,7 @@ namespace game {
 class FloatStatUpgradeSystem : public StatSystem::StatUpgradeGroup<FloatStatAsset, FloatStatUpgrade, float> {
 public:
     using Base = StatSystem::StatUpgradeGroup<FloatStatAsset, FloatStatUpgrade, float>;
-    static void Reflect(engine::Reflector<FloatStatUpgradeSystem>& r) { r.Base<Base>(); }
+    static void Reflect(engine::Reflector<FloatStatUpgradeSystem>& r);
 };
 
 }  // namespace game

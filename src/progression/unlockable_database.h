@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/editor_only_singleton_asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -20,9 +20,7 @@ public:
     struct UnlockableDataObjectIdsArray {
         std::vector<std::string> UnlockableIds;
 
-        static void Reflect(engine::Reflector<UnlockableDataObjectIdsArray>& r) {
-            r.Field("UnlockableIds", &UnlockableDataObjectIdsArray::UnlockableIds);
-        }
+        static void Reflect(engine::Reflector<UnlockableDataObjectIdsArray>& r);
     };
 
     struct UnlockableDataObject {
@@ -31,20 +29,14 @@ public:
         // Any one of these groups.
         std::vector<UnlockableDataObjectIdsArray> Dependencies;
 
-        static void Reflect(engine::Reflector<UnlockableDataObject>& r) {
-            r.Field("Id", &UnlockableDataObject::Id);
-            r.Field("UnlockedByDefault", &UnlockableDataObject::UnlockedByDefault);
-            r.Field("Dependencies", &UnlockableDataObject::Dependencies);
-        }
+        static void Reflect(engine::Reflector<UnlockableDataObject>& r);
     };
 
     std::vector<UnlockableDataObject> _unlockables;
 
     const std::vector<UnlockableDataObject>& Unlockables() const { return _unlockables; }
 
-    static void Reflect(engine::Reflector<UnlockableDatabase>& r) {
-        r.Field("_unlockables", &UnlockableDatabase::_unlockables);
-    }
+    static void Reflect(engine::Reflector<UnlockableDatabase>& r);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -191,6 +192,11 @@ void UnlockableManager::SaveToDatabase() {
         }
     }
     SaveManager::Upload(_saveSystemKey, SavedUnlocks{&_saveData});
+}
+
+void UnlockableManager::Reflect(engine::Reflector<UnlockableManager>& r) {
+    r.Field("_unlockableDatabase", &UnlockableManager::_unlockableDatabase);
+    r.Method("UnlockObject", &UnlockableManager::UnlockObject);
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@
 #include "foundation/singleton.h"
 #include "platform/core/event.h"
 #include "platform/core/type_registry.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/unlockable_database.h"
 #include "progression/unlockable_live_object.h"
 
@@ -86,10 +86,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<UnlockableManager>& r) {
-        r.Field("_unlockableDatabase", &UnlockableManager::_unlockableDatabase);
-        r.Method("UnlockObject", &UnlockableManager::UnlockObject);
-    }
+    static void Reflect(engine::Reflector<UnlockableManager>& r);
 
 private:
     // Reporting lookup.

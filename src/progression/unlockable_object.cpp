@@ -1,6 +1,7 @@
 #include "progression/unlockable_object.h"
 
 #include "foundation/orvik_logger.h"
+#include "platform/reflect/reflector.h"
 #include "progression/unlockable_manager.h"
 
 namespace game {
@@ -54,5 +55,27 @@ void UnlockableLockObject::Load() {
 }
 
 void UnlockableLockObject::RemoveLock() { HandleObjectActivation(false); }
+
+void UnlockableObject::Reflect(engine::Reflector<UnlockableObject>& r) {
+    r.Field("_unlockableId", &UnlockableObject::_unlockableId);
+    r.Field("OnUnlocked_Runtime", &UnlockableObject::OnUnlocked_Runtime);
+    r.Field("OnUnlocked_Loaded", &UnlockableObject::OnUnlocked_Loaded);
+    r.Field("_activateSelf", &UnlockableObject::_activateSelf);
+    r.Field("_invertActivateActions", &UnlockableObject::_invertActivateActions);
+    r.Field("_objectsToActivate", &UnlockableObject::_objectsToActivate);
+    r.Field("_invertDeactivateActions", &UnlockableObject::_invertDeactivateActions);
+    r.Field("_objectsToDeactivate", &UnlockableObject::_objectsToDeactivate);
+    r.Method("ApplyUnlockedState", &UnlockableObject::ApplyUnlockedState);
+}
+
+void UnlockableLockObject::Reflect(engine::Reflector<UnlockableLockObject>& r) {
+    r.Base<UnlockableObject>();
+    r.Field("_lockedUnlockableId", &UnlockableLockObject::_lockedUnlockableId);
+    r.Method("RemoveLock", &UnlockableLockObject::RemoveLock);
+}
+
+void BuildingContainerConfigHelper::Reflect(engine::Reflector<BuildingContainerConfigHelper>& r) {
+    r.Field("_buildingName", &BuildingContainerConfigHelper::_buildingName);
+}
 
 }  // namespace game

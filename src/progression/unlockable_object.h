@@ -21,7 +21,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -44,17 +44,7 @@ public:
     virtual void HandleObjectActivation(bool unlockState);
     virtual void SetUnlockState(bool unlockState, bool loaded);
 
-    static void Reflect(engine::Reflector<UnlockableObject>& r) {
-        r.Field("_unlockableId", &UnlockableObject::_unlockableId);
-        r.Field("OnUnlocked_Runtime", &UnlockableObject::OnUnlocked_Runtime);
-        r.Field("OnUnlocked_Loaded", &UnlockableObject::OnUnlocked_Loaded);
-        r.Field("_activateSelf", &UnlockableObject::_activateSelf);
-        r.Field("_invertActivateActions", &UnlockableObject::_invertActivateActions);
-        r.Field("_objectsToActivate", &UnlockableObject::_objectsToActivate);
-        r.Field("_invertDeactivateActions", &UnlockableObject::_invertDeactivateActions);
-        r.Field("_objectsToDeactivate", &UnlockableObject::_objectsToDeactivate);
-        r.Method("ApplyUnlockedState", &UnlockableObject::ApplyUnlockedState);
-    }
+    static void Reflect(engine::Reflector<UnlockableObject>& r);
 };
 
 class UnlockableLockObject : public UnlockableObject {
@@ -64,11 +54,7 @@ public:
     void Load() override;
     void RemoveLock();
 
-    static void Reflect(engine::Reflector<UnlockableLockObject>& r) {
-        r.Base<UnlockableObject>();
-        r.Field("_lockedUnlockableId", &UnlockableLockObject::_lockedUnlockableId);
-        r.Method("RemoveLock", &UnlockableLockObject::RemoveLock);
-    }
+    static void Reflect(engine::Reflector<UnlockableLockObject>& r);
 };
 
 // Carries a name for authoring only.
@@ -76,9 +62,7 @@ class BuildingContainerConfigHelper : public engine::Component {
 public:
     std::string _buildingName = "Default Building Name";
 
-    static void Reflect(engine::Reflector<BuildingContainerConfigHelper>& r) {
-        r.Field("_buildingName", &BuildingContainerConfigHelper::_buildingName);
-    }
+    static void Reflect(engine::Reflector<BuildingContainerConfigHelper>& r);
 };
 
 }  // namespace game

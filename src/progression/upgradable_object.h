@@ -22,7 +22,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -30,10 +30,7 @@ struct UpgradableObjectIndexData {
     engine::Ref<engine::GameObject> CollectorObject;
     std::vector<engine::Ref<engine::GameObject>> ObjectsToActivate;
 
-    static void Reflect(engine::Reflector<UpgradableObjectIndexData>& r) {
-        r.Field("CollectorObject", &UpgradableObjectIndexData::CollectorObject);
-        r.Field("ObjectsToActivate", &UpgradableObjectIndexData::ObjectsToActivate);
-    }
+    static void Reflect(engine::Reflector<UpgradableObjectIndexData>& r);
 };
 
 template <class TUpgradeData>
@@ -125,7 +122,7 @@ private:
 
 class BasicUpgradableObject final : public UpgradableObject<UpgradableObjectIndexData> {
 public:
-    static void Reflect(engine::Reflector<BasicUpgradableObject>& r) { r.Base<UpgradableObject<UpgradableObjectIndexData>>(); }
+    static void Reflect(engine::Reflector<BasicUpgradableObject>& r);
 };
 
 // Shows or hides a pointer (for example over the upgrade button) on request.
@@ -139,10 +136,7 @@ public:
         if (engine::GameObject* p = _pointer.Get()) p->SetActive(point);
     }
 
-    static void Reflect(engine::Reflector<StatUpgradePointer>& r) {
-        r.Field("_pointer", &StatUpgradePointer::_pointer);
-        r.Method("PointToUpgrade", &StatUpgradePointer::PointToUpgrade);
-    }
+    static void Reflect(engine::Reflector<StatUpgradePointer>& r);
 };
 
 }  // namespace game

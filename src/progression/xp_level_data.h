@@ -8,7 +8,7 @@
 
 #include "economy/resource.h"
 #include "platform/core/asset.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -18,10 +18,7 @@ public:
         int XpThreshold = 0;
         std::vector<std::string> UnlockableIds;
 
-        static void Reflect(engine::Reflector<LevelData>& r) {
-            r.Field("XpThreshold", &LevelData::XpThreshold);
-            r.Field("UnlockableIds", &LevelData::UnlockableIds);
-        }
+        static void Reflect(engine::Reflector<LevelData>& r);
     };
 
     game::Resource* _xpResource = nullptr;
@@ -30,10 +27,7 @@ public:
     game::Resource* XpResource() const { return _xpResource; }
     const std::vector<LevelData>& Levels() const { return _levels; }
 
-    static void Reflect(engine::Reflector<XPLevelData>& r) {
-        r.Field("_xpResource", &XPLevelData::_xpResource);
-        r.Field("_levels", &XPLevelData::_levels);
-    }
+    static void Reflect(engine::Reflector<XPLevelData>& r);
 };
 
 }  // namespace game

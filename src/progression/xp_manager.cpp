@@ -4,6 +4,7 @@
 
 #include "foundation/orvik_logger.h"
 #include "persistence/save_manager.h"
+#include "platform/reflect/reflector.h"
 #include "progression/unlockable_manager.h"
 
 namespace game {
@@ -112,6 +113,16 @@ void XPManager::UnlockAllObjects(const std::vector<std::string>& unlockables) {
         return;
     }
     for (const std::string& id : unlockables) unlocks->UnlockObject(id);
+}
+
+void XPManager::LevelUpEventData::Reflect(engine::Reflector<LevelUpEventData>& r) {
+    r.Field("OnLevelUp", &LevelUpEventData::OnLevelUp);
+}
+
+void XPManager::Reflect(engine::Reflector<XPManager>& r) {
+    r.Field("_lastSavedLevelIndexDatabaseKey", &XPManager::_lastSavedLevelIndexDatabaseKey);
+    r.Field("_levelData", &XPManager::_levelData);
+    r.Field("_levelUpEvents", &XPManager::_levelUpEvents);
 }
 
 }  // namespace game

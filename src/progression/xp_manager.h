@@ -18,7 +18,7 @@
 #include "foundation/singleton.h"
 #include "platform/core/event.h"
 #include "platform/reflect/editor_event.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "progression/xp_level_data.h"
 
 namespace game {
@@ -28,9 +28,7 @@ public:
     struct LevelUpEventData {
         engine::EditorEvent<> OnLevelUp;
 
-        static void Reflect(engine::Reflector<LevelUpEventData>& r) {
-            r.Field("OnLevelUp", &LevelUpEventData::OnLevelUp);
-        }
+        static void Reflect(engine::Reflector<LevelUpEventData>& r);
     };
 
     std::string _lastSavedLevelIndexDatabaseKey = "lastSavedXpLevelIndex";
@@ -60,11 +58,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<XPManager>& r) {
-        r.Field("_lastSavedLevelIndexDatabaseKey", &XPManager::_lastSavedLevelIndexDatabaseKey);
-        r.Field("_levelData", &XPManager::_levelData);
-        r.Field("_levelUpEvents", &XPManager::_levelUpEvents);
-    }
+    static void Reflect(engine::Reflector<XPManager>& r);
 
 protected:
     const std::vector<XPLevelData::LevelData>& Levels() const;

@@ -7,11 +7,10 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/ease.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }
 
 namespace game {

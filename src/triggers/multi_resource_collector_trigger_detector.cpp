@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -21,6 +22,11 @@ void MultiResourceCollectorTriggerDetector::OnTriggerExit(engine::Collider& othe
 void MultiResourceCollectorTriggerDetector::OnDisable() {
     if (MultiResourceCollector* c = _collector.Get()) c->SetResourceSource(nullptr);
     RaiseExitEvent();
+}
+
+void MultiResourceCollectorTriggerDetector::Reflect(engine::Reflector<MultiResourceCollectorTriggerDetector>& r) {
+    r.Base<TriggerEventsInvokerBase>();
+    r.Field("_collector", &MultiResourceCollectorTriggerDetector::_collector);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // volume of this object, and raises the enter and exit events.
 
 #include "economy/multi_resource_collector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "triggers/trigger_animator.h"
 
 namespace game {
@@ -15,10 +16,7 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
     void OnDisable() override;
 
-    static void Reflect(engine::Reflector<MultiResourceCollectorTriggerDetector>& r) {
-        r.Base<TriggerEventsInvokerBase>();
-        r.Field("_collector", &MultiResourceCollectorTriggerDetector::_collector);
-    }
+    static void Reflect(engine::Reflector<MultiResourceCollectorTriggerDetector>& r);
 };
 
 }  // namespace game

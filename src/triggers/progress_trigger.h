@@ -14,10 +14,9 @@
 #include "foundation/event_listener.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-template <class T>
-class Reflector;
 }
 
 namespace game {

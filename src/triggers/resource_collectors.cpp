@@ -1,6 +1,7 @@
 #include "triggers/resource_collectors.h"
 
 #include "foundation/resource_kinds.h"
+#include "platform/reflect/reflector.h"
 
 namespace game {
 
@@ -15,5 +16,12 @@ void RegisterResourceCollectorTypes(engine::TypeRegistry& registry) {
 #undef GAME_REGISTER_COLLECTOR
     registry.Component<MoneyCollector>("MoneyCollector");
 }
+
+#define GAME_REFLECT_COLLECTOR(Kind, Piece) \
+    void Kind##Collector::Reflect(engine::Reflector<Kind##Collector>& r) { r.Base<ResourceCollectorBase<Piece>>(); }
+GAME_RESOURCE_KINDS(GAME_REFLECT_COLLECTOR)
+#undef GAME_REFLECT_COLLECTOR
+
+void MoneyCollector::Reflect(engine::Reflector<MoneyCollector>& r) { r.Base<ResourceCollectorBase<MoneyObject>>(); }
 
 }  // namespace game

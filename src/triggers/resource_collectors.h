@@ -11,6 +11,7 @@
 #include "foundation/resource_kinds.h"
 #include "platform/core/game_object.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "triggers/simple_trigger.h"
 
 namespace game {
@@ -91,19 +92,17 @@ private:
 };
 
 // The delivery pad of every resource kind (WoodCollector, IronCollector, ...), and money's.
-#define GAME_DEFINE_COLLECTOR(Kind, Piece)                                               \
-    class Kind##Collector final : public ResourceCollectorBase<Piece> {                  \
-    public:                                                                              \
-        static void Reflect(engine::Reflector<Kind##Collector>& r) {                     \
-            r.Base<ResourceCollectorBase<Piece>>();                                      \
-        }                                                                                \
+#define GAME_DEFINE_COLLECTOR(Kind, Piece)                                \
+    class Kind##Collector final : public ResourceCollectorBase<Piece> {   \
+    public:                                                               \
+        static void Reflect(engine::Reflector<Kind##Collector>& r);       \
     };
 GAME_RESOURCE_KINDS(GAME_DEFINE_COLLECTOR)
 #undef GAME_DEFINE_COLLECTOR
 
 class MoneyCollector final : public ResourceCollectorBase<MoneyObject> {
 public:
-    static void Reflect(engine::Reflector<MoneyCollector>& r) { r.Base<ResourceCollectorBase<MoneyObject>>(); }
+    static void Reflect(engine::Reflector<MoneyCollector>& r);
 };
 
 }  // namespace game

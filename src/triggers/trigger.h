@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class GameObject;
 struct TypeInfo;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -9,11 +9,10 @@
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 class Animator;
-template <class T>
-class Reflector;
 }  // namespace engine
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "economy/resource_dropper.h"
+#include "harvesting/resource_dropper.h"
 #include "economy/resource_object.h"
 #include "foundation/object_pools.h"
 #include "foundation/resource_kinds.h"

@@ -13,6 +13,7 @@
 #include "feedback/shared_animation.h"
 #include "persistence/settings_database.h"
 #include "platform/audio/audio_module.h"
+#include "platform/reflect/reflector.h"
 #include "platform/render/particle_system.h"
 #include "support/world.h"
 

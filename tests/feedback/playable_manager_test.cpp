@@ -9,6 +9,7 @@
 
 #include "feedback/playable_manager.h"
 #include "feedback_world.h"
+#include "platform/reflect/reflector.h"
 
 namespace game::testing {
 namespace {

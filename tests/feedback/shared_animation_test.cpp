@@ -6,6 +6,7 @@
 #include "feedback/delayed_shared_animator.h"
 #include "feedback/shared_animation.h"
 #include "feedback/transform_animations.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/tween/tweens.h"
 #include "support/world.h"

@@ -6,10 +6,11 @@
 #include "foundation/event_listener.h"
 #include "foundation/fake_transform_child.h"
 #include "foundation/game_event.h"
-#include "foundation/game_settings.h"
+#include "game/game_settings.h"
 #include "foundation/object_activator.h"
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
+#include "platform/reflect/reflector.h"
 #include "support/world.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/object_pools.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_module.h"
+#include "platform/reflect/reflector.h"
 #include "support/world.h"
 
 namespace {

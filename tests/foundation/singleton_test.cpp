@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/boot.h"
-#include "foundation/game_settings.h"
-#include "foundation/privacy_policy_url_opener.h"
 #include "foundation/singleton.h"
+#include "game/boot.h"
+#include "game/game_settings.h"
+#include "hud/privacy_policy_url_opener.h"
 #include "platform/core/application.h"
 #include "platform/services/browser.h"
 #include "platform/tween/tween_manager.h"

@@ -4,9 +4,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "foundation/camera_looker.h"
 #include "foundation/fake_transform_child.h"
 #include "foundation/object_activator.h"
+#include "hud/camera_looker.h"
 #include "platform/camera/camera.h"
 #include "platform/math/rotation.h"
 #include "support/world.h"

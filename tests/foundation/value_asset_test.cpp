@@ -9,6 +9,7 @@
 
 #include "foundation/value_asset.h"
 #include "foundation/value_reference.h"
+#include "platform/reflect/reflector.h"
 #include "support/case_name.h"
 #include "support/world.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/upgrade_menu.h"
 #include "integration/shipped_game.h"
 #include "app/session.h"
 #include "buildings/production_building.h"
@@ -34,7 +35,6 @@
 #include "platform/ui/selectable.h"
 #include "progression/quest_system.h"
 #include "progression/unlockable_manager.h"
-#include "progression/upgrade_menu.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "economy/resource.h"
 #include "foundation/sound_player.h"
+#include "hud/upgrade_menu.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/selectable.h"
 #include "progression/stat_upgrade_group.h"
 #include "progression/upgradable_object.h"
-#include "progression/upgrade_menu.h"
 #include "progression_world.h"
 #include "triggers/resource_collectors.h"
 

@@ -1,3 +1,4 @@
+#include "platform/content/content.h"
 #include "support/world.h"
 
 #include "game/register_types.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/content/content.h"
+#include "platform/content/content_module.h"
 #include "platform/base/log.h"
 
 namespace engine::testing {

@@ -383,13 +383,13 @@ TEST_F(GameWindow, PressAndDragOnTheLowerHalfWalksThePlayerUpTheScreen) {
     engine::Joystick* stick = Find("HUD")->GetComponentInChildren<engine::Joystick>();
     ASSERT_NE(stick, nullptr);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(Frame());  // the events arrive with the next polls
-    ASSERT_TRUE(stick->isDragging()) << "the press never reached the joystick";
+    ASSERT_TRUE(stick->IsDragging()) << "the press never reached the joystick";
     EXPECT_GT(stick->Direction().y, 0.9f) << "dragged up by more than the stick's reach";
     Capture("joystick_drag");
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(Frame());  // a second of walking
     ASSERT_EQ(RunWhileStepping({"xdotool", "mouseup", "1"}), 0);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(Frame());
-    EXPECT_FALSE(stick->isDragging());
+    EXPECT_FALSE(stick->IsDragging());
     const glm::vec3 moved = Player().position() - start;
     // Up the screen is away from the camera, +z at the camera's heading of zero.
     EXPECT_GT(moved.z, 4.0f) << moved.x << "," << moved.y << "," << moved.z;

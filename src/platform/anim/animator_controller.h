@@ -19,10 +19,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/asset.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 

@@ -11,11 +11,9 @@
 
 #include "platform/audio/wav.h"
 #include "platform/core/asset.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 class AudioClip : public Asset {
 public:

@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "platform/core/asset.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 class AudioMixer : public Asset {
 public:

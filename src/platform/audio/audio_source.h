@@ -17,11 +17,10 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class AudioClip;
 class AudioMixer;
 

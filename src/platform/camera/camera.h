@@ -9,10 +9,9 @@
 #include "platform/math/ray.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 class Camera : public Component {
 public:

@@ -31,7 +31,7 @@ float CameraBrain::Ease(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-float CameraBrain::blendProgress() const {
+float CameraBrain::BlendProgress() const {
     if (!_blending || _blendDuration <= 0.0f) return 1.0f;
     return std::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
 }

@@ -14,23 +14,22 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 class CameraBrain : public Component {
 public:
     CameraBrain() = default;
     ~CameraBrain() override;
 
-    float defaultBlend() const { return _defaultBlend; }
+    float DefaultBlend() const { return _defaultBlend; }
     void SetDefaultBlend(float seconds) { _defaultBlend = seconds < 0.0f ? 0.0f : seconds; }
 
     VirtualCamera* ActiveVirtualCamera() const { return _active.Get(); }
     bool IsBlending() const { return _blending; }
     // 0 at the start of the current blend, 1 when it is done (1 when not blending).
-    float blendProgress() const;
+    float BlendProgress() const;
 
     Event<VirtualCamera*, VirtualCamera*> OnActiveCameraChanged;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/content/content_files.h"
 #include "platform/content/object_builder.h"

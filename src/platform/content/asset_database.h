@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/json.h"
+#include "platform/base/json_fwd.h"
 #include "platform/core/asset.h"
 #include "platform/core/game_object.h"
 #include "platform/core/project_settings.h"

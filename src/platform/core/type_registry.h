@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/json.h"
+#include "platform/base/json_fwd.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 

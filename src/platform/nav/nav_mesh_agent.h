@@ -16,11 +16,10 @@
 
 #include "platform/core/component.h"
 #include "platform/nav/nav_world.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class NavModule;
 
 class NavMeshAgent final : public Component {

@@ -13,11 +13,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class NavModule;
 
 class NavMeshSurface final : public Component {

@@ -20,11 +20,10 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/collision_world.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class PhysicsModule;
 
 class Collider : public Component {

@@ -6,11 +6,9 @@
 // the next physics step).
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 class Rigidbody final : public Component {
 public:

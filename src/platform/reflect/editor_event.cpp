@@ -1,4 +1,5 @@
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/editor_event_fields.h"
 
 namespace engine {
 namespace {

@@ -25,6 +25,7 @@
 #include "platform/core/object.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/animation_curve.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
@@ -61,7 +62,7 @@ struct TypeDescription {
 // instance (made and dropped here, never attached to an object or a scene).
 TypeDescription DescribeType(const TypeInfo& info);
 
-template <class F, class Enable = void>
+template <class F, class Enable>
 struct FieldDescriber {
     static std::string Name() {
         if (const TypeInfo* info = DescribedRecord(typeid(F))) return info->name;

@@ -24,6 +24,7 @@
 #include "platform/math/animation_curve.h"
 #include "platform/reflect/field_description.h"
 #include "platform/reflect/load_context.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
@@ -65,7 +66,7 @@ const TypeInfo* FindRecordForClone(std::type_index type);
 
 // The primary template handles plain record types: a JSON object whose members are the
 // record's reflected fields. Everything else is a specialisation below.
-template <class F, class Enable = void>
+template <class F, class Enable>
 struct FieldTraits {
     static_assert(std::is_class_v<F> && std::is_default_constructible_v<F>,
                   "no FieldTraits for this field type: register it as a record or add a specialisation");
@@ -514,3 +515,6 @@ void* FieldTraits<std::unique_ptr<B>>::Engine_TypesCreate(const std::string& nam
 }
 
 }  // namespace engine
+
+// Event fields, which need everything above.
+#include "platform/reflect/editor_event_fields.h"

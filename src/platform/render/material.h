@@ -21,10 +21,9 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/color.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 enum class MaterialPropertyType { Float, Vector, Color };
 

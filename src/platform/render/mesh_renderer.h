@@ -19,12 +19,11 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/enabled_set.h"
 #include "platform/render/material.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 enum class PrimitiveMesh { Cube, Sphere, Cylinder, Capsule, Cone, Plane, Quad };
 

@@ -12,11 +12,10 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/render/enabled_set.h"
 
 namespace engine {
-
-template <class T> class Reflector;
 
 class TrailRenderer : public Component {
 public:

@@ -49,7 +49,7 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    WriterMode mode() const { return _mode; }
+    WriterMode Mode() const { return _mode; }
 
     // Starts writing `text` to `path` on `fs`. The text is swapped into the writer, and `text`
     // comes back holding the writer's previous buffer (its capacity reused by the next save).
@@ -62,7 +62,7 @@ public:
     void Wait();
 
     // The number of writes started and finished so far.
-    std::uint64_t started() const { return _started; }
+    std::uint64_t Started() const { return _started; }
     // Outcome of the last finished write (success before any). Only while not Busy().
     const FileResult& LastResult() const { return _result; }
     // The text of the write in flight, or of the last one started. Only read while a write is in

@@ -21,12 +21,10 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/ui_rect.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 enum class CanvasRenderMode : std::uint8_t { ScreenSpaceOverlay, WorldSpace };
 

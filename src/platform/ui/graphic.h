@@ -11,11 +11,10 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class Sprite;
 class RectTransform;
 

@@ -22,17 +22,17 @@ public:
     glm::vec2 Direction() const;
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }
-    bool isDragging() const { return _dragging; }
+    bool IsDragging() const { return _dragging; }
     // Where the stick's centre is while dragging (screen pixels), for drawing the base and knob.
-    glm::vec2 dragOrigin() const { return _origin; }
+    glm::vec2 DragOrigin() const { return _origin; }
 
-    float handleRange() const { return _handleRange; }
+    float HandleRange() const { return _handleRange; }
     void SetHandleRange(float r) { _handleRange = r; }
-    float deadZone() const { return _deadZone; }
+    float DeadZone() const { return _deadZone; }
     void SetDeadZone(float d) { _deadZone = d; }
-    JoystickMode mode() const { return _mode; }
+    JoystickMode Mode() const { return _mode; }
     void SetMode(JoystickMode m) { _mode = m; }
-    bool useKeyboard() const { return _useKeyboard; }
+    bool UseKeyboard() const { return _useKeyboard; }
     void SetUseKeyboard(bool k) { _useKeyboard = k; }
 
     void OnPointerDown(const PointerEvent& e) override;

@@ -14,11 +14,9 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 enum class LayoutAxis : std::uint8_t { Vertical, Horizontal };
 

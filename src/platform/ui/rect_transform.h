@@ -7,12 +7,11 @@
 // so a change of anchors, parent or screen size shows at once.
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/ui_rect.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class Canvas;
 class GameObject;
 

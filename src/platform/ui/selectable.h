@@ -15,11 +15,10 @@
 
 #include "platform/core/component.h"
 #include "platform/reflect/editor_event.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
 
-template <class T>
-class Reflector;
 class Graphic;
 
 struct PointerEvent {

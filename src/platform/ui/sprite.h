@@ -7,11 +7,9 @@
 #include <glm/vec2.hpp>
 
 #include "platform/core/asset.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 class Sprite : public Asset {
 public:

@@ -8,11 +8,9 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace engine {
-
-template <class T>
-class Reflector;
 
 enum class UIParticleStopBehavior : std::uint8_t { StopEmitting, StopEmittingAndClear };
 

@@ -387,9 +387,9 @@ void UiRenderer::Impl::DrawParticles(ImDrawList& dl, const UIParticleEffect& fx,
 
 void UiRenderer::Impl::DrawJoysticks(ImDrawList& dl, const GameObject& o, float height) {
     if (!o.activeInHierarchy()) return;
-    if (const Joystick* j = o.GetComponent<Joystick>(); j && j->isActiveAndEnabled() && j->isDragging()) {
-        const float radius = j->handleRange() * ui::FrameOf(o).ScaleX();
-        const glm::vec2 origin = j->dragOrigin();
+    if (const Joystick* j = o.GetComponent<Joystick>(); j && j->isActiveAndEnabled() && j->IsDragging()) {
+        const float radius = j->HandleRange() * ui::FrameOf(o).ScaleX();
+        const glm::vec2 origin = j->DragOrigin();
         const glm::vec2 knob = origin + j->Direction() * radius;
         const ImVec2 c(origin.x, height - origin.y);
         dl.AddCircleFilled(c, radius, IM_COL32(0, 0, 0, 60), 48);

@@ -203,7 +203,7 @@ TEST_F(CameraWorld, ContentNamesLoadCamerasAndTheirTargets) {
     auto* lens = raw[2]->GetComponent<Camera>();
     EXPECT_FLOAT_EQ(lens->fieldOfView(), 40.0f);
     EXPECT_FLOAT_EQ(lens->nearClipPlane(), 0.5f);
-    EXPECT_FLOAT_EQ(raw[2]->GetComponent<CameraBrain>()->defaultBlend(), 0.75f);
+    EXPECT_FLOAT_EQ(raw[2]->GetComponent<CameraBrain>()->DefaultBlend(), 0.75f);
     Step();
     EXPECT_EQ(brain->ActiveVirtualCamera(), v);
     EXPECT_NEAR(glm::distance(CameraPosition(), glm::vec3(4, 10, -10)), 0.0f, 1e-5f);

@@ -72,7 +72,7 @@ TEST_P(BackgroundWriterTest, WritesInTurnOnOneThreadAndSwapsTheBuffers) {
         EXPECT_TRUE(writer.TextIsOnDisk());
         EXPECT_EQ(*disk->Content("/d/file"), "text " + std::to_string(i));
     }
-    EXPECT_EQ(writer.started(), 5u);
+    EXPECT_EQ(writer.Started(), 5u);
     EXPECT_EQ(recorder.texts.size(), 5u);
     ASSERT_EQ(recorder.threads.size(), 1u) << "one writer for every write";
     if (GetParam() == WriterMode::Inline)

@@ -99,7 +99,7 @@ TEST_F(ControlsTest, JoystickDragStaysInsideTheUnitCircle) {
     };
     const glm::vec2 press{500, 400};
     MouseDown(press);
-    EXPECT_TRUE(j->isDragging());
+    EXPECT_TRUE(j->IsDragging());
     for (const Case& c : cases) {
         MouseMove(press + c.offset);
         glm::vec2 d = j->Direction();
@@ -109,7 +109,7 @@ TEST_F(ControlsTest, JoystickDragStaysInsideTheUnitCircle) {
     }
     MouseMove(press + glm::vec2(40, 0));
     MouseUp(press + glm::vec2(40, 0));
-    EXPECT_FALSE(j->isDragging());
+    EXPECT_FALSE(j->IsDragging());
     EXPECT_EQ(j->Direction(), glm::vec2(0));
 
     // A fixed stick measures from the centre of its rect; the range is in canvas units.
@@ -122,7 +122,7 @@ TEST_F(ControlsTest, JoystickDragStaysInsideTheUnitCircle) {
     EXPECT_EQ(j->Direction(), glm::vec2(0));
     area->SetActive(true);
     MouseUp(centre);
-    EXPECT_FALSE(j->isDragging());
+    EXPECT_FALSE(j->IsDragging());
 }
 
 TEST_F(ControlsTest, JoystickKeysAndDeadZone) {

@@ -111,8 +111,8 @@ TEST_F(UiContentTest, AuthoredHudReadsAndClicks) {
     EXPECT_EQ(label->text(), "Claim");
     EXPECT_EQ(label->alignment(), TextAnchor::LowerRight);
     auto* stick = Find("Stick")->GetComponent<Joystick>();
-    EXPECT_EQ(stick->mode(), JoystickMode::Fixed);
-    EXPECT_FLOAT_EQ(stick->handleRange(), 120.0f);
+    EXPECT_EQ(stick->Mode(), JoystickMode::Fixed);
+    EXPECT_FLOAT_EQ(stick->HandleRange(), 120.0f);
     EXPECT_EQ(Find("TimeScale")->GetComponent<InputField>()->contentType(), InputContentType::DecimalNumber);
     EXPECT_EQ(Find("Claim")->GetComponent<RectTransform>()->GetScreenRect(), (UIRect{{870, 1830}, {1070, 1910}}));
 

@@ -12,9 +12,10 @@
 #include <glm/glm.hpp>
 
 #include "economy/resource_object.h"
-#include "foundation/choppable_events.h"
 #include "foundation/effect_player.h"
 #include "foundation/resource_kinds.h"
+#include "harvesting/choppable_events.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/services/random.h"
 #include "platform/tween/tweens.h"
 
@@ -98,12 +99,10 @@ private:
 };
 
 // The dropper of every kind that choppables drop: WoodDropper, IronDropper, ...
-#define GAME_DEFINE_DROPPER(Kind, Piece)                                                 \
-    class Kind##Dropper final : public ResourceDropper<Piece> {                          \
-    public:                                                                              \
-        static void Reflect(engine::Reflector<Kind##Dropper>& r) {                       \
-            r.Base<ResourceDropper<Piece>>();                                            \
-        }                                                                                \
+#define GAME_DEFINE_DROPPER(Kind, Piece)                           \
+    class Kind##Dropper final : public ResourceDropper<Piece> {    \
+    public:                                                        \
+        static void Reflect(engine::Reflector<Kind##Dropper>& r);  \
     };
 GAME_DROPPED_RESOURCE_KINDS(GAME_DEFINE_DROPPER)
 #undef GAME_DEFINE_DROPPER

@@ -14,7 +14,7 @@
 #include "platform/core/event.h"
 #include "platform/core/game_object.h"
 #include "platform/math/ease.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/tween/tween_handle.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
@@ -100,9 +100,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::Reflector<UI_QuestHintDisplay>& r) {
-        r.Field("_hintShowDelay", &UI_QuestHintDisplay::_hintShowDelay).Field("_hintObject", &UI_QuestHintDisplay::_hintObject);
-    }
+    static void Reflect(engine::Reflector<UI_QuestHintDisplay>& r);
 
 private:
     void HideHint() { ShowHint(false); }

@@ -15,7 +15,7 @@
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "progression/stat_upgrade_group.h"
@@ -50,23 +50,7 @@ public:
     engine::Text* ResourceCostText() const { return _resourceCostText.Get(); }
     engine::Button* UpgradeButton() const { return _upgradeButton.Get(); }
 
-    static void Reflect(engine::Reflector<UI_StatUpgradeItem>& r) {
-        r.Field("_iconImage", &UI_StatUpgradeItem::_iconImage);
-        r.Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText);
-        r.Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText);
-        r.Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText);
-        r.Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
-        r.Field("_maxUpgradeInfoText", &UI_StatUpgradeItem::_maxUpgradeInfoText);
-        r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
-        r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);
-        r.Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton);
-        r.Field("_affordableColor", &UI_StatUpgradeItem::_affordableColor);
-        r.Field("_unaffordableColor", &UI_StatUpgradeItem::_unaffordableColor);
-        r.Field("_purchaseSoundId", &UI_StatUpgradeItem::_purchaseSoundId);
-        r.Field("_purchasePunch", &UI_StatUpgradeItem::_purchasePunch);
-        r.Field("_purchasePunchDuration", &UI_StatUpgradeItem::_purchasePunchDuration);
-        r.Method("Upgrade", &UI_StatUpgradeItem::Upgrade);
-    }
+    static void Reflect(engine::Reflector<UI_StatUpgradeItem>& r);
 
 private:
     void Unbind();
@@ -86,11 +70,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(engine::Reflector<UI_StatUpgradeMenu>& r) {
-        r.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem);
-        r.Field("_item", &UI_StatUpgradeMenu::_item);
-        r.Field("_itemsParent", &UI_StatUpgradeMenu::_itemsParent);
-    }
+    static void Reflect(engine::Reflector<UI_StatUpgradeMenu>& r);
 };
 
 }  // namespace game

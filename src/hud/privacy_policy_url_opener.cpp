@@ -1,10 +1,11 @@
-#include "foundation/privacy_policy_url_opener.h"
+#include "hud/privacy_policy_url_opener.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "foundation/orvik_logger.h"
 #include "platform/core/application.h"
+#include "platform/reflect/reflector.h"
 #include "platform/services/browser.h"
 
 namespace game {
@@ -46,6 +47,12 @@ void PrivacyPolicyUrlOpener::OpenUrl() {
         return;
     }
     engine::Browser::OpenUrl(url);
+}
+
+void PrivacyPolicyUrlOpener::Reflect(engine::Reflector<PrivacyPolicyUrlOpener>& r) {
+    r.Field("_overrideUrl", &PrivacyPolicyUrlOpener::_overrideUrl);
+    r.Field("_url", &PrivacyPolicyUrlOpener::_url);
+    r.Method("OpenUrl", &PrivacyPolicyUrlOpener::OpenUrl);
 }
 
 }  // namespace game

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "hud/ui_quest_display.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_particle_effect.h"
-#include "progression/ui_quest_display.h"
-#include "quest_world.h"
+#include "progression/quest_world.h"
 
 namespace game::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/number_formatter.h"
+#include "hud/number_formatter.h"
 
 #include <cstddef>
 

@@ -1,9 +1,10 @@
-#include "foundation/game_settings.h"
+#include "game/game_settings.h"
 
 #include <string>
 
 #include "platform/core/application.h"
 #include "platform/reflect/load_context.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 
 namespace game {
@@ -26,6 +27,16 @@ void GameSettingsInitializer::Awake() {
     if (!_settings) return;
     engine::tween::SetCapacity(_settings->TweensCapacity(), _settings->SequencesCapacity());
     ApplicationSettings::SetTargetFrameRate(_settings->TargetFps());
+}
+
+void GameSettings::Reflect(engine::Reflector<GameSettings>& r) {
+    r.Field("TargetFps", &GameSettings::_targetFps);
+    r.Field("TweensCapacity", &GameSettings::_tweensCapacity);
+    r.Field("SequencesCapacity", &GameSettings::_sequencesCapacity);
+}
+
+void GameSettingsInitializer::Reflect(engine::Reflector<GameSettingsInitializer>& r) {
+    r.Field("_settings", &GameSettingsInitializer::_settings);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "progression/upgrade_menu.h"
+#include "hud/upgrade_menu.h"
 
 #include <fmt/format.h>
 
@@ -6,6 +6,7 @@
 #include "foundation/sound_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
 
@@ -101,6 +102,30 @@ void UI_StatUpgradeMenu::Start() {
         item->gameObject().SetActive(true);
         item->Initialize(entry.GetUpgradeAgent());
     }
+}
+
+void UI_StatUpgradeItem::Reflect(engine::Reflector<UI_StatUpgradeItem>& r) {
+    r.Field("_iconImage", &UI_StatUpgradeItem::_iconImage);
+    r.Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText);
+    r.Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText);
+    r.Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText);
+    r.Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
+    r.Field("_maxUpgradeInfoText", &UI_StatUpgradeItem::_maxUpgradeInfoText);
+    r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
+    r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);
+    r.Field("_upgradeButton", &UI_StatUpgradeItem::_upgradeButton);
+    r.Field("_affordableColor", &UI_StatUpgradeItem::_affordableColor);
+    r.Field("_unaffordableColor", &UI_StatUpgradeItem::_unaffordableColor);
+    r.Field("_purchaseSoundId", &UI_StatUpgradeItem::_purchaseSoundId);
+    r.Field("_purchasePunch", &UI_StatUpgradeItem::_purchasePunch);
+    r.Field("_purchasePunchDuration", &UI_StatUpgradeItem::_purchasePunchDuration);
+    r.Method("Upgrade", &UI_StatUpgradeItem::Upgrade);
+}
+
+void UI_StatUpgradeMenu::Reflect(engine::Reflector<UI_StatUpgradeMenu>& r) {
+    r.Field("_upgradeSystem", &UI_StatUpgradeMenu::_upgradeSystem);
+    r.Field("_item", &UI_StatUpgradeMenu::_item);
+    r.Field("_itemsParent", &UI_StatUpgradeMenu::_itemsParent);
 }
 
 }  // namespace game

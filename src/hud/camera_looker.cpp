@@ -1,4 +1,4 @@
-#include "foundation/camera_looker.h"
+#include "hud/camera_looker.h"
 
 #include "platform/camera/camera.h"
 

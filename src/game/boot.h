@@ -2,7 +2,7 @@
 // Boot pieces of the start scene: keeping the persistent parent alive, opening the gameplay scene.
 
 #include "platform/core/engine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ public:
     int _startSceneIndex = 1;
 
     void Start() override;
-    static void Reflect(engine::Reflector<GameplaySceneLoader>& r) { r.Field("_startSceneIndex", &GameplaySceneLoader::_startSceneIndex); }
+    static void Reflect(engine::Reflector<GameplaySceneLoader>& r);
 };
 
 }  // namespace game

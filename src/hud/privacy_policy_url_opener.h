@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -23,11 +23,7 @@ public:
     // The address OpenUrl opens.
     std::string TargetUrl() const;
 
-    static void Reflect(engine::Reflector<PrivacyPolicyUrlOpener>& r) {
-        r.Field("_overrideUrl", &PrivacyPolicyUrlOpener::_overrideUrl);
-        r.Field("_url", &PrivacyPolicyUrlOpener::_url);
-        r.Method("OpenUrl", &PrivacyPolicyUrlOpener::OpenUrl);
-    }
+    static void Reflect(engine::Reflector<PrivacyPolicyUrlOpener>& r);
 };
 
 }  // namespace game

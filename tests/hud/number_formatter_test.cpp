@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/number_formatter.h"
+#include "hud/number_formatter.h"
 #include "support/case_name.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "economy/resource_dropper.h"
-#include "economy_world.h"
+#include "economy/economy_world.h"
+#include "harvesting/resource_dropper.h"
 
 namespace game::testing {
 namespace {

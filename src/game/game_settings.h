@@ -4,7 +4,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/engine.h"
-#include "platform/reflect/reflector.h"
+#include "platform/reflect/reflector_fwd.h"
 
 namespace game {
 
@@ -27,11 +27,7 @@ public:
     void OnLoaded(engine::LoadContext& ctx) override;
 
     // Content names the members as the properties are named.
-    static void Reflect(engine::Reflector<GameSettings>& r) {
-        r.Field("TargetFps", &GameSettings::_targetFps);
-        r.Field("TweensCapacity", &GameSettings::_tweensCapacity);
-        r.Field("SequencesCapacity", &GameSettings::_sequencesCapacity);
-    }
+    static void Reflect(engine::Reflector<GameSettings>& r);
 };
 
 // The frame rate the application asks for: the engine's engine::Application setting, which the
@@ -51,9 +47,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(engine::Reflector<GameSettingsInitializer>& r) {
-        r.Field("_settings", &GameSettingsInitializer::_settings);
-    }
+    static void Reflect(engine::Reflector<GameSettingsInitializer>& r);
 };
 
 }  // namespace game

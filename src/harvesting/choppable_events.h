@@ -1,7 +1,7 @@
 #pragma once
-// What a choppable (a tree, a rock, an oil spot) tells the rest of the game about hits, for
-// listeners in folders below the one that owns choppables (the resource droppers): the damage
-// event, raised while the health still holds its value from before the hit, and the health.
+// What a choppable (a tree, a rock, an oil spot) tells its listeners (the resource droppers)
+// about hits, without the choppable component itself: the damage event, raised while the health
+// still holds its value from before the hit, and the health.
 
 #include "platform/core/event.h"
 

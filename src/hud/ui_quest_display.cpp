@@ -1,8 +1,9 @@
-#include "progression/ui_quest_display.h"
+#include "hud/ui_quest_display.h"
 
 #include "foundation/orvik_logger.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/reflect/reflector.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_particle_effect.h"
 #include "progression/quest_system.h"
@@ -191,6 +192,10 @@ void UI_QuestHintDisplay::HandleClaimable() {
 void UI_QuestHintDisplay::Update() {
     _hintShowTimer -= engine::Time::deltaTime();
     ShowHint(_hintShowTimer <= 0.0f);
+}
+
+void UI_QuestHintDisplay::Reflect(engine::Reflector<UI_QuestHintDisplay>& r) {
+    r.Field("_hintShowDelay", &UI_QuestHintDisplay::_hintShowDelay).Field("_hintObject", &UI_QuestHintDisplay::_hintObject);
 }
 
 }  // namespace game

@@ -1,9 +1,0 @@
-#include "foundation/boot.h"
-
-namespace game {
-
-void DontDestroyOnLoad::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
-
-void GameplaySceneLoader::Start() { engine::SceneManager::LoadScene(_startSceneIndex); }
-
-}  // namespace game
