@@ -84,13 +84,32 @@ public:
         return it == _ids.end() ? nullptr : it->second;
     }
 
+    // A scene split into area files: each file keeps its own ids, and a reference names an object
+    // of another file by that file's area name, "#quarry/upgrade_pad". Every file of the scene
+    // shares one list (the scene's own file first); it must outlive the reading of the fields.
+    struct Area {
+        std::string name;  // the last segment of the file's content path: "scenes/gameplay/quarry" -> "quarry"
+        const LoadContext* file;
+    };
+    using Areas = std::vector<Area>;
+    void SetAreas(const Areas* areas) { _areas = areas; }
+    const Areas* areas() const { return _areas; }
+    // The object a reference's "#..." part names: an id of this file, or "area/id" in a scene made
+    // of areas. Reports an error naming `reference` (the whole text, for the message) and returns
+    // nullptr when there is no such object, or when the name is ambiguous: it is both an id of
+    // this file and an id of the area it starts with.
+    GameObject* ResolveId(const std::string& id, const std::string& reference);
+
 private:
+    const Area* FindArea(const std::string& name) const;
+
     std::string _file;
     TypeRegistry& _types;
     AssetResolver* _assets;
     std::vector<std::string>& _errors;
     Path _path;
     std::unordered_map<std::string, GameObject*> _ids;
+    const Areas* _areas = nullptr;
     int _errorCount = 0;
 };
 

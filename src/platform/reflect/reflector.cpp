@@ -198,11 +198,8 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
     }
     GameObject* go = nullptr;
     if (!target.empty() && target[0] == '#') {
-        go = ctx.FindId(target.substr(1));
-        if (!go) {
-            ctx.Error("dangling reference \"" + text + "\": no object with id \"" + target.substr(1) + "\" in this file");
-            return nullptr;
-        }
+        go = ctx.ResolveId(target.substr(1), text);
+        if (!go) return nullptr;
     } else if (target.rfind("prefabs/", 0) == 0) {
         if (!ctx.assets()) {
             ctx.Error("templates cannot be referenced here");
@@ -211,7 +208,7 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
         go = ctx.assets()->ResolvePrefab(target, ctx);
         if (!go) return nullptr;
     } else {
-        ctx.Error("bad reference \"" + text + "\" (expected \"#id\", \"#id:Type\" or \"prefabs/name\")");
+        ctx.Error("bad reference \"" + text + "\" (expected \"#id\", \"#area/id\", \"#id:Type\" or \"prefabs/name\")");
         return nullptr;
     }
     if (typeName.empty()) return go;

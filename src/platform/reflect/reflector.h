@@ -37,7 +37,8 @@ void ReadFields(const TypeInfo& info, void* self, const Json& obj, LoadContext& 
 // Copies every reflected field of `info` (and its bases) from src to dst.
 void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext& ctx);
 
-// Reference resolution shared by Ref<T> fields: "#id", "#id:Type", "prefabs/x", "prefabs/x:Type".
+// Reference resolution shared by Ref<T> fields: "#id", "#id:Type", "prefabs/x", "prefabs/x:Type", and in
+// a scene made of area files "#area/id" (see LoadContext::ResolveId).
 // Returns the object named (GameObject, or the component when a type is given) or nullptr after
 // reporting an error.
 Object* ResolveObjectReference(const std::string& text, LoadContext& ctx);
