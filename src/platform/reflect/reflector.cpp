@@ -49,6 +49,13 @@ void ReadFields(const TypeInfo& info, void* self, const Json& obj, LoadContext& 
         }
         field->Read(it.value(), owner, ctx);
     }
+    void* owner = self;
+    for (const TypeInfo* t = &info; t;) {
+        for (const auto& check : t->afterRead) check(owner, obj, ctx);
+        if (!t->base || !t->toBase) break;
+        owner = t->toBase(owner);
+        t = t->base;
+    }
 }
 
 void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext& ctx) {

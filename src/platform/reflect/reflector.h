@@ -369,6 +369,31 @@ public:
         return *this;
     }
 
+    // Two fields holding one value for two kinds of user (one reads it, one subscribes to it):
+    // content gives either member and the other is filled from it; giving both with different
+    // values is an error naming the two, never a silent choice of one.
+    template <class C, class F>
+    Reflector& PairedFields(const char* first, F C::*a, const char* second, F C::*b) {
+        static_assert(std::is_copy_assignable_v<F>);
+        Field(first, a);
+        Field(second, b);
+        F T::*ma = a;
+        F T::*mb = b;
+        _info.afterRead.push_back([=](void* self, const Json& obj, LoadContext& ctx) {
+            T& t = *static_cast<T*>(self);
+            const auto ja = obj.find(first);
+            const auto jb = obj.find(second);
+            if (ja != obj.end() && jb == obj.end())
+                t.*mb = t.*ma;
+            else if (jb != obj.end() && ja == obj.end())
+                t.*ma = t.*mb;
+            else if (ja != obj.end() && !(t.*ma == t.*mb))
+                ctx.Error(std::string("\"") + first + "\" " + ja->dump() + " and \"" + second + "\" " + jb->dump() +
+                          " disagree: they hold one value; give one of them");
+        });
+        return *this;
+    }
+
     template <class B>
     Reflector& Base() {
         static_assert(std::is_base_of_v<B, T>, "Base<B>: T must derive from B");
@@ -420,6 +445,9 @@ concept HasReflect = requires(Reflector<T>& r) { T::Reflect(r); };
 template <class T>
 void ReflectInto(TypeRegistry& registry, TypeInfo& info) {
     if constexpr (HasReflect<T>) {
+        // A type registered again lists its checks once (its fields' second listing is never
+        // found: the first one is).
+        info.afterRead.clear();
         Reflector<T> r(registry, info);
         T::Reflect(r);
     }
