@@ -26,7 +26,7 @@ public:
 
     static void Reflect(engine::Reflector<Debug_UI_FPSView>& r) {
         r.Field("_fpsUpdateInterval", &Debug_UI_FPSView::_fpsUpdateInterval);
-        r.Field("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
+        r.FormatField<int>("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
     }
 
 private:

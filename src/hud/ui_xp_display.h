@@ -9,6 +9,7 @@
 // updates. The two label punches are built once, before the first frame, and restarted on each
 // change.
 
+#include <cstdint>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -57,7 +58,7 @@ public:
         r.Field("_progressText", &UI_XPDisplay::_progressText);
         r.Field("_levelText", &UI_XPDisplay::_levelText);
         r.Field("_progressFill", &UI_XPDisplay::_progressFill);
-        r.Field("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
+        r.FormatField<std::int64_t, std::int64_t>("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
         r.Field("_maxLevelProgress", &UI_XPDisplay::_maxLevelProgress);
         r.Field("_maxLevelText", &UI_XPDisplay::_maxLevelText);
         r.Field("_xpChangeEvent", &UI_XPDisplay::_xpChangeEvent);

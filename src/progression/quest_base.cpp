@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "foundation/content_format.h"
 #include "foundation/orvik_logger.h"
 #include "platform/base/statics.h"
 
@@ -112,17 +111,10 @@ float SavedCounterQuestBase::GetProgress() const {
 }
 
 std::string SavedCounterQuestBase::GetProgressString() const {
-    try {
-        // A count past the target (one big gain, a restored record) shows as the target.
-        const int shown = std::min(Count(), std::max(_maxCount, 0));
-        return fmt::format(fmt::runtime(_progressStringFormat), shown, _maxCount);
-    } catch (const fmt::format_error& e) {
-        if (!_formatErrorReported) {
-            _formatErrorReported = true;
-            ORVIK_ERROR("Quest [", _questId, "] progress format \"", _progressStringFormat, "\" does not format: ", e.what());
-        }
-        return _progressStringFormat;
-    }
+    // A count past the target (one big gain, a restored record) shows as the target.
+    const int shown = std::min(Count(), std::max(_maxCount, 0));
+    return FormatContentText(nullptr, "Quest", _questId, _progressStringFormat, _formatErrorReported, shown,
+                             _maxCount);
 }
 
 void SavedCounterQuestBase::SetCount(int count) {

@@ -176,7 +176,7 @@ public:
     static void Reflect(engine::Reflector<SavedCounterQuestBase>& r) {
         r.Base<SavedQuestBase<CounterSaveData>>()
             .Field("_maxCount", &SavedCounterQuestBase::_maxCount)
-            .Field("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
+            .FormatField<int, int>("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
     }
 
 protected:

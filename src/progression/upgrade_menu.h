@@ -53,7 +53,7 @@ public:
         r.Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText);
         r.Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText);
         r.Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText);
-        r.Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
+        r.FormatField<std::string, std::string>("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
         r.Field("_maxUpgradeInfoText", &UI_StatUpgradeItem::_maxUpgradeInfoText);
         r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
         r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);
@@ -74,6 +74,7 @@ private:
 
     UpgradeAgent* _upgradeAgent = nullptr;
     bool _purchased = false;  // set by the agent's upgrade event during Upgrade()
+    bool _infoFormatReported = false;
 };
 
 class UI_StatUpgradeMenu : public engine::Component {

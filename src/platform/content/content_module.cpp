@@ -195,6 +195,7 @@ std::vector<std::string> ValidateContent(Engine& engine, const fs::path& root) {
     engine.project() = settings;
     ContentModule* content = engine.FindModule<ContentModule>();
     if (!content) content = &engine.AddModule<ContentModule>(root, engine.types(), engine.project());
+    content->assets().SetValidating(true);
     InstallCloner(engine);
     // Scenes: build each and discard the staged objects without running anything.
     for (std::size_t i = 0; i < settings.scenes.size(); ++i) {

@@ -24,6 +24,9 @@ public:
     virtual GameObject* ResolvePrefab(const std::string& path, LoadContext& ctx) = 0;
     // The project whose tags and layers content is checked against; nullptr for the built-in ones.
     virtual const ProjectSettings* project() const { return nullptr; }
+    // True while content is validated (--validate): checks that a run leaves to the code reading
+    // the data (a format string that would not format is shown as it stands) are errors then.
+    virtual bool validating() const { return false; }
 };
 
 class LoadContext {
@@ -36,6 +39,7 @@ public:
     AssetResolver* assets() { return _assets; }
     // Tags and layer names are those of the project the resolver loads for, else the built-in ones.
     const ProjectSettings& project() const;
+    bool validating() const { return _assets && _assets->validating(); }
 
     // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number". Control
     // bytes from the file (a NUL in a member name) are shown escaped, so no line is cut short.

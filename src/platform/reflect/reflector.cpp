@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include <fmt/args.h>
+#include <fmt/format.h>
+
 #include "platform/core/engine.h"
 #include "platform/math/rotation.h"
 
@@ -19,6 +22,24 @@ const char* JsonKindName(const Json& j) {
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned: return "number";
         default: return "value";
+    }
+}
+
+bool FormatFormats(const std::string& format, std::initializer_list<FormatArg> args, std::string& why) {
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    for (FormatArg a : args) {
+        switch (a) {
+            case FormatArg::Integer: store.push_back(0); break;
+            case FormatArg::Float: store.push_back(0.0); break;
+            case FormatArg::Text: store.push_back(std::string()); break;
+        }
+    }
+    try {
+        (void)fmt::vformat(format, store);
+        return true;
+    } catch (const fmt::format_error& e) {
+        why = e.what();
+        return false;
     }
 }
 

@@ -49,6 +49,24 @@ T* ConvertReference(Object* o);
 
 const char* JsonKindName(const Json& j);
 
+// What a content format string ("{0}/{1}", "+{0}") is formatted with by the code that uses it.
+enum class FormatArg { Integer, Float, Text };
+template <class A>
+constexpr FormatArg FormatArgOf() {
+    if constexpr (std::is_integral_v<A>)
+        return FormatArg::Integer;
+    else if constexpr (std::is_floating_point_v<A>)
+        return FormatArg::Float;
+    else {
+        static_assert(std::is_convertible_v<A, std::string>, "format arguments are numbers or text");
+        return FormatArg::Text;
+    }
+}
+// Does `format` format with arguments of these kinds? False, with the formatter's reason in
+// `why`, for a format that would throw: bad syntax, a spec its argument cannot take, or an
+// argument index past the ones its user passes.
+bool FormatFormats(const std::string& format, std::initializer_list<FormatArg> args, std::string& why);
+
 // The running engine's type registry, or nullptr when no engine exists.
 TypeRegistry* CurrentTypeRegistry();
 // Quiet lookups in the running engine's registry: nullptr when the type is not registered or no
@@ -390,6 +408,25 @@ public:
             else if (ja != obj.end() && !(t.*ma == t.*mb))
                 ctx.Error(std::string("\"") + first + "\" " + ja->dump() + " and \"" + second + "\" " + jb->dump() +
                           " disagree: they hold one value; give one of them");
+        });
+        return *this;
+    }
+
+    // A format string authored in content that its user formats with arguments of types A...
+    // (FormatField<int, int>("_progressStringFormat", ...)). A run shows a format that does not
+    // format as it stands; content validation reports it, naming the file and the member.
+    template <class... A, class C>
+    Reflector& FormatField(const char* name, std::string C::*member) {
+        Field(name, member);
+        std::string T::*m = member;
+        _info.afterRead.push_back([name, m](void* self, const Json& obj, LoadContext& ctx) {
+            if (!ctx.validating() || !obj.contains(name)) return;
+            const std::string& format = static_cast<T*>(self)->*m;
+            std::string why;
+            if (FormatFormats(format, {FormatArgOf<A>()...}, why)) return;
+            LoadContext::Scope s(ctx, name);
+            ctx.Error("format \"" + format + "\" does not format with the " + std::to_string(sizeof...(A)) +
+                      " argument(s) its user passes: " + why);
         });
         return *this;
     }
