@@ -4,9 +4,9 @@
 // "In the level" means: on an object of a scene in the build list (content/project.json), or of
 // any content file those scenes reach through references, followed to any depth: an object's
 // "prefab", the area files a scene includes ("scenes/gameplay/quarry"), template references
-// ("prefabs/coin:CoinObject"), and asset references
-// ("assets/feedback/effects"), whose own references are followed in turn (the effects database
-// names the effect templates the pools copy at run time). Each file is read once, so the walk
+// ("prefabs/coin:CoinObject"), and asset references ("assets/feedback/effects"), whose own
+// references are followed in turn (the effects database names the effect templates the pools
+// copy at run time). Each file is read once, so the walk
 // ends however the files refer to each other. A component counts wherever it sits: inactive
 // objects and disabled components are still placed by the designer. Whether the files load at all
 // is what --validate checks; this walk only asks what they contain.
