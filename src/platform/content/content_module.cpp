@@ -39,6 +39,7 @@ std::string AreaName(const std::string& contentPath) { return contentPath.substr
 // so a split scene is created exactly as the single file it was.
 bool ContentModule::BuildSceneFile(const std::string& contentPath, Scene& scene) {
     _lastErrors.clear();
+    _lastAreaFiles.clear();
     std::string why;
     auto file = ContentFile(_root, contentPath, ".json", &why);
     if (!file) {
@@ -65,6 +66,7 @@ bool ContentModule::BuildSceneFile(const std::string& contentPath, Scene& scene)
             const Json& path = entry.at("include");
             if (!path.is_string() || path.get<std::string>().empty()) return ctx.Error("expected an area file path");
             const std::string areaPath = path.get<std::string>();
+            _lastAreaFiles.push_back(areaPath);
             std::string whyNot;
             auto areaFile = ContentFile(_root, areaPath, ".json", &whyNot);
             if (!areaFile) return ctx.Error("bad area file path \"" + areaPath + "\": " + whyNot);
@@ -198,12 +200,30 @@ std::vector<std::string> ValidateContent(Engine& engine, const fs::path& root) {
     content->assets().SetValidating(true);
     InstallCloner(engine);
     // Scenes: build each and discard the staged objects without running anything.
+    std::vector<std::string> sceneFiles;  // content paths of the scenes and the area files they include
     for (std::size_t i = 0; i < settings.scenes.size(); ++i) {
         Scene staged(settings.scenes[i].name, static_cast<int>(i));
         Log::SetStderrEnabled(false);
         content->BuildScene(static_cast<int>(i), staged);
         Log::SetStderrEnabled(true);
         for (auto& e : content->lastErrors()) errors.push_back(e);
+        sceneFiles.push_back(settings.scenes[i].path);
+        for (auto& a : content->lastAreaFiles()) sceneFiles.push_back(a);
+    }
+    // A scene or area file nothing loads (an area left out of its scene) is never checked
+    // either, and its objects are missing from the game. (When a scene does not load, what it
+    // includes is unknown: its own errors say enough.)
+    if (errors.empty()) {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(root / "scenes", fs::directory_options::none, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code kindEc;
+            if (!it->is_regular_file(kindEc) || it->path().extension() != ".json") continue;
+            std::error_code relEc;
+            const std::string rel = fs::relative(it->path(), root, relEc).replace_extension("").generic_string();
+            if (relEc || std::find(sceneFiles.begin(), sceneFiles.end(), rel) != sceneFiles.end()) continue;
+            errors.push_back(Printable(rel + ".json: neither a scene of project.json nor an area file a scene includes"));
+        }
     }
     // Every asset and template file, referenced or not.
     auto walk = [&](const char* folder, bool prefab) {

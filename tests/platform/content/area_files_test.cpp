@@ -129,6 +129,20 @@ TEST_F(AreaFilesTest, ASplitSceneBuildsAsTheOneFileItReplaces) {
         << "an event calls into another area";
 }
 
+// Validation builds the scenes the project lists and what they include; an area file left out of
+// its scene would be neither loaded nor checked, so it is named.
+TEST_F(AreaFilesTest, ValidationNamesAnAreaFileNoSceneIncludes) {
+    Write("project.json", R"({"scenes": [{"name": "level", "path": "scenes/level"}]})");
+    Write("scenes/level.json", R"({"objects": [{"include": "scenes/level/beach"}]})");
+    Write("scenes/level/beach.json", R"({"objects": [{"id": "tree", "components": [{"type": "Mark"}]}]})");
+    EXPECT_TRUE(ValidateContent(*engine, root).empty());
+
+    Write("scenes/level/cliffs.json", R"({"objects": [{"id": "rock"}]})");
+    const auto errors = ValidateContent(*engine, root);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "scenes/level/cliffs.json: neither a scene of project.json nor an area file a scene includes");
+}
+
 struct AreaError {
     const char* name;
     const char* beach;  // scenes/level/beach.json
