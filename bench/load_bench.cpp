@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "persistence/dictionary.h"
 #include "persistence/save_file.h"
@@ -106,29 +107,43 @@ void BM_DictionaryOfKeysToJson(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryOfKeysToJson)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The shipped gameplay scene: thousands of small objects, where the library's parser is at its
-// best. Ours against it in the same run (ratio = ours / library).
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The shipped gameplay scene, its own file and the area files it includes: thousands of small
+// objects, where the library's parser is at its best. Ours against it in the same run (ratio =
+// ours / library).
 void BM_GameplaySceneBothParsers(benchmark::State& state) {
-    std::ifstream in(std::string(TH_CONTENT_DIR) + "/scenes/gameplay.json", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content = TH_CONTENT_DIR;
+    std::vector<std::string> texts{ReadText(content + "/scenes/gameplay.json")};
+    const auto scene = engine::Json::parse(texts.front(), nullptr, /*allow_exceptions=*/false);
+    if (scene.is_discarded() || !scene.contains("objects")) return state.SkipWithError("the scene did not parse");
+    for (const auto& o : scene["objects"])
+        if (o.contains("include")) texts.push_back(ReadText(content + "/" + o["include"].get<std::string>() + ".json"));
     double ours = 0, library = 0;
+    std::size_t bytes = 0;
+    for (const auto& t : texts) bytes += t.size();
     for (auto _ : state) {
-        engine::Json root;
-        engine::JsonParseError error;
-        auto t0 = std::chrono::steady_clock::now();
-        if (!engine::ParseJson(text, root, error)) state.SkipWithError("the scene did not parse");
-        auto t1 = std::chrono::steady_clock::now();
-        auto theirs = engine::Json::parse(text);
-        auto t2 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        library += std::chrono::duration<double, std::milli>(t2 - t1).count();
-        benchmark::DoNotOptimize(root);
-        benchmark::DoNotOptimize(theirs);
+        for (const std::string& text : texts) {
+            engine::Json root;
+            engine::JsonParseError error;
+            auto t0 = std::chrono::steady_clock::now();
+            if (!engine::ParseJson(text, root, error)) state.SkipWithError("the scene did not parse");
+            auto t1 = std::chrono::steady_clock::now();
+            auto theirs = engine::Json::parse(text);
+            auto t2 = std::chrono::steady_clock::now();
+            ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+            library += std::chrono::duration<double, std::milli>(t2 - t1).count();
+            benchmark::DoNotOptimize(root);
+            benchmark::DoNotOptimize(theirs);
+        }
     }
     state.counters["ms"] = ours / static_cast<double>(state.iterations());
     state.counters["library_ms"] = library / static_cast<double>(state.iterations());
     state.counters["ratio"] = library > 0 ? ours / library : 0.0;
-    state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GameplaySceneBothParsers)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,11 @@
 // ValueReference<T>: an embedded record that either carries a constant of its own (useValue) or
 // reads a shared ValueAsset<T>. Code reads both the same way.
 //
-// The asset sits in two slots filled alike by the editor: reads use assetReference, change
-// subscriptions go to _assetReference. The constant-mode event is never raised: writing a
-// constant notifies nobody, subscribers only ever hear of changes of an asset.
+// The asset sits in two slots: reads use assetReference, change subscriptions go to
+// _assetReference. Content names the asset once (either member) and the other slot is filled
+// from it; naming two different assets is a load error, as it would read one asset and follow
+// another. The constant-mode event is never raised: writing a constant notifies nobody,
+// subscribers only ever hear of changes of an asset.
 
 #include <string>
 
@@ -67,9 +69,9 @@ public:
     static void Reflect(engine::Reflector<ValueReference>& r) {
         r.Field("useValue", &ValueReference::useValue);
         r.Field("_value", &ValueReference::_value);
-        r.Field("assetReference", &ValueReference::assetReference);
         r.Field("editAsset", &ValueReference::editAsset);
-        r.Field("_assetReference", &ValueReference::_assetReference);
+        r.PairedFields("assetReference", &ValueReference::assetReference, "_assetReference",
+                       &ValueReference::_assetReference);
     }
 };
 

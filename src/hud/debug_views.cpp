@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "foundation/content_format.h"
 #include "foundation/orvik_logger.h"
 #include "platform/core/engine.h"
 #include "platform/reflect/reflector.h"
@@ -31,13 +30,7 @@ void Debug_UI_FPSView::Update() {
     _deltaTimeSum = 0.0f;
     engine::Text* text = _fpsText.Get();
     if (!text) return;
-    try {
-        text->SetText(fmt::format(fmt::runtime(_fpsTextFormat), fps));
-    } catch (const fmt::format_error& e) {
-        if (!_formatErrorLogged) ORVIK_ERROR(this, "FPS text format [", _fpsTextFormat, "] is not valid: ", e.what());
-        _formatErrorLogged = true;
-        text->SetText(_fpsTextFormat);
-    }
+    text->SetText(FormatContentText(this, "Debug_UI_FPSView", Name(), _fpsTextFormat, _formatErrorLogged, fps));
 }
 
 void Debug_UI_ToggleSpriteSetter::Start() {
@@ -56,7 +49,7 @@ void Debug_UI_ToggleSpriteSetter::SetSprite(bool isOn) {
 
 void Debug_UI_FPSView::Reflect(engine::Reflector<Debug_UI_FPSView>& r) {
     r.Field("_fpsUpdateInterval", &Debug_UI_FPSView::_fpsUpdateInterval);
-    r.Field("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
+    r.FormatField<int>("_fpsTextFormat", &Debug_UI_FPSView::_fpsTextFormat);
 }
 
 void Debug_UI_ToggleSpriteSetter::Reflect(engine::Reflector<Debug_UI_ToggleSpriteSetter>& r) {

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include <fmt/format.h>
-
+#include "foundation/content_format.h"
 #include "foundation/orvik_logger.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/reflector.h"
@@ -76,16 +75,8 @@ void UI_XPDisplay::UpdateProgressDisplay(bool isInitialUpdate) {
     const std::int64_t gathered = xp - from;
     const std::int64_t span = to - from;
 
-    std::string text;
-    try {
-        text = fmt::format(fmt::runtime(_xpDisplayFormatString), gathered, span);
-    } catch (const fmt::format_error& e) {
-        if (!_formatErrorLogged)
-            ORVIK_ERROR(this, "UI_XPDisplay [", Name(), "]: progress format [", _xpDisplayFormatString,
-                        "] is not valid: ", e.what());
-        _formatErrorLogged = true;
-        text = _xpDisplayFormatString;
-    }
+    const std::string text =
+        FormatContentText(this, "UI_XPDisplay", Name(), _xpDisplayFormatString, _formatErrorLogged, gathered, span);
     // A level spanning no XP (thresholds out of order in the table) shows as full.
     const float fill = span > 0 ? static_cast<float>(gathered) / static_cast<float>(span) : 1.0f;
     UpdateProgressText(text, isInitialUpdate);
@@ -129,7 +120,7 @@ void UI_XPDisplay::Reflect(engine::Reflector<UI_XPDisplay>& r) {
     r.Field("_progressText", &UI_XPDisplay::_progressText);
     r.Field("_levelText", &UI_XPDisplay::_levelText);
     r.Field("_progressFill", &UI_XPDisplay::_progressFill);
-    r.Field("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
+    r.FormatField<std::int64_t, std::int64_t>("_xpDisplayFormatString", &UI_XPDisplay::_xpDisplayFormatString);
     r.Field("_maxLevelProgress", &UI_XPDisplay::_maxLevelProgress);
     r.Field("_maxLevelText", &UI_XPDisplay::_maxLevelText);
     r.Field("_xpChangeEvent", &UI_XPDisplay::_xpChangeEvent);

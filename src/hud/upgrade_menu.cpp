@@ -1,7 +1,6 @@
 #include "hud/upgrade_menu.h"
 
-#include <fmt/format.h>
-
+#include "foundation/content_format.h"
 #include "foundation/orvik_logger.h"
 #include "foundation/sound_player.h"
 #include "platform/core/engine.h"
@@ -61,12 +60,8 @@ void UI_StatUpgradeItem::UpdateDisplay() {
     }
     if (engine::Text* t = _upgradeInfoText.Get()) {
         const std::string next = agent->NextUpgradeName().value_or(std::string());
-        try {
-            t->SetText(fmt::format(fmt::runtime(_upgradeInfoTextFormat), agent->CurrentUpgradeName(), next));
-        } catch (const fmt::format_error&) {
-            OrvikLogger::Error("UI_StatUpgradeItem: bad info format [", _upgradeInfoTextFormat, "]");
-            t->SetText(_upgradeInfoTextFormat);
-        }
+        t->SetText(FormatContentText(this, "UI_StatUpgradeItem", Name(), _upgradeInfoTextFormat, _infoFormatReported,
+                                     agent->CurrentUpgradeName(), next));
     }
     if (std::optional<Price> price = agent->NextUpgradePrice()) {
         if (engine::Image* i = _resourceIconImage.Get()) i->SetSprite(price->Resource() ? price->Resource()->Icon() : nullptr);
@@ -109,7 +104,7 @@ void UI_StatUpgradeItem::Reflect(engine::Reflector<UI_StatUpgradeItem>& r) {
     r.Field("_upgradeLabelText", &UI_StatUpgradeItem::_upgradeLabelText);
     r.Field("_upgradeNameText", &UI_StatUpgradeItem::_upgradeNameText);
     r.Field("_upgradeInfoText", &UI_StatUpgradeItem::_upgradeInfoText);
-    r.Field("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
+    r.FormatField<std::string, std::string>("_upgradeInfoTextFormat", &UI_StatUpgradeItem::_upgradeInfoTextFormat);
     r.Field("_maxUpgradeInfoText", &UI_StatUpgradeItem::_maxUpgradeInfoText);
     r.Field("_resourceIconImage", &UI_StatUpgradeItem::_resourceIconImage);
     r.Field("_resourceCostText", &UI_StatUpgradeItem::_resourceCostText);

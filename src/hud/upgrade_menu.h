@@ -60,6 +60,7 @@ private:
 
     UpgradeAgent* _upgradeAgent = nullptr;
     bool _purchased = false;  // set by the agent's upgrade event during Upgrade()
+    bool _infoFormatReported = false;
 };
 
 class UI_StatUpgradeMenu : public engine::Component {

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "foundation/content_format.h"
 #include "foundation/orvik_logger.h"
 #include "platform/base/statics.h"
 #include "platform/reflect/reflector.h"
@@ -113,17 +112,10 @@ float SavedCounterQuestBase::GetProgress() const {
 }
 
 std::string SavedCounterQuestBase::GetProgressString() const {
-    try {
-        // A count past the target (one big gain, a restored record) shows as the target.
-        const int shown = std::min(Count(), std::max(_maxCount, 0));
-        return fmt::format(fmt::runtime(_progressStringFormat), shown, _maxCount);
-    } catch (const fmt::format_error& e) {
-        if (!_formatErrorReported) {
-            _formatErrorReported = true;
-            ORVIK_ERROR("Quest [", _questId, "] progress format \"", _progressStringFormat, "\" does not format: ", e.what());
-        }
-        return _progressStringFormat;
-    }
+    // A count past the target (one big gain, a restored record) shows as the target.
+    const int shown = std::min(Count(), std::max(_maxCount, 0));
+    return FormatContentText(nullptr, "Quest", _questId, _progressStringFormat, _formatErrorReported, shown,
+                             _maxCount);
 }
 
 void SavedCounterQuestBase::SetCount(int count) {
@@ -146,7 +138,7 @@ void IQuestClaimHandler::Reflect(engine::Reflector<IQuestClaimHandler>&) {}
 void SavedCounterQuestBase::Reflect(engine::Reflector<SavedCounterQuestBase>& r) {
     r.Base<SavedQuestBase<CounterSaveData>>()
         .Field("_maxCount", &SavedCounterQuestBase::_maxCount)
-        .Field("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
+        .FormatField<int, int>("_progressStringFormat", &SavedCounterQuestBase::_progressStringFormat);
 }
 
 }  // namespace game

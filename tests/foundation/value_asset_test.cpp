@@ -153,4 +153,46 @@ TEST(ValueReferenceTest, ReferencesAndCurveAssetsLoadFromContent) {
     EXPECT_NE(errors.front().find("_curve"), std::string::npos) << errors.front();
 }
 
+// The asset is named once and both slots hold it: what the component reads is what it hears
+// change. Two different assets would read one and follow the other, so that is an error naming both.
+TEST(ValueReferenceTest, OneAssetNameFillsBothSlotsAndTwoDifferentOnesAreAnError) {
+    struct Case {
+        const char* members;
+        const char* error;  // "" when it loads
+    };
+    const Case cases[] = {
+        {R"("assetReference": "assets/stats/speed")", ""},
+        {R"("_assetReference": "assets/stats/speed")", ""},
+        {R"("assetReference": "assets/stats/speed", "_assetReference": "assets/stats/speed")", ""},
+        {R"("assetReference": "assets/stats/speed", "_assetReference": "assets/stats/other")",
+         "fixture.json: /objects/0/components/0/_speed: \"assetReference\" \"assets/stats/speed\" and \"_assetReference\" "
+         "\"assets/stats/other\" disagree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        World w;
+        w.types().Component<StatUser>("StatUser");
+        auto* speed = static_cast<game::FloatAsset*>(
+            w.content().assets().Add("assets/stats/speed", std::make_unique<game::FloatAsset>()));
+        w.content().assets().Add("assets/stats/other", std::make_unique<game::FloatAsset>());
+        std::vector<std::string> errors;
+        const bool loaded = w.Load(std::string(R"({"objects": [{"id": "u", "components": [{"type": "StatUser",
+            "_speed": {"useValue": false, )") + c.members + "}}]}]}",
+                                   &errors);
+        if (*c.error) {
+            EXPECT_FALSE(loaded);
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
+            continue;
+        }
+        ASSERT_TRUE(loaded) << (errors.empty() ? "" : errors.front());
+        auto* user = w.Find("u")->GetComponent<StatUser>();
+        std::vector<float> heard;
+        user->_speed.ValueChanged().Subscribe([&](float v) { heard.push_back(v); });
+        speed->SetValue(3.0f);
+        EXPECT_EQ(user->_speed.Value(), 3.0f);
+        EXPECT_EQ(heard, std::vector<float>{3.0f});
+    }
+}
+
 }  // namespace

@@ -106,6 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Fixed neighbours the input may refer to (and include in cycles).
     Put("assets/g.json", R"({"type": "Gauge", "_count": 1, "_next": "assets/g"})");
     Put("prefabs/p.json", R"({"components": [{"type": "Probe", "_i": 2}], "children": [{"prefab": "prefabs/fuzz"}]})");
+    // An area file the scene may include, referring back into the scene and into itself.
+    Put("scenes/fuzz/area.json", R"({"objects": [{"id": "a", "components": [{"type": "Probe", "_object": "#fuzz/a",
+        "_probe": "#area/a:Probe"}]}]})");
     return 0;
 }
 

@@ -3,9 +3,10 @@
 //
 // "In the level" means: on an object of a scene in the build list (content/project.json), or of
 // any content file those scenes reach through references, followed to any depth: an object's
-// "prefab", template references ("prefabs/coin:CoinObject"), and asset references
-// ("assets/feedback/effects"), whose own references are followed in turn (the effects database
-// names the effect templates the pools copy at run time). Each file is read once, so the walk
+// "prefab", the area files a scene includes ("scenes/gameplay/quarry"), template references
+// ("prefabs/coin:CoinObject"), and asset references ("assets/feedback/effects"), whose own
+// references are followed in turn (the effects database names the effect templates the pools
+// copy at run time). Each file is read once, so the walk
 // ends however the files refer to each other. A component counts wherever it sits: inactive
 // objects and disabled components are still placed by the designer. Whether the files load at all
 // is what --validate checks; this walk only asks what they contain.
@@ -52,9 +53,9 @@ engine::Json ReadJson(const fs::path& file) {
 }
 
 // A string that names another content file: "prefabs/…" or "assets/…", optionally followed by
-// ":Type" (a component of the template, or the asset's type).
+// ":Type" (a component of the template, or the asset's type), or an area file a scene includes.
 bool IsFileReference(const std::string& s) {
-    return s.rfind("prefabs/", 0) == 0 || s.rfind("assets/", 0) == 0;
+    return s.rfind("prefabs/", 0) == 0 || s.rfind("assets/", 0) == 0 || s.rfind("scenes/", 0) == 0;
 }
 
 struct LevelWalk {

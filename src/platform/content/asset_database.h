@@ -27,6 +27,9 @@ public:
     Asset* ResolveAsset(const std::string& path, LoadContext& ctx) override;
     GameObject* ResolvePrefab(const std::string& path, LoadContext& ctx) override;
     const ProjectSettings* project() const override { return _project; }
+    bool validating() const override { return _validating; }
+    // Validation checks every file read from now on (set before anything is loaded).
+    void SetValidating(bool validating) { _validating = validating; }
 
     // Quiet lookups for code: load (or find) an asset or a template; errors go to the log.
     Asset* LoadAsset(const std::string& path);
@@ -56,6 +59,7 @@ private:
     std::filesystem::path _root;
     TypeRegistry& _types;
     const ProjectSettings* _project;
+    bool _validating = false;
     std::unordered_map<std::string, std::unique_ptr<Asset>> _assets;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> _prefabs;
     std::unordered_map<std::string, bool> _failed;  // path -> load failed

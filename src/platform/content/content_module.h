@@ -28,6 +28,8 @@ public:
     const std::filesystem::path& root() const { return _root; }
     // Errors of the last scene build.
     const std::vector<std::string>& lastErrors() const { return _lastErrors; }
+    // The area files the last scene build included ("scenes/gameplay/quarry"), read or not.
+    const std::vector<std::string>& lastAreaFiles() const { return _lastAreaFiles; }
     bool BuildScene(int index, Scene& scene);
     // Builds a scene from a file path under the root (tests, tools).
     bool BuildSceneFile(const std::string& contentPath, Scene& scene);
@@ -38,6 +40,7 @@ private:
     const ProjectSettings& _project;
     std::unique_ptr<AssetDatabase> _assets;
     std::vector<std::string> _lastErrors;
+    std::vector<std::string> _lastAreaFiles;
 };
 
 // Loads the project, installs a ContentModule on the engine and wires LoadScene and Instantiate
@@ -45,6 +48,8 @@ private:
 ContentModule* InstallContent(Engine& engine, const std::filesystem::path& root);
 
 // Loads every scene, prefab, asset and model file under the root and returns every error found.
+// A file under scenes/ that is neither a scene of the project nor an area file one includes is
+// an error too: nothing would ever load it.
 // The engine supplies the registered types (register every type first).
 std::vector<std::string> ValidateContent(Engine& engine, const std::filesystem::path& root);
 

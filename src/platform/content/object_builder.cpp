@@ -9,16 +9,20 @@
 
 namespace engine {
 
-namespace {
-
-// A component met in the first pass; its fields are read in the second, at the JSON path it was
-// met at.
-struct PendingComponent {
+// A component met in the first pass; its fields are read in the second, in the context (file)
+// and at the JSON path it was met at.
+struct ObjectBuilder::Pending {
     Component* component;
     const TypeInfo* info;
     const Json* json;
+    LoadContext* ctx;
     LoadContext::Path path;
 };
+
+namespace {
+
+using PendingComponent = ObjectBuilder::Pending;
+
 
 const std::vector<std::string> kObjectKeys = {"id", "name", "tag", "layer", "active", "position", "rotation",
                                               "scale", "components", "children", "prefab", "overrides"};
@@ -117,7 +121,7 @@ void AddComponents(const Json& comps, GameObject& go, LoadContext& ctx, std::vec
             else
                 ctx.Error("expected boolean");
         }
-        pending.push_back({c, info, &cj, ctx.Mark()});
+        pending.push_back({c, info, &cj, &ctx, ctx.Mark()});
     }
 }
 
@@ -137,7 +141,7 @@ void AddOverrides(const Json& ov, GameObject& go, LoadContext& ctx, std::vector<
             ctx.Error("the template has no component \"" + t->get<std::string>() + "\" to override");
             continue;
         }
-        pending.push_back({c, ctx.types().TypeOf(*c), &cj, ctx.Mark()});
+        pending.push_back({c, ctx.types().TypeOf(*c), &cj, &ctx, ctx.Mark()});
     }
 }
 
@@ -209,25 +213,37 @@ std::unique_ptr<GameObject> CreateObject(const Json& o, LoadContext& ctx, std::v
 
 }  // namespace
 
+ObjectBuilder::ObjectBuilder() = default;
+ObjectBuilder::~ObjectBuilder() = default;
+
+std::unique_ptr<GameObject> ObjectBuilder::Create(const Json& object, LoadContext& ctx) {
+    return CreateObject(object, ctx, _pending);
+}
+
+void ObjectBuilder::ReadFields() {
+    // Second pass: fields, now that every id of every file exists.
+    for (auto& p : _pending) {
+        LoadContext::At at(*p.ctx, std::move(p.path));
+        engine::ReadFields(*p.info, p.info->fromObject(p.component), *p.json, *p.ctx, {"type", "enabled"});
+    }
+    _pending.clear();
+}
+
 std::vector<std::unique_ptr<GameObject>> BuildObjects(const Json& objects, LoadContext& ctx) {
     std::vector<std::unique_ptr<GameObject>> roots;
-    std::vector<PendingComponent> pending;
     if (!objects.is_array()) {
         ctx.Error("expected array of objects");
         return roots;
     }
+    ObjectBuilder builder;
     {
         LoadContext::Scope s(ctx, "objects");
         for (std::size_t i = 0; i < objects.size(); ++i) {
             LoadContext::Scope os(ctx, i);
-            if (auto go = CreateObject(objects[i], ctx, pending)) roots.push_back(std::move(go));
+            if (auto go = builder.Create(objects[i], ctx)) roots.push_back(std::move(go));
         }
     }
-    // Second pass: fields, now that every id of the file exists.
-    for (auto& p : pending) {
-        LoadContext::At at(ctx, std::move(p.path));
-        ReadFields(*p.info, p.info->fromObject(p.component), *p.json, ctx, {"type", "enabled"});
-    }
+    builder.ReadFields();
     return roots;
 }
 

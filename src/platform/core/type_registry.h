@@ -72,6 +72,9 @@ struct TypeInfo {
     std::function<void*(void*)> toBase;              // T* -> Base* (as void*)
     std::vector<std::unique_ptr<FieldBase>> fields;  // declared by this type only
     std::vector<MethodInfo> methods;
+    // Checks run once every member of a JSON object has been read into this type's fields (the
+    // object, for which members it gave); they report through the context.
+    std::vector<std::function<void(void* self, const Json& obj, LoadContext& ctx)>> afterRead;
 
     const FieldBase* FindField(const std::string& n) const;
     const MethodInfo* FindMethod(const std::string& n) const;  // searches bases too

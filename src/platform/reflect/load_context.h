@@ -24,6 +24,9 @@ public:
     virtual GameObject* ResolvePrefab(const std::string& path, LoadContext& ctx) = 0;
     // The project whose tags and layers content is checked against; nullptr for the built-in ones.
     virtual const ProjectSettings* project() const { return nullptr; }
+    // True while content is validated (--validate): checks that a run leaves to the code reading
+    // the data (a format string that would not format is shown as it stands) are errors then.
+    virtual bool validating() const { return false; }
 };
 
 class LoadContext {
@@ -36,6 +39,7 @@ public:
     AssetResolver* assets() { return _assets; }
     // Tags and layer names are those of the project the resolver loads for, else the built-in ones.
     const ProjectSettings& project() const;
+    bool validating() const { return _assets && _assets->validating(); }
 
     // "scenes/gameplay.json: /objects/3/components/1/_neededValue: expected number". Control
     // bytes from the file (a NUL in a member name) are shown escaped, so no line is cut short.
@@ -84,13 +88,32 @@ public:
         return it == _ids.end() ? nullptr : it->second;
     }
 
+    // A scene split into area files: each file keeps its own ids, and a reference names an object
+    // of another file by that file's area name, "#quarry/upgrade_pad". Every file of the scene
+    // shares one list (the scene's own file first); it must outlive the reading of the fields.
+    struct Area {
+        std::string name;  // the last segment of the file's content path: "scenes/gameplay/quarry" -> "quarry"
+        const LoadContext* file;
+    };
+    using Areas = std::vector<Area>;
+    void SetAreas(const Areas* areas) { _areas = areas; }
+    const Areas* areas() const { return _areas; }
+    // The object a reference's "#..." part names: an id of this file, or "area/id" in a scene made
+    // of areas. Reports an error naming `reference` (the whole text, for the message) and returns
+    // nullptr when there is no such object, or when the name is ambiguous: it is both an id of
+    // this file and an id of the area it starts with.
+    GameObject* ResolveId(const std::string& id, const std::string& reference);
+
 private:
+    const Area* FindArea(const std::string& name) const;
+
     std::string _file;
     TypeRegistry& _types;
     AssetResolver* _assets;
     std::vector<std::string>& _errors;
     Path _path;
     std::unordered_map<std::string, GameObject*> _ids;
+    const Areas* _areas = nullptr;
     int _errorCount = 0;
 };
 

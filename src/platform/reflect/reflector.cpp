@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include <fmt/args.h>
+#include <fmt/format.h>
+
 #include "platform/core/engine.h"
 #include "platform/math/rotation.h"
 
@@ -19,6 +22,24 @@ const char* JsonKindName(const Json& j) {
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned: return "number";
         default: return "value";
+    }
+}
+
+bool FormatFormats(const std::string& format, std::initializer_list<FormatArg> args, std::string& why) {
+    fmt::dynamic_format_arg_store<fmt::format_context> store;
+    for (FormatArg a : args) {
+        switch (a) {
+            case FormatArg::Integer: store.push_back(0); break;
+            case FormatArg::Float: store.push_back(0.0); break;
+            case FormatArg::Text: store.push_back(std::string()); break;
+        }
+    }
+    try {
+        (void)fmt::vformat(format, store);
+        return true;
+    } catch (const fmt::format_error& e) {
+        why = e.what();
+        return false;
     }
 }
 
@@ -48,6 +69,13 @@ void ReadFields(const TypeInfo& info, void* self, const Json& obj, LoadContext& 
             continue;
         }
         field->Read(it.value(), owner, ctx);
+    }
+    void* owner = self;
+    for (const TypeInfo* t = &info; t;) {
+        for (const auto& check : t->afterRead) check(owner, obj, ctx);
+        if (!t->base || !t->toBase) break;
+        owner = t->toBase(owner);
+        t = t->base;
     }
 }
 
@@ -198,11 +226,8 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
     }
     GameObject* go = nullptr;
     if (!target.empty() && target[0] == '#') {
-        go = ctx.FindId(target.substr(1));
-        if (!go) {
-            ctx.Error("dangling reference \"" + text + "\": no object with id \"" + target.substr(1) + "\" in this file");
-            return nullptr;
-        }
+        go = ctx.ResolveId(target.substr(1), text);
+        if (!go) return nullptr;
     } else if (target.rfind("prefabs/", 0) == 0) {
         if (!ctx.assets()) {
             ctx.Error("templates cannot be referenced here");
@@ -211,7 +236,7 @@ Object* ResolveObjectReference(const std::string& text, LoadContext& ctx) {
         go = ctx.assets()->ResolvePrefab(target, ctx);
         if (!go) return nullptr;
     } else {
-        ctx.Error("bad reference \"" + text + "\" (expected \"#id\", \"#id:Type\" or \"prefabs/name\")");
+        ctx.Error("bad reference \"" + text + "\" (expected \"#id\", \"#area/id\", \"#id:Type\" or \"prefabs/name\")");
         return nullptr;
     }
     if (typeName.empty()) return go;

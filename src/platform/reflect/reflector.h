@@ -38,7 +38,8 @@ void ReadFields(const TypeInfo& info, void* self, const Json& obj, LoadContext& 
 // Copies every reflected field of `info` (and its bases) from src to dst.
 void CloneFields(const TypeInfo& info, const void* src, void* dst, CloneContext& ctx);
 
-// Reference resolution shared by Ref<T> fields: "#id", "#id:Type", "prefabs/x", "prefabs/x:Type".
+// Reference resolution shared by Ref<T> fields: "#id", "#id:Type", "prefabs/x", "prefabs/x:Type", and in
+// a scene made of area files "#area/id" (see LoadContext::ResolveId).
 // Returns the object named (GameObject, or the component when a type is given) or nullptr after
 // reporting an error.
 Object* ResolveObjectReference(const std::string& text, LoadContext& ctx);
@@ -48,6 +49,24 @@ template <class T>
 T* ConvertReference(Object* o);
 
 const char* JsonKindName(const Json& j);
+
+// What a content format string ("{0}/{1}", "+{0}") is formatted with by the code that uses it.
+enum class FormatArg { Integer, Float, Text };
+template <class A>
+constexpr FormatArg FormatArgOf() {
+    if constexpr (std::is_integral_v<A>)
+        return FormatArg::Integer;
+    else if constexpr (std::is_floating_point_v<A>)
+        return FormatArg::Float;
+    else {
+        static_assert(std::is_convertible_v<A, std::string>, "format arguments are numbers or text");
+        return FormatArg::Text;
+    }
+}
+// Does `format` format with arguments of these kinds? False, with the formatter's reason in
+// `why`, for a format that would throw: bad syntax, a spec its argument cannot take, or an
+// argument index past the ones its user passes.
+bool FormatFormats(const std::string& format, std::initializer_list<FormatArg> args, std::string& why);
 
 // The running engine's type registry, or nullptr when no engine exists.
 TypeRegistry* CurrentTypeRegistry();
@@ -369,6 +388,50 @@ public:
         return *this;
     }
 
+    // Two fields holding one value for two kinds of user (one reads it, one subscribes to it):
+    // content gives either member and the other is filled from it; giving both with different
+    // values is an error naming the two, never a silent choice of one.
+    template <class C, class F>
+    Reflector& PairedFields(const char* first, F C::*a, const char* second, F C::*b) {
+        static_assert(std::is_copy_assignable_v<F>);
+        Field(first, a);
+        Field(second, b);
+        F T::*ma = a;
+        F T::*mb = b;
+        _info.afterRead.push_back([=](void* self, const Json& obj, LoadContext& ctx) {
+            T& t = *static_cast<T*>(self);
+            const auto ja = obj.find(first);
+            const auto jb = obj.find(second);
+            if (ja != obj.end() && jb == obj.end())
+                t.*mb = t.*ma;
+            else if (jb != obj.end() && ja == obj.end())
+                t.*ma = t.*mb;
+            else if (ja != obj.end() && !(t.*ma == t.*mb))
+                ctx.Error(std::string("\"") + first + "\" " + ja->dump() + " and \"" + second + "\" " + jb->dump() +
+                          " disagree: they hold one value; give one of them");
+        });
+        return *this;
+    }
+
+    // A format string authored in content that its user formats with arguments of types A...
+    // (FormatField<int, int>("_progressStringFormat", ...)). A run shows a format that does not
+    // format as it stands; content validation reports it, naming the file and the member.
+    template <class... A, class C>
+    Reflector& FormatField(const char* name, std::string C::*member) {
+        Field(name, member);
+        std::string T::*m = member;
+        _info.afterRead.push_back([name, m](void* self, const Json& obj, LoadContext& ctx) {
+            if (!ctx.validating() || !obj.contains(name)) return;
+            const std::string& format = static_cast<T*>(self)->*m;
+            std::string why;
+            if (FormatFormats(format, {FormatArgOf<A>()...}, why)) return;
+            LoadContext::Scope s(ctx, name);
+            ctx.Error("format \"" + format + "\" does not format with the " + std::to_string(sizeof...(A)) +
+                      " argument(s) its user passes: " + why);
+        });
+        return *this;
+    }
+
     template <class B>
     Reflector& Base() {
         static_assert(std::is_base_of_v<B, T>, "Base<B>: T must derive from B");
@@ -420,6 +483,9 @@ concept HasReflect = requires(Reflector<T>& r) { T::Reflect(r); };
 template <class T>
 void ReflectInto(TypeRegistry& registry, TypeInfo& info) {
     if constexpr (HasReflect<T>) {
+        // A type registered again lists its checks once (its fields' second listing is never
+        // found: the first one is).
+        info.afterRead.clear();
         Reflector<T> r(registry, info);
         T::Reflect(r);
     }

@@ -337,4 +337,53 @@ TEST_F(ContentTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(piece->transform().GetChild(0)->gameObject().Name(), "Inner");
 }
 
+// A format string formatted by its user with two integers.
+class Label : public Component {
+public:
+    std::string _format = "{0}/{1}";
+    static void Reflect(Reflector<Label>& r) { r.FormatField<int, int>("_format", &Label::_format); }
+};
+
+// Content validation formats every format string as its user would: one that would throw, or
+// that uses an argument its user does not pass, is an error naming the file and member. A run
+// leaves it to the user, which shows it as it stands.
+TEST_F(ContentTest, ValidationFormatsEveryFormatStringAsItsUserWould) {
+    engine->types().Component<Label>("Label");
+    struct Case {
+        const char* format;
+        const char* error;  // "" when it formats
+    };
+    const Case cases[] = {
+        {"{0}/{1}", ""},
+        {"{1} of {0}", ""},
+        {"{}+{}", ""},
+        {"{0:>4}", ""},
+        {"{0}/{2}", "argument not found"},
+        {"{}{}{}", "argument not found"},
+        {"{0", "invalid format string"},
+        {"{0:s}", "invalid"},
+    };
+    auto scene = [](const char* format) {
+        return std::string(R"({"objects": [{"components": [{"type": "Label", "_format": ")") + format + R"("}]}]})";
+    };
+    for (const Case& c : cases) EXPECT_TRUE(Build(scene(c.format)).empty()) << c.format << ": a run loads it";
+    Write("project.json", R"({"scenes": [{"name": "test", "path": "scenes/test"}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Write("scenes/test.json", scene(c.format));
+        const auto errors = ValidateContent(*engine, root);
+        if (!*c.error) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(std::string("scenes/test.json: /objects/0/components/0/_format: format \"") + c.format +
+                                      "\" does not format with the 2 argument(s) its user passes: ",
+                                  0),
+                  0u)
+            << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -185,7 +186,8 @@ TEST_F(HostileContentTest, NavigationSizesABakeCannotUseAreErrors) {
         {R"({"agentHeight": 0})", "/navigation/agentHeight"},
         {R"({"cellSize": 2, "agentHeight": 0.5})", "/navigation/agentHeight: expected at least half the cell size"},
         {R"({"maxSlope": 91})", "/navigation/maxSlope"},
-        {R"({"stepHeight": "high"})", "project.json: /navigation/stepHeight: expected a number from 0 to 10, got string"},
+        {R"({"stepHeight": "high"})", "project.json: /navigation/stepHeight: expected number"},
+        {R"({"stepheight": 0.4})", "project.json: /navigation/stepheight: unknown member of Navigation"},
         {R"({"agentRadius": 0, "agentHeight": 2, "cellSize": 0.05, "maxSlope": 90, "stepHeight": 0})", ""},
     };
     for (const Case& c : cases) {
@@ -285,6 +287,54 @@ TEST_F(HostileContentTest, AnAssetThatFailsAfterAnotherPointedAtItStaysInMemory)
     ASSERT_NE(b->_other, nullptr);
     EXPECT_EQ(b->_other->path(), "assets/links/a");
     EXPECT_EQ(content->assets().assets().count("assets/links/a"), 0u);
+}
+
+// The project file reads like every other content file: a wrong kind of value or an unknown
+// member names the file and the member; layer pairs are checked against the file's layers
+// wherever the file lists them.
+TEST_F(HostileContentTest, ProjectMembersAreCheckedLikeAnyContent) {
+    struct Case {
+        const char* members;
+        const char* error;  // "" when the project loads
+    };
+    const Case cases[] = {
+        {R"("scenes": [{"name": "s", "path": 5}])", "project.json: /scenes/0/path: expected string"},
+        {R"("scenes": [{"name": "s"}])", "project.json: /scenes/0: expected {\"name\", \"path\"}"},
+        {R"("scenes": [{"name": "s", "path": "../outside"}])", "project.json: /scenes/0/path: "},
+        {R"("scenes": [])", "project.json: /scenes: the project lists no scenes"},
+        {R"("layers": ["Default", 3])", "project.json: /layers/1: expected string"},
+        {R"("tags": ["Fine", 7])", "project.json: /tags/1: expected string"},
+        {R"("ignoreCollisions": [["Default", "Nope"]])", "project.json: /ignoreCollisions/0: expected a pair of known layer names"},
+        {R"("ignoreCollisions": [["Default"]])", "project.json: /ignoreCollisions/0: expected a pair of known layer names"},
+        {R"("gravty": [0, -9.81, 0])", "project.json: /gravty: unknown member of Project"},
+        {R"("gravity": [0, -9.81])", "project.json: /gravity: expected array of 3 numbers"},
+        {R"("fixedDeltaTime": 0)", "project.json: /fixedDeltaTime: expected positive number"},
+        {R"("storeHost": 5)", "project.json: /storeHost: expected string"},
+        {R"("ignoreCollisions": [["Ground", "Ground"]], "layers": ["Default", "Ground"], "tags": ["Fine", "Fine"],
+            "storeHost": "store.example")", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        const bool listsScenes = std::string(c.members).find("\"scenes\"") != std::string::npos;
+        Write("project.json", std::string("{") + (listsScenes ? "" : R"("scenes": [{"path": "scenes/test"}], )") +
+                                  c.members + "}");
+        ProjectSettings settings;
+        std::vector<std::string> errors;
+        EXPECT_EQ(LoadProject(root, settings, errors), !*c.error);
+        if (*c.error) {
+            ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+            EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << Joined(errors);
+        ASSERT_EQ(settings.scenes.size(), 1u);
+        EXPECT_EQ(settings.scenes[0].name, "scenes/test") << "a scene without a name is named by its path";
+        EXPECT_EQ(settings.LayerIndex("Ground"), 1);
+        EXPECT_FALSE(settings.LayersCollide(1, 1)) << "the pair names a layer the file lists after it";
+        EXPECT_TRUE(settings.LayersCollide(0, 1));
+        EXPECT_EQ(std::count(settings.tags.begin(), settings.tags.end(), "Fine"), 1);
+        EXPECT_EQ(settings.storeHost, "store.example");
+    }
 }
 
 // Scene entries of the project whose name is not text are an error, not a thrown exception.
