@@ -15,6 +15,8 @@ namespace {
 constexpr int kMaxCrowdAgents = 256;
 constexpr float kCrowdMaxRadius = 2.0f;
 constexpr float kArriveEpsilon = 0.01f;
+constexpr unsigned char kSteeringFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 
 glm::vec3 V(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 
@@ -28,8 +30,7 @@ dtCrowdAgentParams CrowdParams(const AgentParams& p) {
     c.collisionQueryRange = c.radius * 12.0f;
     c.pathOptimizationRange = c.radius * 30.0f;
     c.separationWeight = 2.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.updateFlags = kSteeringFlags;
     c.obstacleAvoidanceType = 0;
     c.queryFilterType = 0;
     return c;
@@ -206,6 +207,15 @@ bool NavWorld::Warp(AgentId id, const glm::vec3& position) {
 
 void NavWorld::Update(float dt) {
     if (!_crowd || dt <= 0) return;
+    // Velocity planning samples some 75 candidate velocities against every neighbour and nearby
+    // wall: most of the crowd's cost, and all of it spent on an agent walking alone, whose
+    // corridor already keeps it on the mesh. It runs for agents that had a neighbour within
+    // their query range at the last update (a range of a dozen radii, far more than a step).
+    for (const Agent& a : _agents) {
+        if (!a.used || a.crowdIndex < 0) continue;
+        dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
+        ag->params.updateFlags = ag->nneis > 0 ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
+    }
     _crowd->update(dt, nullptr);
     for (Agent& a : _agents) {
         if (!a.used || a.crowdIndex < 0) continue;

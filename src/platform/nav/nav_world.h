@@ -64,7 +64,9 @@ public:
     // Moves the agent to the mesh point nearest `position`, dropping its path.
     bool Warp(AgentId id, const glm::vec3& position);
 
-    // Advances the crowd by dt and applies arrivals. Allocates nothing.
+    // Advances the crowd by dt and applies arrivals. An agent steers around the others (the
+    // crowd's obstacle avoidance) only while one was near at the previous update; alone it
+    // walks its corridor as planned. Allocates nothing.
     void Update(float dt);
 
     glm::vec3 Position(AgentId id) const { return _agents[id].position; }

@@ -211,6 +211,9 @@ public:
     // standable ground next to a steep wall).
     bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
                std::optional<float> minNormalY = std::nullopt);
+    // Would Sweep(self, from, (0, -distance, 0), hit, minNormalY) hit? The same answer, without the
+    // sweep when a level box top under an upright capsule settles it (a character on flat ground).
+    bool GroundBelow(BodyId self, const glm::vec3& from, float distance, float minNormalY);
     // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
     // correction applied; `groundNormalY` gets the largest upward normal component of the
     // contacts seen (none when nothing touched).
@@ -240,6 +243,10 @@ private:
         glm::vec3 min{0.0f}, max{0.0f};
     };
     struct SolidFilter;
+    // Is a solid body (by the filter) within a pad of these bounds? Nothing can be hit or touched
+    // outside them, so a query that finds nothing here needs no narrow test.
+    bool AnySolidNear(const SolidFilter& filter, const glm::vec3& min, const glm::vec3& max) const;
+    bool LevelBoxTopBelow(const SolidFilter& filter, const glm::vec3& from, float distance) const;
     // The slot of a live handle (asserted), and the handle of a live slot.
     BodySlot SlotOf(BodyId id) const {
         assert(IsValid(id) && "a stale or empty body handle");
