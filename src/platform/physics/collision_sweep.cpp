@@ -80,14 +80,16 @@ bool CollisionWorld::AnySolidNear(const SolidFilter& filter, const glm::vec3& mi
 }
 
 // An upright capsule above the flat part of a level box's top, with a gap no larger than the
-// distance (less the pad) and not touching it: moving straight down, its lowest point meets
-// that face before anything else of the box, since the box lies below the face's plane. The
-// sweep then hits with the face's normal, straight up, which passes any slope limit short of
-// zero degrees. Other bodies cannot change the yes: the sweep skips surfaces too steep to
-// stand on, and anything closer and standable is a hit too.
+// distance (less the pad): moving straight down, its lowest point meets that face before
+// anything else of the box, since the box lies below the face's plane. The sweep then hits
+// with the face's normal, straight up, which passes any slope limit short of zero degrees; a
+// capsule resting on the face (a gap within a millimetre either way, Bullet's contact
+// tolerance) hits at once with that normal, since the shapes' cores are well apart. Other
+// bodies cannot change the yes: the sweep skips surfaces too steep to stand on, and anything
+// closer and standable is a hit too.
 bool CollisionWorld::LevelBoxTopBelow(const SolidFilter& filter, const glm::vec3& from, float distance) const {
     constexpr float kUpright = 1.0f - 1e-6f;
-    constexpr float kMinGap = 2e-3f;
+    constexpr float kMinGap = -1e-3f;
     const Body& s = _bodies[filter.self];
     if (s.desc.type != ShapeType::Capsule || s.desc.axis != 1) return false;
     const glm::quat rot = ToGlm(s.pose.getRotation());

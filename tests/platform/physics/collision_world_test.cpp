@@ -420,7 +420,7 @@ TEST_F(MotorTest, GroundBelowAnswersAsTheProbeSweepDoes) {
         BodyId box = w.Add(d);
         // Over the middle, near and on the rounded rim, just past the edge, and well off it.
         for (float x : {0.0f, 1.2f, 1.5f, 1.97f, 1.99f, 2.1f, 2.6f}) {
-            for (float gap : {-0.002f, 0.001f, 0.05f, 0.155f, 0.165f, 0.175f, 0.4f}) {
+            for (float gap : {-0.01f, -0.002f, -0.0005f, 0.0f, 0.001f, 0.05f, 0.155f, 0.165f, 0.175f, 0.4f}) {
                 for (float minNormalY : {0.0f, 0.7f, 0.995f}) {
                     const glm::vec3 from(x, gap + 1.0f, 0.3f);  // capsule centre 1 above its lowest point
                     SweepHit hit;
