@@ -30,6 +30,7 @@ struct DeepestContact final : BodyFilter<btCollisionWorld::ContactResultCallback
     const btCollisionObject* self = nullptr;
     btScalar depth = 0;
     btVector3 push{0, 0, 0};
+    btVector3 normal{0, 0, 0};
     btScalar maxUp = -1;
     bool touched = false;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -43,6 +44,7 @@ struct DeepestContact final : BodyFilter<btCollisionWorld::ContactResultCallback
         if (-d > depth) {
             depth = -d;
             push = n * -d;
+            normal = n;
         }
         return 0;
     }
@@ -155,7 +157,7 @@ bool CollisionWorld::Sweep(BodyId handle, const glm::vec3& from, const glm::vec3
 }
 
 glm::vec3 CollisionWorld::Depenetrate(BodyId handle, const glm::vec3& position, std::optional<float>& groundNormalY,
-                                      int iterations) {
+                                      int iterations, float separation) {
     const BodySlot self = SlotOf(handle);
     assert(_unplaced.empty() && "bodies wait outside the broadphase: PlaceDeferred first");
     Body& s = _bodies[self];
@@ -176,7 +178,7 @@ glm::vec3 CollisionWorld::Depenetrate(BodyId handle, const glm::vec3& position, 
         _world->contactTest(s.object.get(), cb);
         if (cb.touched) groundNormalY = std::max(groundNormalY.value_or(-1.0f), float(cb.maxUp));
         if (cb.depth <= 1e-5f) break;
-        p += ToGlm(cb.push);
+        p += ToGlm(cb.push) + ToGlm(cb.normal) * separation;
     }
     SetPose(handle, p, rot);
     return p - position;

@@ -214,11 +214,11 @@ public:
     // Would Sweep(self, from, (0, -distance, 0), hit, minNormalY) hit? The same answer, without the
     // sweep when a level box top under an upright capsule settles it (a character on flat ground).
     bool GroundBelow(BodyId self, const glm::vec3& from, float distance, float minNormalY);
-    // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
-    // correction applied; `groundNormalY` gets the largest upward normal component of the
-    // contacts seen (none when nothing touched).
+    // Pushes `self` (placed at `position`) out of the solid bodies it penetrates, each push going
+    // `separation` beyond the contact. Returns the correction applied; `groundNormalY` gets the
+    // largest upward normal component of the contacts seen (none when nothing touched).
     glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, std::optional<float>& groundNormalY,
-                          int iterations = 4);
+                          int iterations = 4, float separation = 0.0f);
 
     btCollisionWorld& bullet() { return *_world; }
 

@@ -337,6 +337,21 @@ TEST_F(MotorTest, PushedOutWhenSomethingMovedIntoIt) {
     (void)crate;
 }
 
+// Pushed out of the ground, a capsule is left a skin width above it, as a landing leaves it, and
+// stands there on the following moves.
+TEST_F(MotorTest, PushedOutOfTheGroundRestsASkinWidthAboveIt) {
+    glm::vec3 pos(0, 0.7f, 0);  // 0.3 into the ground
+    w.SetPose(self, pos, glm::quat(1, 0, 0, 0));
+    MotorResult r = MoveCapsule(w, self, pos, {0, 0, 0}, params);
+    EXPECT_TRUE(r.grounded());
+    EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 2e-3f);
+    for (int i = 0; i < 3; ++i) {
+        r = MoveCapsule(w, self, r.position, {0.1f, 0, 0}, params);
+        EXPECT_TRUE(r.grounded()) << "move " << i;
+        EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 2e-3f) << "move " << i;
+    }
+}
+
 TEST_F(MotorTest, WalksUpAWalkableRampButNotUpASteepOne) {
     struct Case {
         float degrees;
