@@ -7,7 +7,8 @@
 //     agent's arrival check against the length of its remaining path).
 //   BM_AgentsStep/raw:  dtCrowd::update for the same agents, then each agent's arrival check on
 //     the corners the crowd found. Counter us_per_step. Both plan velocities (the crowd's
-//     obstacle avoidance) only for agents that had a neighbour at the previous update.
+//     obstacle avoidance) only for agents on the move that had a neighbour at the previous
+//     update.
 // Every agent gets its next destination every five seconds of steps (not timed).
 // The ratios to read are ours over raw, on both.
 
@@ -143,7 +144,10 @@ struct RawNav {
     void Step(float dt) {
         for (int idx : agents) {
             dtCrowdAgent* ag = crowd->getEditableAgent(idx);
-            ag->params.updateFlags = ag->nneis > 0 ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
+            const bool resting = ag->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ag->vel) == 0.0f &&
+                                 dtVlenSqr(ag->dvel) == 0.0f;
+            ag->params.updateFlags =
+                ag->nneis > 0 && !resting ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
         }
         crowd->update(dt, nullptr);
         for (int idx : agents) {

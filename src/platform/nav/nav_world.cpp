@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -209,12 +210,16 @@ void NavWorld::Update(float dt) {
     if (!_crowd || dt <= 0) return;
     // Velocity planning samples some 75 candidate velocities against every neighbour and nearby
     // wall: most of the crowd's cost, and all of it spent on an agent walking alone, whose
-    // corridor already keeps it on the mesh. It runs for agents that had a neighbour within
-    // their query range at the last update (a range of a dozen radii, far more than a step).
+    // corridor already keeps it on the mesh, or standing with nowhere to go. It runs for agents
+    // on the move that had a neighbour within their query range at the last update (a range of
+    // a dozen radii, far more than a step).
     for (const Agent& a : _agents) {
         if (!a.used || a.crowdIndex < 0) continue;
         dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
-        ag->params.updateFlags = ag->nneis > 0 ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
+        const bool resting = ag->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ag->vel) == 0.0f &&
+                             dtVlenSqr(ag->dvel) == 0.0f;
+        const bool plan = ag->nneis > 0 && !resting;
+        ag->params.updateFlags = plan ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
     }
     _crowd->update(dt, nullptr);
     for (Agent& a : _agents) {
