@@ -271,6 +271,20 @@ bool NavWorld::HasPath(AgentId id) const {
     return a.hasDestination && a.pathReady;
 }
 
+bool NavWorld::RemainingDistanceExceeds(AgentId id, float distance) const {
+    const Agent& a = _agents[id];
+    const dtCrowdAgent* ag = a.hasDestination && a.pathReady && !a.arrived ? CrowdAgent(a) : nullptr;
+    if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        // As in Update: the margin covers the rounding of a sum of segments, and the line to the
+        // destination is the answer when no corners are found.
+        const float margin = 1e-3f + std::abs(distance) * 1e-4f;
+        if (glm::length(V(ag->corridor.getTarget()) - V(ag->npos)) > distance + margin &&
+            glm::length(a.destination - a.position) > distance + margin)
+            return true;
+    }
+    return RemainingDistance(id) > distance;
+}
+
 float NavWorld::RemainingDistance(AgentId id) const {
     const Agent& a = _agents[id];
     if (!a.hasDestination) return 0.0f;

@@ -77,6 +77,9 @@ public:
     // Length of the path still to walk; 0 without a destination; the straight-line distance to
     // the destination while the path is being computed.
     float RemainingDistance(AgentId id) const;
+    // RemainingDistance(id) > distance, answered from the straight lines to the path's end (which
+    // the path is no shorter than) and to the destination while both are clearly longer.
+    bool RemainingDistanceExceeds(AgentId id, float distance) const;
 
 private:
     struct Agent {
