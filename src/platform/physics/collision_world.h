@@ -255,6 +255,8 @@ private:
     BodyId HandleOf(BodySlot slot) const { return {slot, _bodies[static_cast<std::size_t>(slot)].generation}; }
     bool InPairSlots(BodySlot a, BodySlot b) const;
     void MarkMoved(BodySlot id);
+    // Puts the body at the pose: Bullet's object, the bounds, the broadphase, the moved mark.
+    void Place(BodySlot id, const btTransform& pose);
     // Keeps _movingBodies equal to the enabled moving bodies.
     void UpdateMovingList(BodySlot id);
     void FindPairsOf(BodySlot id);
