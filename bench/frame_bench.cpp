@@ -47,6 +47,15 @@ public:
     float _angle = 0;
 };
 
+// Time and phase stay within one turn: the cost of sin and cos grows with the size of the
+// argument, which would otherwise make a run's cost depend on how many frames it ran.
+constexpr float kTurn = 6.2831853f;
+inline void Tick(float& t) {
+    t += 0.01f;
+    if (t >= kTurn) t -= kTurn;
+}
+inline float Phase(int i) { return static_cast<float>(i % 97) * (kTurn / 97.0f); }
+
 // The pose a mover writes for its object at frame time `t`.
 inline void Pose(float t, float phase, glm::vec3& p, glm::quat& q) {
     p = glm::vec3(phase + t, 0.5f, phase - t);
@@ -56,7 +65,7 @@ inline void Pose(float t, float phase, glm::vec3& p, glm::quat& q) {
 class Mover : public engine::Component {
 public:
     void Update() override {
-        _t += 0.01f;
+        Tick(_t);
         glm::vec3 p;
         glm::quat q;
         Pose(_t, _phase, p, q);
@@ -97,7 +106,7 @@ void RunFrames(benchmark::State& state) {
     for (int i = 0; i < count; ++i) {
         if (churned) churn.Between();
         T* c = e.CreateGameObject("thing")->AddComponent<T>();
-        if constexpr (std::is_same_v<T, Mover>) c->_phase = static_cast<float>(i % 97);
+        if constexpr (std::is_same_v<T, Mover>) c->_phase = Phase(i);
     }
     if (churned) churn.FreeMost();
     for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);  // starts, pass merges, warm caches
@@ -129,13 +138,13 @@ struct PackedPose {
 void BM_PackedMove(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::vector<PackedPose> poses(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) poses[static_cast<std::size_t>(i)].phase = static_cast<float>(i % 97);
+    for (int i = 0; i < count; ++i) poses[static_cast<std::size_t>(i)].phase = Phase(i);
     float sum = 0;
     long long frames = 0;
     auto start = Clock::now();
     for (auto _ : state) {
         for (PackedPose& p : poses) {
-            p.t += 0.01f;
+            Tick(p.t);
             glm::quat q;
             Pose(p.t, p.phase, p.position, q);
             p.rotation = glm::normalize(q);

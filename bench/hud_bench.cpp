@@ -117,16 +117,16 @@ void BM_HudWalletChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_HudWalletChanges);
 
-void BM_AnalyticsReport(benchmark::State& state) {
-    engine::Engine engine;
-    engine::Log::SetStderrEnabled(false);
-    auto& game = engine::GameAnalyticsService::SetBackend(std::make_unique<CountingBackend>());
-    engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<CountingBackend>());
+// Both report benchmarks: the two loggers on an object, one warm-up report (buffers; the file
+// backend creates its file), then one object unlock per iteration. Sets ns_report and
+// allocs_per_report; returns the reports timed.
+long TimeReports(benchmark::State& state, engine::Engine& engine) {
     engine::GameObject* loggers = engine.CreateGameObject("loggers");
     loggers->AddComponent<game::OrvikGames::Analytics::GameAnalyticsEventsLogger>();
     loggers->AddComponent<game::OrvikGames::Analytics::VelmorAnalyticsEventsLogger>();
     engine.Step(1.0f / 60.0f);
     const std::string id = "house_01";
+    game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);
     long reports = 0;
     const long long before = bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
@@ -135,9 +135,18 @@ void BM_AnalyticsReport(benchmark::State& state) {
         ++reports;
     }
     const auto t1 = std::chrono::steady_clock::now();
-    if (game.sent < reports) state.SkipWithError("the service did not receive every report");
     state.counters["allocs_per_report"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(reports);
     state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
+    return reports;
+}
+
+void BM_AnalyticsReport(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrEnabled(false);
+    auto& game = engine::GameAnalyticsService::SetBackend(std::make_unique<CountingBackend>());
+    engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<CountingBackend>());
+    const long reports = TimeReports(state, engine);
+    if (game.sent < reports) state.SkipWithError("the service did not receive every report");
 }
 BENCHMARK(BM_AnalyticsReport);
 
@@ -151,22 +160,7 @@ void BM_AnalyticsReportToFile(benchmark::State& state) {
     }
     const std::filesystem::path root = pattern;
     engine::files::SetDataDirOverride(root);
-    engine::GameObject* loggers = engine.CreateGameObject("loggers");
-    loggers->AddComponent<game::OrvikGames::Analytics::GameAnalyticsEventsLogger>();
-    loggers->AddComponent<game::OrvikGames::Analytics::VelmorAnalyticsEventsLogger>();
-    engine.Step(1.0f / 60.0f);
-    const std::string id = "house_01";
-    game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);  // creates the file
-    long reports = 0;
-    const long long before = bench::Allocations();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        game::OrvikGames::Analytics::AnalyticsChannel::LogObjectUnlocked(id);
-        ++reports;
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    state.counters["allocs_per_report"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(reports);
-    state.counters["ns_report"] = std::chrono::duration<double, std::nano>(t1 - t0).count() / static_cast<double>(reports);
+    TimeReports(state, engine);
     engine::files::SetDataDirOverride({});
     std::filesystem::remove_all(root);
 }

@@ -6,7 +6,9 @@
 //   BM_AgentsStep/ours: NavWorld::Update for eight walking agents (the crowd step, then each
 //     agent's arrival check against the length of its remaining path).
 //   BM_AgentsStep/raw:  dtCrowd::update for the same agents, then each agent's arrival check on
-//     the corners the crowd found. Counter us_per_step.
+//     the corners the crowd found. Counter us_per_step. Both plan velocities (the crowd's
+//     obstacle avoidance) only for agents on the move that had a neighbour at the previous
+//     update.
 // Every agent gets its next destination every five seconds of steps (not timed).
 // The ratios to read are ours over raw, on both.
 
@@ -94,6 +96,9 @@ nav::AgentParams Params() {
     return p;
 }
 
+constexpr unsigned char kSteeringFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+
 // The crowd agent NavWorld makes of Params().
 dtCrowdAgentParams RawParams() {
     const nav::AgentParams p = Params();
@@ -106,8 +111,7 @@ dtCrowdAgentParams RawParams() {
     c.collisionQueryRange = c.radius * 12.0f;
     c.pathOptimizationRange = c.radius * 30.0f;
     c.separationWeight = 2.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.updateFlags = kSteeringFlags;
     return c;
 }
 
@@ -138,6 +142,13 @@ struct RawNav {
         return crowd->requestMoveTarget(agents[static_cast<std::size_t>(agent)], ref, nearest);
     }
     void Step(float dt) {
+        for (int idx : agents) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+            const bool resting = ag->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ag->vel) == 0.0f &&
+                                 dtVlenSqr(ag->dvel) == 0.0f;
+            ag->params.updateFlags =
+                ag->nneis > 0 && !resting ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
+        }
         crowd->update(dt, nullptr);
         for (int idx : agents) {
             const dtCrowdAgent* ag = crowd->getAgent(idx);
@@ -155,75 +166,77 @@ struct RawNav {
     }
 };
 
-void BM_SetDestination(benchmark::State& state) {
-    const bool raw = state.range(0) != 0;
-    nav::NavMeshPtr mesh = LoadLevelMesh();
-    if (!mesh) {
-        state.SkipWithError("no stored navigation mesh");
-        return;
-    }
-    const Points points = PickPoints(*mesh);
+// One side of a comparison: NavWorld, or Detour driven directly, with the same agents placed.
+struct Side {
+    bool raw = false;
+    Points points;
     nav::NavWorld world;
     std::unique_ptr<RawNav> direct;
     std::vector<nav::AgentId> ids;
-    if (raw) {
-        direct = std::make_unique<RawNav>(std::move(mesh));
-        for (const glm::vec3& p : points.starts) direct->Add(p);
-    } else {
-        world.SetMesh(std::move(mesh));
-        for (const glm::vec3& p : points.starts) ids.push_back(world.AddAgent(p, Params()));
+
+    bool SetDestination(int agent, const glm::vec3& to) {
+        return raw ? direct->SetDestination(agent, to) : world.SetDestination(ids[static_cast<std::size_t>(agent)], to);
     }
+    void Step(float dt) {
+        if (raw)
+            direct->Step(dt);
+        else
+            world.Update(dt);
+    }
+};
+
+// The side the benchmark's argument names (raw: 1), or null (the run is marked failed).
+std::unique_ptr<Side> MakeSide(benchmark::State& state) {
+    nav::NavMeshPtr mesh = LoadLevelMesh();
+    if (!mesh) {
+        state.SkipWithError("no stored navigation mesh");
+        return nullptr;
+    }
+    auto side = std::make_unique<Side>();
+    side->raw = state.range(0) != 0;
+    side->points = PickPoints(*mesh);
+    if (side->raw) {
+        side->direct = std::make_unique<RawNav>(std::move(mesh));
+        for (const glm::vec3& p : side->points.starts) side->direct->Add(p);
+    } else {
+        side->world.SetMesh(std::move(mesh));
+        for (const glm::vec3& p : side->points.starts) side->ids.push_back(side->world.AddAgent(p, Params()));
+    }
+    return side;
+}
+
+void BM_SetDestination(benchmark::State& state) {
+    std::unique_ptr<Side> side = MakeSide(state);
+    if (!side) return;
+    const std::vector<glm::vec3>& destinations = side->points.destinations;
     std::size_t n = 0;
-    long long calls = 0, failed = 0;
+    long long failed = 0;
     const auto t0 = Clock::now();
     for (auto _ : state) {
-        const int agent = static_cast<int>(n % kAgents);
-        const glm::vec3& to = points.destinations[n % points.destinations.size()];
-        const bool ok = raw ? direct->SetDestination(agent, to) : world.SetDestination(ids[static_cast<std::size_t>(agent)], to);
-        failed += !ok;
+        failed += !side->SetDestination(static_cast<int>(n % kAgents), destinations[n % destinations.size()]);
         ++n;
-        ++calls;
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
     if (failed) state.SkipWithError("a destination was refused");
-    state.counters["ns_per_call"] = ns / static_cast<double>(calls);
+    state.counters["ns_per_call"] = ns / static_cast<double>(n);
 }
 BENCHMARK(BM_SetDestination)->ArgName("raw")->Arg(0)->Arg(1);
 
 void BM_AgentsStep(benchmark::State& state) {
-    const bool raw = state.range(0) != 0;
-    nav::NavMeshPtr mesh = LoadLevelMesh();
-    if (!mesh) {
-        state.SkipWithError("no stored navigation mesh");
-        return;
-    }
-    const Points points = PickPoints(*mesh);
-    nav::NavWorld world;
-    std::unique_ptr<RawNav> direct;
-    std::vector<nav::AgentId> ids;
-    if (raw) {
-        direct = std::make_unique<RawNav>(std::move(mesh));
-        for (const glm::vec3& p : points.starts) direct->Add(p);
-    } else {
-        world.SetMesh(std::move(mesh));
-        for (const glm::vec3& p : points.starts) ids.push_back(world.AddAgent(p, Params()));
-    }
+    std::unique_ptr<Side> side = MakeSide(state);
+    if (!side) return;
+    const std::vector<glm::vec3>& destinations = side->points.destinations;
     std::size_t leg = 0;
-    auto nextLegs = [&] {
-        for (int a = 0; a < kAgents; ++a) {
-            const glm::vec3& to = points.destinations[(leg * kAgents + static_cast<std::size_t>(a)) % points.destinations.size()];
-            if (raw) direct->SetDestination(a, to);
-            else world.SetDestination(ids[static_cast<std::size_t>(a)], to);
-        }
-        ++leg;
-    };
     long long steps = 0;
     double ns = 0;
     for (auto _ : state) {
-        if (steps % kStepsPerLeg == 0) nextLegs();
+        if (steps % kStepsPerLeg == 0) {
+            for (int a = 0; a < kAgents; ++a)
+                side->SetDestination(a, destinations[(leg * kAgents + static_cast<std::size_t>(a)) % destinations.size()]);
+            ++leg;
+        }
         const auto t0 = Clock::now();
-        if (raw) direct->Step(kDt);
-        else world.Update(kDt);
+        side->Step(kDt);
         ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         ++steps;
     }

@@ -65,7 +65,7 @@ void CharacterControllerDestination::TurnTowardVelocity(engine::NavMeshAgent& ag
 
 bool CharacterControllerDestination::HasReached(const engine::NavMeshAgent& agent) {
     if (agent.pathPending()) return false;
-    if (agent.remainingDistance() > agent.stoppingDistance) return false;
+    if (agent.RemainingDistanceExceeds(agent.stoppingDistance)) return false;
     if (!agent.hasPath()) return true;
     glm::vec3 v = agent.velocity();
     return glm::dot(v, v) == 0.0f;

@@ -15,10 +15,6 @@
 
 namespace engine {
 namespace {
-Engine*& CurrentEngine() {
-    static Engine* current = nullptr;
-    return current;
-}
 bool ByOrder(const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); }
 }  // namespace
 
@@ -56,8 +52,8 @@ void Engine::DebugValidateTree() const {}
 #endif
 
 Engine::Engine() {
-    assert(!CurrentEngine() && "only one engine may exist at a time");
-    CurrentEngine() = this;
+    assert(!_current && "only one engine may exist at a time");
+    _current = this;
     Statics::ResetAll();
     _types = std::make_unique<TypeRegistry>();
     _routines = std::make_unique<RoutineScheduler>();
@@ -75,15 +71,10 @@ Engine::~Engine() {
     _routines.reset();
     _modules.clear();
     _moduleIndex.clear();
-    CurrentEngine() = nullptr;
+    _current = nullptr;
     Statics::ResetAll();
 }
 
-Engine& Engine::Current() {
-    assert(CurrentEngine() && "no engine exists");
-    return *CurrentEngine();
-}
-bool Engine::HasCurrent() { return CurrentEngine() != nullptr; }
 
 // ---------------------------------------------------------------- the frame
 

@@ -34,6 +34,7 @@
 //     components of active objects get FixedUpdate/Update/LateUpdate.
 //   - OnDestroy runs only for components whose Awake ran.
 
+#include <cassert>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -112,8 +113,11 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // The engine of this thread's run. Exactly one engine exists at a time.
-    static Engine& Current();
-    static bool HasCurrent();
+    static Engine& Current() {
+        assert(_current && "no engine exists");
+        return *_current;
+    }
+    static bool HasCurrent() { return _current != nullptr; }
 
     void Step(float realDeltaSeconds);
 
@@ -205,6 +209,8 @@ public:
     void SetCloner(Cloner c) { _cloner = std::move(c); }
 
 private:
+    // Read on every object creation and handle check: a plain pointer, set by the constructor.
+    static constinit inline Engine* _current = nullptr;
     // frame (engine.cpp)
     void AdvanceClock(float realDelta);
     void RunPendingStarts();

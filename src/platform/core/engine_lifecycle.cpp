@@ -153,6 +153,16 @@ void Engine::ActivateComponents(std::vector<Component*>& list) {
 }
 
 void Engine::OnObjectActivated(GameObject& root) {
+    if (root._children.empty() && root._components.size() == 1) {
+        // A lone object with its Transform alone (every new object): the general path below,
+        // without its list.
+        root._activeInHierarchy = true;
+        Component& c = *root._components[0];
+        if (c._destroying) return;
+        Awaken(c);
+        if (c._enabled && !c._destroying && root._activeInHierarchy) Enable(c);
+        return;
+    }
     auto& list = AcquireScratch();
     CollectActivating(root, list);
     ActivateComponents(list);

@@ -12,6 +12,7 @@ GameObject::GameObject(std::string name) : Object(std::move(name)) {
     _components.reserve(2);  // the Transform and, nearly always, one more
     ComponentPtr t(new (&_transformSlot.value) Transform);  // every member has its initialiser
     t->_embedded = true;
+    t->_started = true;  // a Transform has no Start to wait for
     t->_gameObject = this;
     t->SetName(Name());
     _transform = static_cast<Transform*>(t.get());

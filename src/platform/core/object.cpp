@@ -2,37 +2,24 @@
 
 namespace engine {
 namespace detail {
-namespace {
-std::vector<std::uint32_t>& FreeSlots() {
-    static std::vector<std::uint32_t> free;
-    return free;
-}
-}  // namespace
-
-std::vector<ObjectSlot>& ObjectTable::Slots() {
-    // Slot 0 is never handed out, so a default Ref (slot 0, generation 0) is always dead.
-    static std::vector<ObjectSlot> slots(1, ObjectSlot{nullptr, 0xffffffffu});
-    return slots;
-}
 
 std::uint32_t ObjectTable::Acquire(Object* o, std::uint32_t& generation) {
-    auto& slots = Slots();
-    auto& free = FreeSlots();
+    if (_slots.empty()) _slots.push_back({nullptr, 0xffffffffu});
     std::uint32_t index;
-    if (!free.empty()) {
-        index = free.back();
-        free.pop_back();
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(slots.size());
-        slots.push_back({});
+        index = static_cast<std::uint32_t>(_slots.size());
+        _slots.push_back({});
     }
-    slots[index].object = o;
-    generation = slots[index].generation;
+    _slots[index].object = o;
+    generation = _slots[index].generation;
     return index;
 }
 
 void ObjectTable::Kill(std::uint32_t slot) {
-    auto& s = Slots()[slot];
+    auto& s = _slots[slot];
     if (s.object) {
         s.object = nullptr;
         ++s.generation;
@@ -42,7 +29,7 @@ void ObjectTable::Kill(std::uint32_t slot) {
 
 void ObjectTable::Release(std::uint32_t slot) {
     Kill(slot);
-    FreeSlots().push_back(slot);
+    _free.push_back(slot);
 }
 }  // namespace detail
 

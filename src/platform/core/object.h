@@ -26,9 +26,17 @@ public:
     static void Kill(std::uint32_t slot);
     static void Release(std::uint32_t slot);
     static bool IsAlive(std::uint32_t slot, std::uint32_t generation) {
-        return slot < Slots().size() && Slots()[slot].generation == generation;
+        return slot < _slots.size() && _slots[slot].generation == generation;
     }
-    static std::vector<ObjectSlot>& Slots();
+    static std::vector<ObjectSlot>& Slots() { return _slots; }
+
+private:
+    // Read by every handle check, so plain vectors rather than function-local statics. Constant
+    // initialised: no start-up order to get wrong, and destroyed after everything made at run
+    // time. Slot 0, put in with the first object, is never handed out, so a default Ref (slot 0,
+    // generation 0) is always dead.
+    static constinit inline std::vector<ObjectSlot> _slots;
+    static constinit inline std::vector<std::uint32_t> _free;
 };
 }  // namespace detail
 

@@ -84,6 +84,7 @@ private:
     friend class Engine;
     void MarkDirty();
     void UpdateWorld() const;
+    [[gnu::noinline]] void UpdateWorldUnder(const Transform& parent) const;
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -47,6 +47,9 @@ glm::vec3 NavMeshAgent::destination() const {
     return _module ? _module->world().Destination(_agent) : transform().position();
 }
 float NavMeshAgent::remainingDistance() const { return _module ? _module->world().RemainingDistance(_agent) : 0.0f; }
+bool NavMeshAgent::RemainingDistanceExceeds(float distance) const {
+    return _module ? _module->world().RemainingDistanceExceeds(_agent, distance) : 0.0f > distance;
+}
 glm::vec3 NavMeshAgent::velocity() const { return _module ? _module->world().Velocity(_agent) : glm::vec3(0.0f); }
 bool NavMeshAgent::pathPending() const { return _module && _module->world().PathPending(_agent); }
 bool NavMeshAgent::hasPath() const { return _module && _module->world().HasPath(_agent); }

@@ -38,6 +38,10 @@ public:
     bool SetDestination(const glm::vec3& destination);
     glm::vec3 destination() const;
     float remainingDistance() const;
+    // remainingDistance() > distance, without finding the path's corners while the straight
+    // line to the path's end is already clearly longer (every frame of a walk, for an arrival
+    // check).
+    bool RemainingDistanceExceeds(float distance) const;
     glm::vec3 velocity() const;
     bool pathPending() const;
     bool hasPath() const;

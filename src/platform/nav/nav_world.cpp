@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -15,6 +16,8 @@ namespace {
 constexpr int kMaxCrowdAgents = 256;
 constexpr float kCrowdMaxRadius = 2.0f;
 constexpr float kArriveEpsilon = 0.01f;
+constexpr unsigned char kSteeringFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 
 glm::vec3 V(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 
@@ -28,8 +31,7 @@ dtCrowdAgentParams CrowdParams(const AgentParams& p) {
     c.collisionQueryRange = c.radius * 12.0f;
     c.pathOptimizationRange = c.radius * 30.0f;
     c.separationWeight = 2.0f;
-    c.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    c.updateFlags = kSteeringFlags;
     c.obstacleAvoidanceType = 0;
     c.queryFilterType = 0;
     return c;
@@ -206,6 +208,19 @@ bool NavWorld::Warp(AgentId id, const glm::vec3& position) {
 
 void NavWorld::Update(float dt) {
     if (!_crowd || dt <= 0) return;
+    // Velocity planning samples some 75 candidate velocities against every neighbour and nearby
+    // wall: most of the crowd's cost, and all of it spent on an agent walking alone, whose
+    // corridor already keeps it on the mesh, or standing with nowhere to go. It runs for agents
+    // on the move that had a neighbour within their query range at the last update (a range of
+    // a dozen radii, far more than a step).
+    for (const Agent& a : _agents) {
+        if (!a.used || a.crowdIndex < 0) continue;
+        dtCrowdAgent* ag = _crowd->getEditableAgent(a.crowdIndex);
+        const bool resting = ag->targetState == DT_CROWDAGENT_TARGET_NONE && dtVlenSqr(ag->vel) == 0.0f &&
+                             dtVlenSqr(ag->dvel) == 0.0f;
+        const bool plan = ag->nneis > 0 && !resting;
+        ag->params.updateFlags = plan ? (kSteeringFlags | DT_CROWD_OBSTACLE_AVOIDANCE) : kSteeringFlags;
+    }
     _crowd->update(dt, nullptr);
     for (Agent& a : _agents) {
         if (!a.used || a.crowdIndex < 0) continue;
@@ -254,6 +269,20 @@ bool NavWorld::PathPending(AgentId id) const {
 bool NavWorld::HasPath(AgentId id) const {
     const Agent& a = _agents[id];
     return a.hasDestination && a.pathReady;
+}
+
+bool NavWorld::RemainingDistanceExceeds(AgentId id, float distance) const {
+    const Agent& a = _agents[id];
+    const dtCrowdAgent* ag = a.hasDestination && a.pathReady && !a.arrived ? CrowdAgent(a) : nullptr;
+    if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        // As in Update: the margin covers the rounding of a sum of segments, and the line to the
+        // destination is the answer when no corners are found.
+        const float margin = 1e-3f + std::abs(distance) * 1e-4f;
+        if (glm::length(V(ag->corridor.getTarget()) - V(ag->npos)) > distance + margin &&
+            glm::length(a.destination - a.position) > distance + margin)
+            return true;
+    }
+    return RemainingDistance(id) > distance;
 }
 
 float NavWorld::RemainingDistance(AgentId id) const {

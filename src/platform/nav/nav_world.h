@@ -64,7 +64,9 @@ public:
     // Moves the agent to the mesh point nearest `position`, dropping its path.
     bool Warp(AgentId id, const glm::vec3& position);
 
-    // Advances the crowd by dt and applies arrivals. Allocates nothing.
+    // Advances the crowd by dt and applies arrivals. An agent steers around the others (the
+    // crowd's obstacle avoidance) only while one was near at the previous update; alone it
+    // walks its corridor as planned. Allocates nothing.
     void Update(float dt);
 
     glm::vec3 Position(AgentId id) const { return _agents[id].position; }
@@ -75,6 +77,9 @@ public:
     // Length of the path still to walk; 0 without a destination; the straight-line distance to
     // the destination while the path is being computed.
     float RemainingDistance(AgentId id) const;
+    // RemainingDistance(id) > distance, answered from the straight lines to the path's end (which
+    // the path is no shorter than) and to the destination while both are clearly longer.
+    bool RemainingDistanceExceeds(AgentId id, float distance) const;
 
 private:
     struct Agent {

@@ -9,6 +9,7 @@ namespace engine::physics {
 namespace {
 
 constexpr int kMaxSlides = 5;
+constexpr int kDepenetrationIterations = 4;
 constexpr float kMinMove = 1e-5f;
 constexpr float kCeilingNormalY = -0.7f;
 
@@ -44,9 +45,8 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     MotorResult r;
     std::optional<float> groundY;
     // Something may have moved into the capsule since the last move.
-    glm::vec3 pos = position + world.Depenetrate(self, position, groundY);
+    glm::vec3 pos = position + world.Depenetrate(self, position, groundY, kDepenetrationIterations, skin);
     const float probe = 2.0f * skin + 0.01f;
-    SweepHit below;
     // Walking on flat ground leaves a skin-width gap under the capsule; it still stands. Only a
     // step up asks, so the probe (a sweep, which changes nothing in the world) waits until then.
     const glm::vec3 start = pos;
@@ -55,7 +55,7 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
     auto startedGrounded = [&] {
         if (!startGrounded)
             startGrounded = (startGroundY && *startGroundY >= cosSlope) ||
-                            (motion.y <= 0 && world.Sweep(self, start, glm::vec3(0, -probe, 0), below, cosSlope));
+                            (motion.y <= 0 && world.GroundBelow(self, start, probe, cosSlope));
         return *startGrounded;
     };
 
@@ -120,10 +120,10 @@ MotorResult MoveCapsule(CollisionWorld& world, BodyId self, const glm::vec3& pos
         remaining = horizontal + glm::vec3(0, vertical, 0);
     }
 
-    pos += world.Depenetrate(self, pos, groundY);
+    pos += world.Depenetrate(self, pos, groundY, kDepenetrationIterations, skin);
     if (groundY && *groundY >= cosSlope) r.flags |= kCollidedBelow;
     if (!(r.flags & kCollidedBelow) && motion.y <= 0) {
-        if (world.Sweep(self, pos, glm::vec3(0, -probe, 0), below, cosSlope)) r.flags |= kCollidedBelow;
+        if (world.GroundBelow(self, pos, probe, cosSlope)) r.flags |= kCollidedBelow;
     }
     r.position = pos;
     return r;

@@ -1,6 +1,8 @@
 #pragma once
 // Collision-aware capsule motion for the character controller: sweep, stop a skin width short of
-// the obstacle, slide along it, repeat; then push out of anything that moved into the capsule.
+// the obstacle, slide along it, repeat; then push out of anything that moved into the capsule,
+// to a skin width clear of it as well. A capsule resting right on the ground would cost a
+// contact test against it at every move; a skin width above it, its probe still stands it.
 // Standalone on CollisionWorld so it is tested without the engine.
 //
 // Walkable ground (normal within slopeLimit of up) absorbs the vertical part of the motion, so a

@@ -252,8 +252,17 @@ void CollisionWorld::MarkMoved(BodySlot id) {
 
 void CollisionWorld::SetPose(BodyId handle, const glm::vec3& position, const glm::quat& rotation) {
     const BodySlot id = SlotOf(handle);
+    const btTransform pose = Pose(position, rotation);
+    // A character's move sets its pose several times over, mostly to where it already is: the
+    // same pose changes neither bounds nor pairs. (Queries may have moved Bullet's object alone.)
+    const Body& b = _bodies[id];
+    if (pose == b.pose && pose == b.object->getWorldTransform()) return;
+    Place(id, pose);
+}
+
+void CollisionWorld::Place(BodySlot id, const btTransform& pose) {
     Body& b = _bodies[id];
-    b.pose = Pose(position, rotation);
+    b.pose = pose;
     b.object->setWorldTransform(b.pose);
     btVector3 mn, mx;
     b.shape->getAabb(b.pose, mn, mx);
@@ -273,7 +282,7 @@ void CollisionWorld::SetShape(BodyId handle, const ShapeDesc& shape) {
         b.shape = std::move(fresh);
     }
     b.desc = shape;
-    SetPose(handle, Position(handle), Rotation(handle));
+    Place(id, Pose(Position(handle), Rotation(handle)));  // new bounds at the same pose
 }
 
 void CollisionWorld::SetLayer(BodyId handle, int layer) {

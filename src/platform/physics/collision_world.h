@@ -211,11 +211,14 @@ public:
     // standable ground next to a steep wall).
     bool Sweep(BodyId self, const glm::vec3& from, const glm::vec3& motion, SweepHit& hit,
                std::optional<float> minNormalY = std::nullopt);
-    // Pushes `self` (placed at `position`) out of the solid bodies it penetrates. Returns the
-    // correction applied; `groundNormalY` gets the largest upward normal component of the
-    // contacts seen (none when nothing touched).
+    // Would Sweep(self, from, (0, -distance, 0), hit, minNormalY) hit? The same answer, without the
+    // sweep when a level box top under an upright capsule settles it (a character on flat ground).
+    bool GroundBelow(BodyId self, const glm::vec3& from, float distance, float minNormalY);
+    // Pushes `self` (placed at `position`) out of the solid bodies it penetrates, each push going
+    // `separation` beyond the contact. Returns the correction applied; `groundNormalY` gets the
+    // largest upward normal component of the contacts seen (none when nothing touched).
     glm::vec3 Depenetrate(BodyId self, const glm::vec3& position, std::optional<float>& groundNormalY,
-                          int iterations = 4);
+                          int iterations = 4, float separation = 0.0f);
 
     btCollisionWorld& bullet() { return *_world; }
 
@@ -240,6 +243,10 @@ private:
         glm::vec3 min{0.0f}, max{0.0f};
     };
     struct SolidFilter;
+    // Is a solid body (by the filter) within a pad of these bounds? Nothing can be hit or touched
+    // outside them, so a query that finds nothing here needs no narrow test.
+    bool AnySolidNear(const SolidFilter& filter, const glm::vec3& min, const glm::vec3& max) const;
+    bool LevelBoxTopBelow(const SolidFilter& filter, const glm::vec3& from, float distance) const;
     // The slot of a live handle (asserted), and the handle of a live slot.
     BodySlot SlotOf(BodyId id) const {
         assert(IsValid(id) && "a stale or empty body handle");
@@ -248,6 +255,8 @@ private:
     BodyId HandleOf(BodySlot slot) const { return {slot, _bodies[static_cast<std::size_t>(slot)].generation}; }
     bool InPairSlots(BodySlot a, BodySlot b) const;
     void MarkMoved(BodySlot id);
+    // Puts the body at the pose: Bullet's object, the bounds, the broadphase, the moved mark.
+    void Place(BodySlot id, const btTransform& pose);
     // Keeps _movingBodies equal to the enabled moving bodies.
     void UpdateMovingList(BodySlot id);
     void FindPairsOf(BodySlot id);

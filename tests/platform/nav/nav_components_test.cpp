@@ -61,6 +61,11 @@ TEST_F(NavScene, AgentReachesADestinationAroundAnObstacle) {
         glm::vec3 v = agent->velocity();
         if (glm::length(v) > 1.0f && glm::dot(t.forward(), glm::normalize(glm::vec3(v.x, 0, v.z))) > 0.95f)
             faced = true;
+        // The shortcut answer agrees with the full one around the wall's corners, near the end
+        // and at the straight-line distance, where the two bounds differ most.
+        const float straight = glm::length(glm::vec3(5, 0, 0) - p);
+        for (float d : {0.5f, 2.0f, straight, straight + 0.5f, agent->remainingDistance()})
+            ASSERT_EQ(agent->RemainingDistanceExceeds(d), agent->remainingDistance() > d) << "frame " << frames << " d " << d;
         if (!agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance &&
             agent->velocity() == glm::vec3(0.0f))
             break;

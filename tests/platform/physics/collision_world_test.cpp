@@ -337,6 +337,21 @@ TEST_F(MotorTest, PushedOutWhenSomethingMovedIntoIt) {
     (void)crate;
 }
 
+// Pushed out of the ground, a capsule is left a skin width above it, as a landing leaves it, and
+// stands there on the following moves.
+TEST_F(MotorTest, PushedOutOfTheGroundRestsASkinWidthAboveIt) {
+    glm::vec3 pos(0, 0.7f, 0);  // 0.3 into the ground
+    w.SetPose(self, pos, glm::quat(1, 0, 0, 0));
+    MotorResult r = MoveCapsule(w, self, pos, {0, 0, 0}, params);
+    EXPECT_TRUE(r.grounded());
+    EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 2e-3f);
+    for (int i = 0; i < 3; ++i) {
+        r = MoveCapsule(w, self, r.position, {0.1f, 0, 0}, params);
+        EXPECT_TRUE(r.grounded()) << "move " << i;
+        EXPECT_NEAR(r.position.y, 1.0f + params.skinWidth, 2e-3f) << "move " << i;
+    }
+}
+
 TEST_F(MotorTest, WalksUpAWalkableRampButNotUpASteepOne) {
     struct Case {
         float degrees;
@@ -395,6 +410,78 @@ TEST_F(MotorTest, ACapsuleOnARimPastTheSlopeLimitFallsOffAndLands) {
         EXPECT_NEAR(pos.y, 1.0f + params.skinWidth, 0.05f) << "on the lower ground, x " << pos.x;
         EXPECT_GE(pos.x, 0.5f) << "clear of the ledge";
         EXPECT_LT(pos.x, 1.5f) << "slid off, not thrown";
+    }
+}
+
+// The ground probe answers from a level box's top where it can; every answer must be the sweep's.
+TEST_F(MotorTest, GroundBelowAnswersAsTheProbeSweepDoes) {
+    w.Remove(ground);
+    struct Surface {
+        const char* name;
+        glm::quat rotation;
+    };
+    const Surface surfaces[] = {
+        {"level", glm::quat(1, 0, 0, 0)},
+        {"yawed", glm::angleAxis(glm::radians(35.0f), glm::vec3(0, 1, 0))},
+        {"upside down", glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0))},
+        {"tilted", glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1))},
+        {"steep", glm::angleAxis(glm::radians(50.0f), glm::vec3(1, 0, 0))},
+    };
+    const float probe = 0.17f;
+    int grounded = 0, checked = 0;
+    for (const Surface& s : surfaces) {
+        BodyDesc d = Box({0, -0.5f, 0}, {2, 0.5f, 1.5f});
+        d.rotation = s.rotation;
+        BodyId box = w.Add(d);
+        // Over the middle, near and on the rounded rim, just past the edge, and well off it.
+        for (float x : {0.0f, 1.2f, 1.5f, 1.97f, 1.99f, 2.1f, 2.6f}) {
+            for (float gap : {-0.01f, -0.002f, -0.0005f, 0.0f, 0.001f, 0.05f, 0.155f, 0.165f, 0.175f, 0.4f}) {
+                for (float minNormalY : {0.0f, 0.7f, 0.995f}) {
+                    const glm::vec3 from(x, gap + 1.0f, 0.3f);  // capsule centre 1 above its lowest point
+                    SweepHit hit;
+                    const bool swept = w.Sweep(self, from, {0, -probe, 0}, hit, minNormalY);
+                    ASSERT_EQ(w.GroundBelow(self, from, probe, minNormalY), swept)
+                        << s.name << " x " << x << " gap " << gap << " min normal y " << minNormalY;
+                    grounded += swept;
+                    ++checked;
+                }
+            }
+        }
+        w.Remove(box);
+    }
+    EXPECT_GT(grounded, checked / 4);
+    EXPECT_LT(grounded, checked * 3 / 4);
+}
+
+// Sweeps skip the narrow test when nothing solid is near the swept bounds; a wall just within
+// reach of the motion's end is still found, as Bullet finds it on its own.
+TEST_F(MotorTest, SweepFindsAWallAtTheEndOfItsReachAsBulletDoes) {
+    struct Reference final : btCollisionWorld::ClosestConvexResultCallback {
+        Reference(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+            : ClosestConvexResultCallback(a, b), self(self) {}
+        const btCollisionObject* self;
+        bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != self; }
+    };
+    const btCollisionObject* selfObject = nullptr;
+    for (int i = 0; i < w.bullet().getNumCollisionObjects(); ++i)
+        if (w.bullet().getCollisionObjectArray()[i]->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+            selfObject = w.bullet().getCollisionObjectArray()[i];
+    ASSERT_NE(selfObject, nullptr);
+    const glm::vec3 from(0, 1.1f, 0);
+    for (float beyond : {-0.01f, -0.0005f, 0.0f, 0.0005f, 0.002f, 0.02f}) {
+        SCOPED_TRACE(beyond);
+        BodyId wall = w.Add(Box({1.5f + 0.5f + beyond, 1.5f, 0}, {0.5f, 1.5f, 5}));  // face at x = 1.5 + beyond
+        SweepHit hit;
+        const bool ours = w.Sweep(self, from, {1.0f, 0, 0}, hit);
+        btCapsuleShape capsule(0.5f, 1.0f);
+        Reference ref(btVector3(from.x, from.y, from.z), btVector3(from.x + 1, from.y, from.z), selfObject);
+        w.bullet().convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), ref.m_convexFromWorld),
+                                   btTransform(btQuaternion::getIdentity(), ref.m_convexToWorld), ref);
+        EXPECT_EQ(ours, ref.hasHit());
+        if (ours && ref.hasHit()) {
+            EXPECT_NEAR(hit.fraction, ref.m_closestHitFraction, 1e-5f);
+        }
+        w.Remove(wall);
     }
 }
 
