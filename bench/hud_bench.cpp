@@ -44,8 +44,10 @@ public:
 };
 
 struct Hud {
-    engine::Engine engine;
+    // The counters' resources outlive the engine: its teardown disables the counters, which
+    // unsubscribe from them.
     std::vector<std::unique_ptr<game::Resource>> resources;
+    engine::Engine engine;
     engine::Text* fps = nullptr;
 
     Hud() {
