@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content_folder_test.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/reflect/editor_event.h"
@@ -36,32 +37,14 @@ public:
     }
 };
 
-class AreaFilesTest : public ::testing::Test {
+class AreaFilesTest : public engine::testing::ContentFolderTest {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("th_areas_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        engine = std::make_unique<Engine>();
+    AreaFilesTest() : ContentFolderTest("th_areas_") {}
+    void Prepare() override {
         engine->types().Component<Mark>("Mark");
         engine->types().Component<Pointer>("Pointer");
-        content = &engine->AddModule<ContentModule>(root);
     }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(root);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
-    std::vector<std::string> Build(const std::string& sceneJson) {
-        Write("scenes/level.json", sceneJson);
-        scene = std::make_unique<Scene>("level", 0);
-        content->BuildSceneFile("scenes/level", *scene);
-        return content->lastErrors();
-    }
+    std::vector<std::string> Build(const std::string& sceneJson) { return ContentFolderTest::Build(sceneJson, "level"); }
     // Names of every object, depth first in scene order, with what its Pointer points at.
     std::vector<std::string> Layout() const {
         std::vector<std::string> out;
@@ -77,11 +60,6 @@ protected:
         for (auto& r : scene->roots()) walk(walk, *r);
         return out;
     }
-
-    fs::path root;
-    std::unique_ptr<Engine> engine;
-    ContentModule* content = nullptr;
-    std::unique_ptr<Scene> scene;
 };
 
 // The same level as one file and as a scene with two area files: the same objects in the same

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "content_folder_test.h"
 #include "platform/core/engine.h"
 #include "platform/content/content.h"
 #include "platform/reflect/editor_event.h"
@@ -123,14 +124,10 @@ public:
     }
 };
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public engine::testing::ContentFolderTest {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("th_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-        engine = std::make_unique<Engine>();
+    ContentTest() : ContentFolderTest("th_content_") {}
+    void Prepare() override {
         auto& t = engine->types();
         t.Asset<Item>("Item");
         t.Asset<Checked>("Checked");
@@ -147,29 +144,7 @@ protected:
         Write("assets/items/iron.json", R"({"type": "Item", "_amount": 7, "_next": "assets/items/wood"})");
         Write("prefabs/piece.json", R"({"id": "root", "name": "Piece", "components": [{"type": "Target", "_value": 9}],
                                         "children": [{"id": "inner", "name": "Inner"}]})");
-        content = &engine->AddModule<ContentModule>(root);
-        engine->SetCloner([](const GameObject& o, Transform* p) { return CloneObjectTree(o, p); });
     }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(root);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
-    // Builds a scene file and returns its errors.
-    std::vector<std::string> Build(const std::string& sceneJson) {
-        Write("scenes/test.json", sceneJson);
-        scene = std::make_unique<Scene>("test", 0);
-        content->BuildSceneFile("scenes/test", *scene);
-        return content->lastErrors();
-    }
-
-    fs::path root;
-    std::unique_ptr<Engine> engine;
-    ContentModule* content = nullptr;
-    std::unique_ptr<Scene> scene;
 };
 
 TEST_F(ContentTest, ReadsEveryFieldKind) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content_folder_test.h"
 #include "platform/core/engine.h"
 #include "platform/content/content.h"
 #include "platform/reflect/reflector.h"
@@ -59,43 +60,18 @@ public:
     }
 };
 
-class HostileContentTest : public ::testing::Test {
+class HostileContentTest : public engine::testing::ContentFolderTest {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("th_hostile_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-        engine = std::make_unique<Engine>();
+    HostileContentTest() : ContentFolderTest("th_hostile_content_") {}
+    void Prepare() override {
         engine->types().Asset<Gauge>("Gauge");
         engine->types().Component<Numbers>("Numbers");
-        content = &engine->AddModule<ContentModule>(root);
-        engine->SetCloner([](const GameObject& o, Transform* p) { return CloneObjectTree(o, p); });
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove_all(root);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel, std::ios::binary) << text;
-    }
-    std::vector<std::string> Build(const std::string& sceneJson) {
-        Write("scenes/test.json", sceneJson);
-        scene = std::make_unique<Scene>("test", 0);
-        content->BuildSceneFile("scenes/test", *scene);
-        return content->lastErrors();
     }
     static std::string Joined(const std::vector<std::string>& lines) {
         std::string out;
         for (auto& l : lines) out += l + "\n";
         return out;
     }
-
-    fs::path root;
-    std::unique_ptr<Engine> engine;
-    ContentModule* content = nullptr;
-    std::unique_ptr<Scene> scene;
 };
 
 // A template that includes itself, two that include each other, and one that refers to itself
