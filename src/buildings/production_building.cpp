@@ -1,15 +1,14 @@
 #include "buildings/production_building.h"
 
 #include "persistence/save_read.h"
+#include "platform/base/json_assign.h"
 #include "platform/reflect/reflector.h"
 
 namespace game {
 
+// Assigned into the kept record, so an autosave builds no new JSON nodes.
 void to_json(engine::Json& j, const NewMainBuildingSaveData& d) {
-    j = engine::Json::object();
-    j["inMachines"] = d.inMachines;
-    j["carLoad"] = d.carLoad;
-    j["unpaidBills"] = d.unpaidBills;
+    engine::AssignMembers(j, "inMachines", d.inMachines, "carLoad", d.carLoad, "unpaidBills", d.unpaidBills);
 }
 
 void from_json(const engine::Json& j, NewMainBuildingSaveData& d) {
