@@ -5,6 +5,7 @@
 
 #include "game/register_types.h"
 #include "persistence/save_manager.h"
+#include "platform/audio/audio_module.h"
 #include "platform/nav/nav_module.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/analytics.h"
@@ -47,6 +48,9 @@ Session::Session(const SessionConfig& config) : _engine(std::make_unique<engine:
     engine::PublisherAnalyticsFacade::SetBackend(std::make_unique<engine::FileAnalyticsBackend>(kPublisherAnalyticsFile));
     RegisterAllTypes(_engine->types());
     engine::InstallStandardModules(*_engine);
+    // Until a window installs a real device, plays go to the silent one: counted, not recorded.
+    if (auto* audio = _engine->FindModule<engine::AudioModule>())
+        if (engine::NullAudioDevice* silent = audio->nullDevice()) silent->SetKeepsRecords(false);
     const fs::path content = config.contentDir.empty() ? DefaultContentDir() : config.contentDir;
     _content = engine::InstallContent(*_engine, content);
     if (auto* nav = _engine->FindModule<engine::NavModule>()) nav->SetBakeCacheDir(content / kNavMeshFolder);

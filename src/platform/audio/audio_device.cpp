@@ -4,7 +4,7 @@ namespace engine {
 
 void NullAudioDevice::OnPlay(const PlayRecord& play) {
     ++_playCount;
-    if (_plays.size() < kMaxRecords) _plays.push_back(play);
+    if (wantsPlayNames()) _plays.push_back(play);
 }
 
 }  // namespace engine

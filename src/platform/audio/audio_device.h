@@ -53,8 +53,11 @@ public:
     static constexpr std::size_t kMaxRecords = 4096;
 
     bool wantsSamples() const override { return false; }
-    bool wantsPlayNames() const override { return _plays.size() < kMaxRecords; }
+    bool wantsPlayNames() const override { return _keepsRecords && _plays.size() < kMaxRecords; }
     void OnPlay(const PlayRecord& play) override;
+    // Records are kept unless turned off (a headless game has no use for them, and a record with
+    // its names costs allocations); plays are counted either way.
+    void SetKeepsRecords(bool keeps) { _keepsRecords = keeps; }
 
     const std::vector<PlayRecord>& plays() const { return _plays; }
     std::uint64_t playCount() const { return _playCount; }
@@ -66,6 +69,7 @@ public:
 private:
     std::vector<PlayRecord> _plays;
     std::uint64_t _playCount = 0;
+    bool _keepsRecords = true;
 };
 
 }  // namespace engine
