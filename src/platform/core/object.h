@@ -31,12 +31,13 @@ public:
     static std::vector<ObjectSlot>& Slots() { return _slots; }
 
 private:
-    // Read by every handle check, so plain vectors rather than function-local statics. Constant
-    // initialised: no start-up order to get wrong, and destroyed after everything made at run
-    // time. Slot 0, put in with the first object, is never handed out, so a default Ref (slot 0,
-    // generation 0) is always dead.
-    static constinit inline std::vector<ObjectSlot> _slots;
-    static constinit inline std::vector<std::uint32_t> _free;
+    // Read by every handle check, so plain vectors rather than function-local statics. No object
+    // is made before main, so their start-up order does not matter (the browser's standard
+    // library cannot construct a vector at compile time, so they are not marked constinit), and
+    // they are destroyed after everything made at run time. Slot 0, put in with the first object,
+    // is never handed out, so a default Ref (slot 0, generation 0) is always dead.
+    static inline std::vector<ObjectSlot> _slots;
+    static inline std::vector<std::uint32_t> _free;
 };
 }  // namespace detail
 
