@@ -64,8 +64,8 @@ constexpr FormatArg FormatArgOf() {
     }
 }
 // Does `format` format with arguments of these kinds? False, with the formatter's reason in
-// `why`, for a format that would throw: bad syntax, a spec its argument cannot take, or an
-// argument index past the ones its user passes.
+// `why`, for a format that would throw: bad syntax, a presentation option its argument cannot
+// take, or an argument index past the ones its user passes.
 bool FormatFormats(const std::string& format, std::initializer_list<FormatArg> args, std::string& why);
 
 // The running engine's type registry, or nullptr when no engine exists.
